@@ -1,0 +1,169 @@
+#include "inspection.h"
+
+#include "json_writer.h"
+
+Inspection Inspection::fromJson(const JsonReader &json)
+{
+    Inspection i;
+    i.id = json.requiredText("id");
+    i.templateId = json.text("templateId");
+    const auto tmpl = json.object("template");
+    if (!tmpl)
+        JsonReader::fail(json.pathOf("template"), "is required");
+    i.tmpl = Template::fromJson(*tmpl);
+    json.forEachMember("initialData",
+                       [&i](const QString &name, const boost::json::value &v, const QString &path) {
+                           i.initialData.insert(name, JsonReader::expectText(v, path));
+                       });
+    json.forEachMember(
+        "answers", [&i](const QString &name, const boost::json::value &v, const QString &path) {
+            i.answers.insert(name, Answer::fromJson(JsonReader(JsonReader::expectObject(v, path), path)));
+        });
+    json.forEachObject("findings", [&i](const JsonReader &f) { i.findings.append(Finding::fromJson(f)); });
+    json.forEachObject("jobs", [&i](const JsonReader &j) { i.jobs.append(Job::fromJson(j)); });
+    i.completed = json.boolean("completed", false);
+    const DateTime now = DateTime::now();
+    i.createdAt = json.dateTime("createdAt").value_or(now);
+    i.updatedAt = json.dateTime("updatedAt").value_or(now);
+    return i;
+}
+
+boost::json::object Inspection::toJson() const
+{
+    boost::json::object o;
+    o["id"] = jsonText(id);
+    o["templateId"] = jsonText(templateId);
+    o["template"] = tmpl.toJson();
+    boost::json::object data;
+    for (const auto &[key, value] : initialData)
+        data[jsonText(key)] = jsonText(value);
+    o["initialData"] = std::move(data);
+    boost::json::object answerObjects;
+    answerObjects.reserve(std::size_t(answers.size()));
+    for (const auto &[key, answer] : answers)
+        answerObjects[jsonText(key)] = answer.toJson();
+    o["answers"] = std::move(answerObjects);
+    boost::json::array f;
+    for (const Finding &finding : findings)
+        f.emplace_back(finding.toJson());
+    o["findings"] = std::move(f);
+    boost::json::array j;
+    for (const Job &job : jobs)
+        j.emplace_back(job.toJson());
+    o["jobs"] = std::move(j);
+    o["completed"] = completed;
+    o["createdAt"] = jsonDateTime(createdAt);
+    o["updatedAt"] = jsonDateTime(updatedAt);
+    return o;
+}
+
+Answer &Inspection::answerFor(const QString &topicId)
+{
+    if (Answer *a = answers.find(topicId))
+        return *a;
+    Answer a;
+    a.topicId = topicId;
+    return answers.insert(topicId, std::move(a));
+}
+
+const Answer *Inspection::existingAnswer(const QString &topicId) const
+{
+    return answers.find(topicId);
+}
+
+TopicStatus Inspection::statusOf(const QString &topicId) const
+{
+    for (const Finding &f : findings) {
+        if (f.topicId == topicId)
+            return TopicStatus::issue;
+    }
+    for (const Job &j : jobs) {
+        if (j.topicId == topicId)
+            return TopicStatus::issue;
+    }
+    const Answer *a = existingAnswer(topicId);
+    if (!a || a->isEmpty())
+        return TopicStatus::notAnswered;
+    if (a->skipped && !a->hasValue())
+        return TopicStatus::skipped;
+    if (a->hasValue())
+        return TopicStatus::answered;
+    return TopicStatus::notAnswered;
+}
+
+bool Inspection::isTopicDone(const QString &topicId) const
+{
+    const TopicStatus s = statusOf(topicId);
+    return s == TopicStatus::answered || s == TopicStatus::issue;
+}
+
+int Inspection::answeredCountIn(const SectionDef &section) const
+{
+    int n = 0;
+    for (const TopicDef &t : section.topics) {
+        if (isTopicDone(t.id))
+            ++n;
+    }
+    return n;
+}
+
+int Inspection::totalAnswered() const
+{
+    int n = 0;
+    for (const SectionDef &s : tmpl.sections)
+        n += answeredCountIn(s);
+    return n;
+}
+
+QList<std::pair<SectionDef, TopicDef>> Inspection::unansweredTopics() const
+{
+    QList<std::pair<SectionDef, TopicDef>> out;
+    for (const SectionDef &s : tmpl.sections) {
+        for (const TopicDef &t : s.topics) {
+            if (!isTopicDone(t.id))
+                out.append({s, t});
+        }
+    }
+    return out;
+}
+
+QList<Finding> Inspection::findingsForTopic(const QString &topicId) const
+{
+    QList<Finding> out;
+    for (const Finding &f : findings) {
+        if (f.topicId == topicId)
+            out.append(f);
+    }
+    return out;
+}
+
+QList<Job> Inspection::jobsForTopic(const QString &topicId) const
+{
+    QList<Job> out;
+    for (const Job &j : jobs) {
+        if (j.topicId == topicId)
+            out.append(j);
+    }
+    return out;
+}
+
+QStringList Inspection::allPhotoIds() const
+{
+    QStringList out;
+    for (const auto &entry : answers)
+        out += entry.second.photoIds;
+    for (const Finding &f : findings)
+        out += f.photoIds;
+    for (const Job &j : jobs)
+        out += j.photoIds;
+    return out;
+}
+
+QString Inspection::initialValueByLabel(const QString &label) const
+{
+    for (const TopicDef &f : tmpl.initialFields) {
+        if (f.label.compare(label, Qt::CaseInsensitive) == 0)
+            return initialData.value(f.id);
+    }
+    return {};
+}

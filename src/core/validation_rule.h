@@ -1,0 +1,23 @@
+#pragma once
+
+#include "json_reader.h"
+
+#include <boost/json/object.hpp>
+
+#include <optional>
+
+// An answer-dependent demand of a topic: remarks, a finding or a photo, either whenever the
+// answer equals a value or for every answer.
+struct ValidationRule
+{
+    std::optional<QString> whenValueEquals;
+    bool requireRemarks = false;
+    bool requireFinding = false;
+    bool requirePhoto = false;
+
+    static ValidationRule fromJson(const JsonReader &json);
+    boost::json::object toJson() const;
+    ValidationRule copy() const { return *this; }
+
+    friend bool operator==(const ValidationRule &, const ValidationRule &) = default;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/inspection.h"
+#include "core/ordered_map.h"
+#include "core/template.h"
+#include "core/vessel.h"
+#include "store/storage.h"
+
+#include <QFuture>
+#include <QMutex>
+
+#include <optional>
+
+// Turns records into files of the store and back, stamps change times, keeps a small
+// first-in first-out cache of photo bytes, and implements template import, export and
+// duplication. Futures complete on the store's I/O thread; failures arrive as exceptions
+// (StoreError, FormatError) in the future.
+class Repository
+{
+public:
+    static constexpr int photoCacheLimit = 40;
+
+    explicit Repository(Storage &storage);
+
+    Storage &storage() { return m_storage; }
+
+    QFuture<void> init();
+
+    // Sorted by name, ignoring case; unreadable files are skipped.
+    QFuture<QList<Template>> loadTemplates();
+    // Sets template.updatedAt to now (the caller's object), then writes it.
+    QFuture<void> saveTemplate(Template &tmpl);
+    QFuture<void> deleteTemplate(const QString &templateId);
+    // The imported template with fresh identifiers, already saved.
+    QFuture<Template> importTemplateJson(const QString &text);
+    // The exchange form: the template's JSON indented by two spaces.
+    QString exportTemplateJson(const Template &tmpl) const;
+    QFuture<Template> duplicateTemplate(const Template &tmpl, const QString &name);
+
+    // Newest change first; unreadable files are skipped.
+    QFuture<QList<Inspection>> loadInspections();
+    // Sets inspection.updatedAt to now and writes a snapshot taken at the call.
+    QFuture<void> saveInspection(Inspection &inspection);
+    // Deletes every photo of the inspection, then its file.
+    QFuture<void> deleteInspection(const Inspection &inspection);
+
+    // Empty when there is no fleet file or it cannot be read.
+    QFuture<QList<Vessel>> loadFleet();
+    QFuture<void> saveFleet(const QList<Vessel> &fleet);
+
+    // Stores the bytes under a new identifier and returns it.
+    QFuture<QString> savePhoto(const QByteArray &bytes);
+    QFuture<std::optional<QByteArray>> loadPhoto(const QString &photoId);
+    QFuture<void> deletePhoto(const QString &photoId);
+
+    static QString templateKey(const QString &id);
+    static QString inspectionKey(const QString &id);
+    static QString photoKey(const QString &id);
+    static inline const QString fleetKey = QStringLiteral("fleet.json");
+
+private:
+    void cachePhoto(const QString &id, const QByteArray &bytes);
+
+    Storage &m_storage;
+    QMutex m_cacheMutex; // the cache is filled from the I/O thread
+    OrderedMap<QString, QByteArray> m_photoCache;
+};
