@@ -53,15 +53,21 @@ public:
     QFuture<std::optional<QByteArray>> loadPhoto(const QString &photoId);
     QFuture<void> deletePhoto(const QString &photoId);
 
+    // Whether loadPhoto would answer from memory.
+    bool isPhotoCached(const QString &photoId) const;
+
     static QString templateKey(const QString &id);
     static QString inspectionKey(const QString &id);
     static QString photoKey(const QString &id);
     static inline const QString fleetKey = QStringLiteral("fleet.json");
 
 private:
+    // First in, first out: at the limit the oldest entry goes, whatever the id.
     void cachePhoto(const QString &id, const QByteArray &bytes);
+    void uncachePhoto(const QString &id);
+    QFuture<void> deletePhotosThenFile(const QStringList &photoIds, qsizetype next, const QString &key);
 
     Storage &m_storage;
-    QMutex m_cacheMutex; // the cache is filled from the I/O thread
+    mutable QMutex m_cacheMutex; // the cache is filled from the I/O thread
     OrderedMap<QString, QByteArray> m_photoCache;
 };

@@ -1,0 +1,332 @@
+#include "store/io_storage.h"
+
+#include "store/pool_task.h"
+#include "store/store_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <system_error>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString photoPrefix = QStringLiteral("photo/");
+
+template<typename T = void> QFuture<T> failedFuture(const QString &message)
+{
+    return QtFuture::makeExceptionalFuture<T>(std::make_exception_ptr(StoreError(message)));
+}
+
+template<typename T = void> QFuture<T> notInitialised()
+{
+    return failedFuture<T>(QStringLiteral("The store is not initialised."));
+}
+
+QString systemMessage(int error)
+{
+    return QString::fromStdString(std::system_category().message(error));
+}
+
+[[noreturn]] void fail(const QString &what, const QString &path, int error)
+{
+    throw StoreError(
+        QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(path), systemMessage(error)));
+}
+
+QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// A write that failed leaves no temp file behind when it can help it.
+[[noreturn]] void failRemovingTemp(const QByteArray &nativeTemp, const QString &what, const QString &path,
+                                   int error)
+{
+    ::unlink(nativeTemp.constData());
+    fail(what, path, error);
+}
+
+// Closes the descriptor when the scope ends, for the paths that leave by an exception.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    { }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+    // Closes now and reports the error of close (some file systems report write errors there).
+    int close()
+    {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd;
+};
+
+std::optional<QByteArray> readFile(const QString &path)
+{
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        fail(QStringLiteral("Could not open"), path, errno);
+    }
+    Descriptor file(fd);
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+        fail(QStringLiteral("Could not read"), path, errno);
+    if (!S_ISREG(info.st_mode))
+        fail(QStringLiteral("Could not read"), path, EISDIR);
+    QByteArray data;
+    data.resize(qsizetype(info.st_size));
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == data.size())
+            data.resize(data.size() + 64 * 1024); // the file grew since fstat
+        const ssize_t n = ::read(fd, data.data() + filled, size_t(data.size() - filled));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(QStringLiteral("Could not read"), path, errno);
+        }
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    data.truncate(filled);
+    return data;
+}
+
+} // namespace
+
+IoStorage::IoStorage()
+{
+    m_io.setMaxThreadCount(1);
+}
+
+IoStorage::IoStorage(const QString &root)
+    : m_root(root)
+{
+    m_io.setMaxThreadCount(1);
+}
+
+IoStorage::~IoStorage()
+{
+    m_io.waitForDone();
+}
+
+QFuture<void> IoStorage::init()
+{
+    if (m_initialised)
+        return failedFuture(QStringLiteral("The store was already initialised."));
+    if (m_root.isEmpty()) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (documents.isEmpty())
+            return failedFuture(QStringLiteral("There is no documents folder."));
+        m_root = QDir(documents).filePath(QStringLiteral("hullmark"));
+    }
+    m_root = QDir::cleanPath(QDir(m_root).absolutePath());
+    m_photos = QDir(m_root).filePath(QStringLiteral("photos"));
+    m_initialised = true;
+    return runInPool(m_io, [root = m_root, photos = m_photos] {
+        for (const QString &folder : {root, photos}) {
+            if (!QDir().mkpath(folder))
+                throw StoreError(
+                    QStringLiteral("Could not create the folder %1.").arg(QDir::toNativeSeparators(folder)));
+        }
+    });
+}
+
+QString IoStorage::fileOf(const QString &key) const
+{
+    if (!m_initialised)
+        return {};
+    QString name = key;
+    name.replace(QLatin1Char('/'), QStringLiteral("__"));
+    // Identifiers reach keys from imported files: a name that could leave the folder, or that
+    // names the folder itself, is no file of the store.
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.contains(QLatin1Char('\\')) || name.contains(QChar(u'\0')))
+        return {};
+    const bool photo = key.startsWith(photoPrefix);
+    if (!photo && name == QLatin1String("photos"))
+        return {};
+    return (photo ? m_photos : m_root) + QLatin1Char('/') + name;
+}
+
+QFuture<std::optional<QString>> IoStorage::readString(const QString &key)
+{
+    return readBytes(key).then(QtFuture::Launch::Sync, [](const std::optional<QByteArray> &bytes) {
+        return bytes ? std::optional<QString>(QString::fromUtf8(*bytes)) : std::nullopt;
+    });
+}
+
+QFuture<std::optional<QByteArray>> IoStorage::readBytes(const QString &key)
+{
+    if (!m_initialised)
+        return notInitialised<std::optional<QByteArray>>();
+    const QString path = fileOf(key);
+    if (path.isEmpty())
+        return QtFuture::makeReadyFuture(std::optional<QByteArray>());
+    return runInPool(m_io, [path] { return readFile(path); });
+}
+
+QFuture<void> IoStorage::writeString(const QString &key, const QString &text)
+{
+    return writeBytes(key, text.toUtf8());
+}
+
+QFuture<void> IoStorage::writeBytes(const QString &key, const QByteArray &bytes)
+{
+    if (!m_initialised)
+        return notInitialised();
+    const QString path = fileOf(key);
+    if (path.isEmpty())
+        return failedFuture(QStringLiteral("\"%1\" is not a valid name for a stored file.").arg(key));
+    return runInPool(m_io, [this, path, bytes] { writeFile(path, bytes); });
+}
+
+bool IoStorage::fails(WriteStep step) const
+{
+    QMutexLocker lock(&m_hookMutex);
+    return m_faultHook && m_faultHook(step);
+}
+
+void IoStorage::setFaultHook(FaultHook hook)
+{
+    QMutexLocker lock(&m_hookMutex);
+    m_faultHook = std::move(hook);
+}
+
+// Atomic replace: the content goes to "<file>.tmp", reaches the disk, and is then renamed
+// over the file in one step, so the key's file is at every moment either whole old or whole
+// new content. The folder is synced last so that the rename itself survives a power loss.
+void IoStorage::writeFile(const QString &path, const QByteArray &bytes) const
+{
+    const QString temp = path + QStringLiteral(".tmp");
+    const QByteArray nativeTemp = nativePath(temp);
+    const QString couldNotWrite = QStringLiteral("Could not write");
+
+    if (fails(WriteStep::openTemp))
+        fail(couldNotWrite, temp, EACCES);
+    const int fd = ::open(nativeTemp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        fail(couldNotWrite, temp, errno);
+    Descriptor file(fd);
+
+    // A failing writeTemp stops half-way, as a full disk would.
+    const bool writeFails = fails(WriteStep::writeTemp);
+    const qsizetype length = writeFails ? bytes.size() / 2 : bytes.size();
+    qsizetype done = 0;
+    while (done < length) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(length - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failRemovingTemp(nativeTemp, couldNotWrite, temp, errno);
+        }
+        done += n;
+    }
+    if (writeFails)
+        failRemovingTemp(nativeTemp, couldNotWrite, temp, ENOSPC);
+    if (fails(WriteStep::syncTemp))
+        failRemovingTemp(nativeTemp, couldNotWrite, temp, EIO);
+    if (::fsync(fd) != 0)
+        failRemovingTemp(nativeTemp, couldNotWrite, temp, errno);
+    if (file.close() != 0)
+        failRemovingTemp(nativeTemp, couldNotWrite, temp, errno);
+
+    const QString couldNotReplace = QStringLiteral("Could not replace");
+    if (fails(WriteStep::rename))
+        failRemovingTemp(nativeTemp, couldNotReplace, path, EACCES);
+    if (::rename(nativeTemp.constData(), nativePath(path).constData()) != 0)
+        failRemovingTemp(nativeTemp, couldNotReplace, path, errno);
+
+    const QString folder = QFileInfo(path).path();
+    const QString couldNotSync = QStringLiteral("Could not sync the folder");
+    const int dirFd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        fail(couldNotSync, folder, errno);
+    Descriptor dir(dirFd);
+    if (fails(WriteStep::syncFolder))
+        fail(couldNotSync, folder, EIO);
+    // Some file systems cannot sync a folder; the rename is then as durable as they make it.
+    if (::fsync(dirFd) != 0 && errno != EINVAL && errno != ENOTSUP)
+        fail(couldNotSync, folder, errno);
+}
+
+QFuture<void> IoStorage::remove(const QString &key)
+{
+    if (!m_initialised)
+        return notInitialised();
+    const QString path = fileOf(key);
+    if (path.isEmpty())
+        return QtFuture::makeReadyFuture();
+    return runInPool(m_io, [path] {
+        if (::unlink(nativePath(path).constData()) != 0 && errno != ENOENT)
+            fail(QStringLiteral("Could not delete"), path, errno);
+    });
+}
+
+QFuture<QStringList> IoStorage::listKeys(const QString &prefix)
+{
+    if (!m_initialised)
+        return notInitialised<QStringList>();
+    const QString folder = prefix.startsWith(QLatin1String("photo")) ? m_photos : m_root;
+    return runInPool(m_io, [folder, prefix] {
+        QStringList keys;
+        DIR *dir = ::opendir(nativePath(folder).constData());
+        if (!dir) {
+            if (errno == ENOENT)
+                return keys;
+            fail(QStringLiteral("Could not list"), folder, errno);
+        }
+        const int dirFd = ::dirfd(dir);
+        while (const dirent *entry = ::readdir(dir)) {
+            bool regular = entry->d_type == DT_REG;
+            if (entry->d_type == DT_UNKNOWN) {
+                struct stat info
+                {
+                };
+                regular = ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+                    && S_ISREG(info.st_mode);
+            }
+            if (!regular)
+                continue;
+            QString key = QFile::decodeName(entry->d_name);
+            key.replace(QStringLiteral("__"), QStringLiteral("/"));
+            if (key.startsWith(prefix))
+                keys.append(key);
+        }
+        ::closedir(dir);
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    });
+}
+
+QString IoStorage::describeLocation() const
+{
+    return QDir::toNativeSeparators(m_root);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QSize>
+
+// Reduction of every photo and logo before it is stored: turned upright by its orientation
+// tag, bounded to 1920 x 1080 by averaging, encoded as JPEG at quality 85.
+
+inline constexpr int maxPhotoWidth = 1920;
+inline constexpr int maxPhotoHeight = 1080;
+inline constexpr int photoJpegQuality = 85;
+// Larger images are refused before decoding rather than allocating gigabytes.
+inline constexpr qint64 maxPhotoPixels = 100'000'000;
+
+// Runs on the thread pool, off the user-interface thread. Bytes that do not decode as an
+// image come back unchanged; an image above maxPhotoPixels fails with StoreError.
+QFuture<QByteArray> resizePhoto(const QByteArray &bytes);
+
+// The size an upright image of the given size is stored at.
+QSize boundedPhotoSize(QSize size);

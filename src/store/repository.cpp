@@ -1,0 +1,285 @@
+#include "store/repository.h"
+
+#include "core/ids.h"
+#include "core/json_reader.h"
+#include "core/json_writer.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+namespace {
+
+// Continuations run where the step before them finished (mostly the I/O thread), so callers
+// may block on a result without an event loop.
+constexpr auto direct = QtFuture::Launch::Sync;
+
+// An interrupted write leaves "<key>.tmp" beside the key's file, which stays whole; the
+// leftover is not a record of its own.
+bool isLeftoverTemp(const QString &key)
+{
+    return key.endsWith(QLatin1String(".tmp"));
+}
+
+// Reads every stored record under the prefix. A file that cannot be read, is not JSON or is
+// not a readable record is skipped and left as it is on disk.
+template<typename Record> QFuture<QList<Record>> loadRecords(Storage &storage, const QString &prefix)
+{
+    return storage.listKeys(prefix)
+        .then(direct,
+              [&storage](const QStringList &keys) {
+                  QList<QFuture<std::optional<QByteArray>>> reads;
+                  reads.reserve(keys.size());
+                  for (const QString &key : keys) {
+                      if (!isLeftoverTemp(key))
+                          reads.append(storage.readBytes(key));
+                  }
+                  return QtFuture::whenAll(reads.begin(), reads.end());
+              })
+        .unwrap()
+        .then(direct, [](const QList<QFuture<std::optional<QByteArray>>> &reads) {
+            QList<Record> records;
+            records.reserve(reads.size());
+            for (const auto &read : reads) {
+                try {
+                    const std::optional<QByteArray> bytes = read.result();
+                    if (bytes)
+                        records.append(Record::fromJson(parseJsonObject(*bytes)));
+                } catch (const std::exception &) {
+                    // skipped: see above
+                }
+            }
+            return records;
+        });
+}
+
+// New identifiers for every header field, section and topic of the template.
+void renewPartIds(Template &tmpl)
+{
+    for (TopicDef &field : tmpl.initialFields)
+        field.id = newId();
+    for (SectionDef &section : tmpl.sections) {
+        section.id = newId();
+        for (TopicDef &topic : section.topics)
+            topic.id = newId();
+    }
+}
+
+} // namespace
+
+Repository::Repository(Storage &storage)
+    : m_storage(storage)
+{ }
+
+QString Repository::templateKey(const QString &id)
+{
+    return QStringLiteral("template/%1.json").arg(id);
+}
+
+QString Repository::inspectionKey(const QString &id)
+{
+    return QStringLiteral("inspection/%1.json").arg(id);
+}
+
+QString Repository::photoKey(const QString &id)
+{
+    return QStringLiteral("photo/%1.jpg").arg(id);
+}
+
+QFuture<void> Repository::init()
+{
+    return m_storage.init();
+}
+
+QFuture<QList<Template>> Repository::loadTemplates()
+{
+    return loadRecords<Template>(m_storage, QStringLiteral("template/"))
+        .then(direct, [](QList<Template> templates) {
+            QList<std::pair<QString, Template>> keyed;
+            keyed.reserve(templates.size());
+            for (Template &t : templates)
+                keyed.append({t.name.toLower(), std::move(t)});
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+            QList<Template> sorted;
+            sorted.reserve(keyed.size());
+            for (auto &entry : keyed)
+                sorted.append(std::move(entry.second));
+            return sorted;
+        });
+}
+
+QFuture<void> Repository::saveTemplate(Template &tmpl)
+{
+    tmpl.updatedAt = DateTime::now();
+    return m_storage.writeBytes(templateKey(tmpl.id), writeJsonCompact(tmpl.toJson()));
+}
+
+QFuture<void> Repository::deleteTemplate(const QString &templateId)
+{
+    return m_storage.remove(templateKey(templateId));
+}
+
+QFuture<Template> Repository::importTemplateJson(const QString &text)
+{
+    auto imported = std::make_shared<Template>();
+    try {
+        *imported = Template::fromJson(parseJsonObject(text.toUtf8()));
+    } catch (const std::exception &) {
+        return QtFuture::makeExceptionalFuture<Template>(std::current_exception());
+    }
+    imported->id = newId();
+    renewPartIds(*imported);
+    return saveTemplate(*imported).then(direct, [imported] { return *imported; });
+}
+
+QString Repository::exportTemplateJson(const Template &tmpl) const
+{
+    return QString::fromUtf8(writeJsonIndented(tmpl.toJson()));
+}
+
+QFuture<Template> Repository::duplicateTemplate(const Template &tmpl, const QString &name)
+{
+    auto copy = std::make_shared<Template>(tmpl.copy(newId(), name));
+    renewPartIds(*copy);
+    auto finish = [this, copy] { return saveTemplate(*copy).then(direct, [copy] { return *copy; }); };
+    if (!copy->logoPhotoId)
+        return finish();
+    // The copy owns its own logo photo, so that deleting one logo never reaches the other.
+    return loadPhoto(*copy->logoPhotoId)
+        .then(direct,
+              [this, copy, finish](const std::optional<QByteArray> &logo) {
+                  if (!logo)
+                      return finish();
+                  return savePhoto(*logo)
+                      .then(direct,
+                            [copy, finish](const QString &photoId) {
+                                copy->logoPhotoId = photoId;
+                                return finish();
+                            })
+                      .unwrap();
+              })
+        .unwrap();
+}
+
+QFuture<QList<Inspection>> Repository::loadInspections()
+{
+    return loadRecords<Inspection>(m_storage, QStringLiteral("inspection/"))
+        .then(direct, [](QList<Inspection> list) {
+            std::stable_sort(list.begin(), list.end(), [](const Inspection &a, const Inspection &b) {
+                return b.updatedAt < a.updatedAt;
+            });
+            return list;
+        });
+}
+
+QFuture<void> Repository::saveInspection(Inspection &inspection)
+{
+    inspection.updatedAt = DateTime::now();
+    return m_storage.writeBytes(inspectionKey(inspection.id), writeJsonCompact(inspection.toJson()));
+}
+
+QFuture<void> Repository::deleteInspection(const Inspection &inspection)
+{
+    return deletePhotosThenFile(inspection.allPhotoIds(), 0, inspectionKey(inspection.id));
+}
+
+// One photo after the other, each awaited, then the file: a failure stops the chain before
+// the inspection's file is gone.
+QFuture<void> Repository::deletePhotosThenFile(const QStringList &photoIds, qsizetype next,
+                                               const QString &key)
+{
+    if (next == photoIds.size())
+        return m_storage.remove(key);
+    return deletePhoto(photoIds[next])
+        .then(direct, [this, photoIds, next, key] { return deletePhotosThenFile(photoIds, next + 1, key); })
+        .unwrap();
+}
+
+QFuture<QList<Vessel>> Repository::loadFleet()
+{
+    return m_storage.readBytes(fleetKey).then(direct, [](const std::optional<QByteArray> &bytes) {
+        QList<Vessel> fleet;
+        if (!bytes)
+            return fleet;
+        try {
+            const boost::json::value value = parseJson(*bytes);
+            const boost::json::array *array = value.if_array();
+            if (!array)
+                return fleet;
+            fleet.reserve(qsizetype(array->size()));
+            for (const boost::json::value &element : *array) {
+                const boost::json::object *object = element.if_object();
+                if (!object)
+                    return QList<Vessel>();
+                fleet.append(Vessel::fromJson(*object));
+            }
+        } catch (const FormatError &) {
+            return QList<Vessel>();
+        }
+        return fleet;
+    });
+}
+
+QFuture<void> Repository::saveFleet(const QList<Vessel> &fleet)
+{
+    boost::json::array array;
+    array.reserve(size_t(fleet.size()));
+    for (const Vessel &vessel : fleet)
+        array.emplace_back(vessel.toJson());
+    return m_storage.writeBytes(fleetKey, writeJsonCompact(array));
+}
+
+QFuture<QString> Repository::savePhoto(const QByteArray &bytes)
+{
+    const QString id = newId();
+    return m_storage.writeBytes(photoKey(id), bytes).then(direct, [this, id, bytes] {
+        cachePhoto(id, bytes);
+        return id;
+    });
+}
+
+QFuture<std::optional<QByteArray>> Repository::loadPhoto(const QString &photoId)
+{
+    {
+        QMutexLocker lock(&m_cacheMutex);
+        if (const QByteArray *cached = m_photoCache.find(photoId))
+            return QtFuture::makeReadyFuture(std::optional<QByteArray>(*cached));
+    }
+    return m_storage.readBytes(photoKey(photoId))
+        .then(direct, [this, photoId](const std::optional<QByteArray> &bytes) {
+            if (bytes)
+                cachePhoto(photoId, *bytes);
+            return bytes;
+        });
+}
+
+QFuture<void> Repository::deletePhoto(const QString &photoId)
+{
+    uncachePhoto(photoId);
+    // A load of the same photo requested before this call may cache it again while the
+    // deletion waits in the queue; drop it once more when the file is gone.
+    return m_storage.remove(photoKey(photoId)).then(direct, [this, photoId] { uncachePhoto(photoId); });
+}
+
+void Repository::cachePhoto(const QString &id, const QByteArray &bytes)
+{
+    QMutexLocker lock(&m_cacheMutex);
+    if (m_photoCache.size() >= photoCacheLimit)
+        m_photoCache.remove(m_photoCache.first().first);
+    m_photoCache.insert(id, bytes);
+}
+
+void Repository::uncachePhoto(const QString &id)
+{
+    QMutexLocker lock(&m_cacheMutex);
+    m_photoCache.remove(id);
+}
+
+bool Repository::isPhotoCached(const QString &photoId) const
+{
+    QMutexLocker lock(&m_cacheMutex);
+    return m_photoCache.contains(photoId);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "store/io_storage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFuture>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Waits for a store future and gives its result; a failure is thrown as itself.
+template<typename T> T await(QFuture<T> future)
+{
+    future.waitForFinished();
+    if constexpr (!std::is_void_v<T>)
+        return future.result();
+}
+
+// A store over a fresh temporary folder, initialised.
+struct TempStore
+{
+    QTemporaryDir dir;
+    std::unique_ptr<IoStorage> storage;
+
+    TempStore()
+        : storage(std::make_unique<IoStorage>(dir.filePath(QStringLiteral("hullmark"))))
+    {
+        await(storage->init());
+    }
+
+    QString root() const { return dir.filePath(QStringLiteral("hullmark")); }
+    QString file(const QString &name) const { return root() + QLatin1Char('/') + name; }
+    QString photoFile(const QString &name) const { return root() + QStringLiteral("/photos/") + name; }
+};
+
+inline QByteArray readWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+inline void writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}

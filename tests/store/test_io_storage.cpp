@@ -1,0 +1,324 @@
+#include "store/io_storage.h"
+#include "store/store_error.h"
+#include "store_test_util.h"
+
+#include <QDirIterator>
+#include <QStandardPaths>
+#include <QTest>
+
+using Step = IoStorage::WriteStep;
+Q_DECLARE_METATYPE(IoStorage::WriteStep)
+
+namespace {
+
+// Every file below the folder, as paths relative to it.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestIoStorage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keysMapToFiles_data();
+    void keysMapToFiles();
+    void readOfMissingKeyIsNone();
+    void writeReplacesAndLeavesNoTemp();
+    void operationsRunInRequestOrder();
+    void removeDeletesAndMissingIsNoError();
+    void listKeysFiltersAndSorts();
+    void listKeysShowsLeftoverTemp();
+    void hostileKeysStayInsideTheStore_data();
+    void hostileKeysStayInsideTheStore();
+    void keysThatNameNoFile_data();
+    void keysThatNameNoFile();
+    void failedWriteKeepsOldFile_data();
+    void failedWriteKeepsOldFile();
+    void failedFolderSyncIsReported();
+    void initRulesAndLocation();
+    void defaultStoreLivesInDocuments();
+};
+
+void TestIoStorage::keysMapToFiles_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("template") << "template/1b9d.json"
+                              << "template__1b9d.json";
+    QTest::newRow("inspection") << "inspection/77.json"
+                                << "inspection__77.json";
+    QTest::newRow("fleet") << "fleet.json"
+                           << "fleet.json";
+    QTest::newRow("photo") << "photo/ab.jpg"
+                           << "photos/photo__ab.jpg";
+    QTest::newRow("seed version") << "seed_version"
+                                  << "seed_version";
+    QTest::newRow("admin pin") << "admin_pin"
+                               << "admin_pin";
+    QTest::newRow("photo-like prefix stays in the root") << "photograph/x"
+                                                         << "photograph__x";
+}
+
+void TestIoStorage::keysMapToFiles()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, file);
+    TempStore store;
+    await(store.storage->writeString(key, QStringLiteral("content")));
+    QCOMPARE(filesBelow(store.root()), QStringList {file});
+    QCOMPARE(readWhole(store.file(file)), QByteArray("content"));
+}
+
+void TestIoStorage::readOfMissingKeyIsNone()
+{
+    TempStore store;
+    QCOMPARE(await(store.storage->readString(QStringLiteral("template/none.json"))), std::nullopt);
+    QCOMPARE(await(store.storage->readBytes(QStringLiteral("photo/none.jpg"))), std::nullopt);
+    // An empty file is a text, not none.
+    await(store.storage->writeString(QStringLiteral("admin_hidden"), QString()));
+    QCOMPARE(await(store.storage->readString(QStringLiteral("admin_hidden"))),
+             std::optional<QString>(QString()));
+}
+
+void TestIoStorage::writeReplacesAndLeavesNoTemp()
+{
+    TempStore store;
+    const QString key = QStringLiteral("template/t.json");
+    const QString text = QStringLiteral("{\"name\":\"Überprüfung ⚓\"}");
+    await(store.storage->writeString(key, QStringLiteral("old content that is longer")));
+    await(store.storage->writeString(key, text));
+    QCOMPARE(await(store.storage->readString(key)), std::optional<QString>(text));
+    QCOMPARE(readWhole(store.file(QStringLiteral("template__t.json"))), text.toUtf8());
+    QCOMPARE(filesBelow(store.root()), QStringList {QStringLiteral("template__t.json")});
+
+    const QByteArray binary("\x00\xff\xd8 bytes\r\n", 11);
+    await(store.storage->writeBytes(QStringLiteral("photo/p.jpg"), binary));
+    QCOMPARE(await(store.storage->readBytes(QStringLiteral("photo/p.jpg"))),
+             std::optional<QByteArray>(binary));
+}
+
+void TestIoStorage::operationsRunInRequestOrder()
+{
+    TempStore store;
+    const QString key = QStringLiteral("inspection/i.json");
+    QList<QFuture<void>> writes;
+    for (int i = 0; i < 50; ++i)
+        writes.append(store.storage->writeString(key, QString::number(i)));
+    // Requested before any write finished: it still sees the last of them.
+    QFuture<std::optional<QString>> read = store.storage->readString(key);
+    QFuture<void> removal = store.storage->remove(key);
+    QFuture<std::optional<QString>> readAfterRemoval = store.storage->readString(key);
+    QCOMPARE(await(read), std::optional<QString>(QStringLiteral("49")));
+    await(removal);
+    QCOMPARE(await(readAfterRemoval), std::nullopt);
+    for (const QFuture<void> &write : writes)
+        QVERIFY(write.isFinished());
+}
+
+void TestIoStorage::removeDeletesAndMissingIsNoError()
+{
+    TempStore store;
+    await(store.storage->writeString(QStringLiteral("fleet.json"), QStringLiteral("[]")));
+    await(store.storage->remove(QStringLiteral("fleet.json")));
+    QVERIFY(!QFile::exists(store.file(QStringLiteral("fleet.json"))));
+    await(store.storage->remove(QStringLiteral("fleet.json")));
+    await(store.storage->remove(QStringLiteral("photo/never.jpg")));
+}
+
+void TestIoStorage::listKeysFiltersAndSorts()
+{
+    TempStore store;
+    for (const char *key : {"template/b.json", "template/B.json", "template/a.json", "inspection/x.json",
+                            "fleet.json", "photo/p.jpg"})
+        await(store.storage->writeString(QString::fromLatin1(key), QStringLiteral("{}")));
+    QDir(store.root()).mkdir(QStringLiteral("template__folder.json")); // a folder is no key
+    writeWhole(store.file(QStringLiteral("template__with__underscores.json")), "{}");
+
+    QCOMPARE(
+        await(store.storage->listKeys(QStringLiteral("template/"))),
+        (QStringList {QStringLiteral("template/B.json"), QStringLiteral("template/a.json"),
+                      QStringLiteral("template/b.json"), QStringLiteral("template/with/underscores.json")}));
+    QCOMPARE(await(store.storage->listKeys(QStringLiteral("photo/"))),
+             QStringList {QStringLiteral("photo/p.jpg")});
+    // The root's whole listing: the photos folder is not among the keys.
+    const QStringList all = await(store.storage->listKeys(QString()));
+    QVERIFY(all.contains(QStringLiteral("fleet.json")));
+    QVERIFY(!all.contains(QStringLiteral("photos")));
+    QVERIFY(!all.contains(QStringLiteral("photo/p.jpg")));
+
+    QVERIFY(QDir(store.root() + QStringLiteral("/photos")).removeRecursively());
+    QCOMPARE(await(store.storage->listKeys(QStringLiteral("photo/"))), QStringList());
+}
+
+void TestIoStorage::listKeysShowsLeftoverTemp()
+{
+    TempStore store;
+    const QString key = QStringLiteral("template/t.json");
+    await(store.storage->writeString(key, QStringLiteral("whole")));
+    // What an interrupted write leaves behind.
+    writeWhole(store.file(QStringLiteral("template__t.json.tmp")), "{\"half");
+    QCOMPARE(await(store.storage->listKeys(QStringLiteral("template/"))),
+             (QStringList {key, key + QStringLiteral(".tmp")}));
+    QCOMPARE(await(store.storage->readString(key)), std::optional<QString>(QStringLiteral("whole")));
+    // The next write of the key reuses the temp file and leaves none.
+    await(store.storage->writeString(key, QStringLiteral("new")));
+    QCOMPARE(await(store.storage->listKeys(QStringLiteral("template/"))), QStringList {key});
+}
+
+void TestIoStorage::hostileKeysStayInsideTheStore_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("template id ../../x") << "template/../../x.json";
+    QTest::newRow("photo id ../../x") << "photo/../../x.jpg";
+    QTest::newRow("a/../../b") << "a/../../b";
+    QTest::newRow("inspection id a/../../b") << "inspection/a/../../b.json";
+    QTest::newRow("absolute path") << "/etc/passwd";
+    QTest::newRow("photo of ..") << "photo/..";
+    QTest::newRow("backslashes") << "..\\x";
+    QTest::newRow("photo with backslashes") << "photo/..\\..\\x.jpg";
+}
+
+// Whatever a key holds, the store touches nothing outside its own two folders.
+void TestIoStorage::hostileKeysStayInsideTheStore()
+{
+    QFETCH(QString, key);
+    TempStore store;
+    const QString outside = store.dir.path();
+    writeWhole(outside + QStringLiteral("/x"), "outside");
+    writeWhole(outside + QStringLiteral("/x.jpg"), "outside");
+    writeWhole(outside + QStringLiteral("/b"), "outside");
+    const QStringList before = filesBelow(outside);
+
+    try {
+        await(store.storage->writeString(key, QStringLiteral("hostile")));
+        QCOMPARE(await(store.storage->readString(key)), std::optional<QString>(QStringLiteral("hostile")));
+        QVERIFY(await(store.storage->listKeys(QString())).contains(key)
+                || key.startsWith(QLatin1String("photo/")));
+        await(store.storage->remove(key));
+    } catch (const StoreError &) {
+        // refused: fine as long as nothing was touched
+    }
+    QCOMPARE(filesBelow(outside), before);
+    for (const QString &name : {QStringLiteral("x"), QStringLiteral("x.jpg"), QStringLiteral("b")})
+        QCOMPARE(readWhole(outside + QLatin1Char('/') + name), QByteArray("outside"));
+}
+
+void TestIoStorage::keysThatNameNoFile_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("dot") << ".";
+    QTest::newRow("dot dot") << "..";
+    QTest::newRow("backslash") << "..\\x";
+    QTest::newRow("backslash in a template id") << "template/..\\..\\x.json";
+    QTest::newRow("NUL") << QStringLiteral("template/a%1b.json").arg(QChar(u'\0'));
+    QTest::newRow("the photos folder") << "photos";
+}
+
+void TestIoStorage::keysThatNameNoFile()
+{
+    QFETCH(QString, key);
+    TempStore store;
+    await(store.storage->writeString(QStringLiteral("fleet.json"), QStringLiteral("[]")));
+    const QStringList before = filesBelow(store.dir.path());
+
+    QCOMPARE(await(store.storage->readString(key)), std::nullopt);
+    try {
+        await(store.storage->writeString(key, QStringLiteral("x")));
+        QFAIL("the write was accepted");
+    } catch (const StoreError &e) {
+        QVERIFY2(e.message().contains(QLatin1String("not a valid name")), qPrintable(e.message()));
+    }
+    await(store.storage->remove(key));
+    QCOMPARE(filesBelow(store.dir.path()), before);
+    QVERIFY(QDir(store.root() + QStringLiteral("/photos")).exists());
+}
+
+void TestIoStorage::failedWriteKeepsOldFile_data()
+{
+    QTest::addColumn<Step>("step");
+    QTest::newRow("open") << Step::openTemp;
+    QTest::newRow("write (disk full half-way)") << Step::writeTemp;
+    QTest::newRow("sync") << Step::syncTemp;
+    QTest::newRow("rename") << Step::rename;
+}
+
+void TestIoStorage::failedWriteKeepsOldFile()
+{
+    QFETCH(Step, step);
+    TempStore store;
+    const QString key = QStringLiteral("inspection/i.json");
+    const QByteArray old(100000, 'o');
+    await(store.storage->writeBytes(key, old));
+
+    store.storage->setFaultHook([step](Step s) { return s == step; });
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(store.storage->writeBytes(key, QByteArray(200000, 'n'))));
+    store.storage->setFaultHook({});
+
+    QCOMPARE(readWhole(store.file(QStringLiteral("inspection__i.json"))), old);
+    QCOMPARE(filesBelow(store.root()), QStringList {QStringLiteral("inspection__i.json")});
+    // The store goes on working.
+    await(store.storage->writeBytes(key, "after"));
+    QCOMPARE(await(store.storage->readBytes(key)), std::optional<QByteArray>("after"));
+}
+
+void TestIoStorage::failedFolderSyncIsReported()
+{
+    TempStore store;
+    store.storage->setFaultHook([](Step s) { return s == Step::syncFolder; });
+    try {
+        await(store.storage->writeString(QStringLiteral("fleet.json"), QStringLiteral("[1]")));
+        QFAIL("the failure was not reported");
+    } catch (const StoreError &e) {
+        QVERIFY2(e.message().contains(QLatin1String("sync")), qPrintable(e.message()));
+    }
+    // The rename had happened: the file is whole and new.
+    QCOMPARE(readWhole(store.file(QStringLiteral("fleet.json"))), QByteArray("[1]"));
+}
+
+void TestIoStorage::initRulesAndLocation()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("deep/er/hullmark"));
+    IoStorage storage(root);
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(storage.readString(QStringLiteral("fleet.json"))));
+    QVERIFY(!QDir(root).exists()); // nothing touched before init
+    await(storage.init());
+    QVERIFY(QDir(root + QStringLiteral("/photos")).exists());
+    QCOMPARE(storage.describeLocation(), QDir::toNativeSeparators(root));
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(storage.init()));
+}
+
+void TestIoStorage::defaultStoreLivesInDocuments()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    {
+        std::unique_ptr<Storage> storage = makeStorage();
+        await(storage->init());
+        await(storage->writeString(QStringLiteral("photo/a.jpg"), QStringLiteral("p")));
+        QCOMPARE(storage->describeLocation(),
+                 QDir::toNativeSeparators(documents + QStringLiteral("/hullmark")));
+    }
+    qputenv("HOME", oldHome);
+    if (!oldConfig.isEmpty())
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    QVERIFY(documents.startsWith(home.path()));
+    QVERIFY(QFile::exists(documents + QStringLiteral("/hullmark/photos/photo__a.jpg")));
+}
+
+QTEST_GUILESS_MAIN(TestIoStorage)
+#include "test_io_storage.moc"
