@@ -1,0 +1,463 @@
+#include "state/app_state.h"
+
+#include "core/ids.h"
+#include "state/admin_pin.h"
+#include "state/future_coroutine.h"
+#include "state/image_picker.h"
+#include "state/inspection_saver.h"
+#include "state/template_upgrades.h"
+#include "store/f171_form.h"
+#include "store/pool_task.h"
+#include "store/repository.h"
+#include "store/sample_fleet.h"
+#include "store/seed_data.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace {
+
+// The stored generation of the built-in content. Absent text, or text that is not a decimal
+// integer as it stands (no blanks or line breaks around it), counts as 0.
+int parseSeedVersion(const std::optional<QString> &text)
+{
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!text || !integer.match(*text).hasMatch())
+        return 0;
+    bool ok = false;
+    const qlonglong value = text->toLongLong(&ok);
+    if (!ok)
+        return 0;
+    return int(
+        std::clamp<qlonglong>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+bool isLarge(const Template &tmpl)
+{
+    return tmpl.topicCount() >= AppState::largeTemplateTopics;
+}
+
+template<typename T> void sortByName(QList<T> &list, auto nameOf)
+{
+    std::stable_sort(list.begin(), list.end(),
+                     [&](const T &a, const T &b) { return nameOf(a).toLower() < nameOf(b).toLower(); });
+}
+
+QList<std::shared_ptr<Template>> shared(QList<Template> templates)
+{
+    QList<std::shared_ptr<Template>> out;
+    out.reserve(templates.size());
+    for (Template &t : templates)
+        out.append(std::make_shared<Template>(std::move(t)));
+    return out;
+}
+
+} // namespace
+
+AppState::AppState(Repository &repository, QObject *parent)
+    : QObject(parent)
+    , m_repository(repository)
+    , m_formAsset(f171FormAsset)
+    , m_categoriesAsset(findingCategoriesAsset)
+{ }
+
+AppState::~AppState() = default;
+
+void AppState::setAssetFiles(const QString &formFile, const QString &categoriesFile)
+{
+    m_formAsset = formFile;
+    m_categoriesAsset = categoriesFile;
+}
+
+void AppState::setImagePicker(std::unique_ptr<ImagePicker> picker)
+{
+    m_imagePicker = std::move(picker);
+}
+
+// ---- Load -------------------------------------------------------------------------------
+
+QFuture<void> AppState::load()
+{
+    Storage &storage = m_repository.storage();
+    co_await m_repository.init();
+    QList<Template> stored = co_await m_repository.loadTemplates();
+    m_templates = shared(std::move(stored));
+    const std::optional<QString> seedText = co_await storage.readString(seedVersionKey);
+    const int storedSeed = parseSeedVersion(seedText);
+
+    if (m_templates.isEmpty()) {
+        // An empty store (or one whose templates were all deleted) gets a form; it is new
+        // and needs no upgrade.
+        std::optional<Template> form = co_await buildRealForm();
+        auto tmpl = std::make_shared<Template>(form ? std::move(*form) : buildSampleTemplate());
+        co_await m_repository.saveTemplate(*tmpl);
+        m_templates = {tmpl};
+    } else if (storedSeed < seedVersion) {
+        if (std::any_of(m_templates.cbegin(), m_templates.cend(), [](const auto &t) { return isLarge(*t); }))
+            co_await fillLargeTemplateCategories();
+        else
+            co_await replaceSampleTemplate();
+        co_await upgradeTemplates(&templateupgrades::dropMandatoryRemarks);
+        co_await upgradeTemplates(&templateupgrades::migrateHeaderFields);
+        co_await upgradeTemplates(&templateupgrades::migrateFindingTypes);
+        co_await upgradeTemplates(&templateupgrades::migrateDateTimeTopics);
+    }
+    co_await storage.writeString(seedVersionKey, QString::number(seedVersion));
+
+    QList<Vessel> fleet = co_await m_repository.loadFleet();
+    m_fleet = std::move(fleet);
+    if (m_fleet.isEmpty()) {
+        m_fleet = buildSampleFleet();
+        co_await m_repository.saveFleet(m_fleet);
+    }
+
+    std::optional<QString> pin = co_await storage.readString(adminPinKey);
+    m_adminPin = std::move(pin);
+    const std::optional<QString> hidden = co_await storage.readString(adminHiddenKey);
+    m_hideAdminButton = hidden == QStringLiteral("true");
+
+    QList<Inspection> inspections = co_await m_repository.loadInspections();
+    m_inspections.clear();
+    m_inspections.reserve(inspections.size());
+    for (Inspection &inspection : inspections)
+        m_inspections.append(std::make_shared<Inspection>(std::move(inspection)));
+
+    m_loading = false;
+    Q_EMIT changed();
+}
+
+QFuture<std::optional<QString>> AppState::loadAsset(QString file)
+{
+    // Never fails: an asset that cannot be read counts as absent.
+    return runInPool(*QThreadPool::globalInstance(), [file]() -> std::optional<QString> {
+        QFile asset(file);
+        if (!asset.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray bytes = asset.readAll();
+        if (asset.error() != QFileDevice::NoError)
+            return std::nullopt;
+        return QString::fromUtf8(bytes);
+    });
+}
+
+QFuture<std::optional<Template>> AppState::buildRealForm()
+{
+    const std::optional<QString> form = co_await loadAsset(m_formAsset);
+    if (!form)
+        co_return std::nullopt;
+    const std::optional<QString> categories = co_await loadAsset(m_categoriesAsset);
+    co_return std::optional<Template>(buildF171Template(*form, categories));
+}
+
+QFuture<void> AppState::fillLargeTemplateCategories()
+{
+    const std::optional<QString> text = co_await loadAsset(m_categoriesAsset);
+    if (!text)
+        co_return;
+    const FindingCategories parsed = parseFindingCategories(*text);
+    const QList<std::shared_ptr<Template>> templates = m_templates;
+    for (const std::shared_ptr<Template> &tmpl : templates) {
+        if (!isLarge(*tmpl) || !tmpl->lookups.subcategories.isEmpty())
+            continue;
+        tmpl->lookups.categories = parsed.categories;
+        tmpl->lookups.subcategories = parsed.subcategories;
+        co_await m_repository.saveTemplate(*tmpl);
+    }
+}
+
+QFuture<void> AppState::replaceSampleTemplate()
+{
+    std::optional<Template> built = co_await buildRealForm();
+    if (!built)
+        co_return;
+    auto form = std::make_shared<Template>(std::move(*built));
+    const QList<std::shared_ptr<Template>> templates = m_templates;
+    for (const std::shared_ptr<Template> &tmpl : templates) {
+        if (tmpl->name != sampleTemplateName)
+            continue;
+        co_await m_repository.storage().remove(Repository::templateKey(tmpl->id));
+        m_templates.removeOne(tmpl);
+    }
+    co_await m_repository.saveTemplate(*form);
+    m_templates.prepend(form);
+}
+
+QFuture<void> AppState::upgradeTemplates(bool (*upgrade)(Template &))
+{
+    const QList<std::shared_ptr<Template>> templates = m_templates;
+    for (const std::shared_ptr<Template> &tmpl : templates) {
+        if (upgrade(*tmpl))
+            co_await m_repository.saveTemplate(*tmpl);
+    }
+}
+
+// ---- Templates --------------------------------------------------------------------------
+
+void AppState::sortTemplates()
+{
+    sortByName(m_templates, [](const std::shared_ptr<Template> &t) -> const QString & { return t->name; });
+}
+
+QFuture<void> AppState::saveTemplate(std::shared_ptr<Template> tmpl)
+{
+    co_await m_repository.saveTemplate(*tmpl);
+    const auto same = std::find_if(m_templates.begin(), m_templates.end(),
+                                   [&](const std::shared_ptr<Template> &t) { return t->id == tmpl->id; });
+    if (same != m_templates.end())
+        *same = tmpl;
+    else
+        m_templates.append(tmpl);
+    sortTemplates();
+    Q_EMIT changed();
+}
+
+QFuture<std::shared_ptr<Template>> AppState::newBlankTemplate(QString name)
+{
+    auto tmpl = std::make_shared<Template>();
+    tmpl->id = newId();
+    tmpl->name = name;
+    SectionDef section;
+    section.id = newId();
+    section.number = 1;
+    section.title = QStringLiteral("Section 1");
+    tmpl->sections.append(section);
+    co_await saveTemplate(tmpl);
+    co_return tmpl;
+}
+
+QFuture<std::shared_ptr<Template>> AppState::copyTemplate(std::shared_ptr<Template> source, QString name)
+{
+    Template copy = co_await m_repository.duplicateTemplate(*source, name);
+    auto tmpl = std::make_shared<Template>(std::move(copy));
+    m_templates.append(tmpl);
+    sortTemplates();
+    Q_EMIT changed();
+    co_return tmpl;
+}
+
+QFuture<std::shared_ptr<Template>> AppState::importTemplate(QString json)
+{
+    Template imported = co_await m_repository.importTemplateJson(json);
+    auto tmpl = std::make_shared<Template>(std::move(imported));
+    m_templates.append(tmpl);
+    sortTemplates();
+    Q_EMIT changed();
+    co_return tmpl;
+}
+
+QFuture<void> AppState::deleteTemplate(std::shared_ptr<Template> tmpl)
+{
+    const QString id = tmpl->id;
+    co_await m_repository.deleteTemplate(id);
+    m_templates.removeIf([&](const std::shared_ptr<Template> &t) { return t->id == id; });
+    Q_EMIT changed();
+}
+
+// ---- Inspections ------------------------------------------------------------------------
+
+QFuture<std::shared_ptr<Inspection>> AppState::startInspection(std::shared_ptr<Template> tmpl,
+                                                               OrderedMap<QString, QString> headerValues,
+                                                               std::optional<Vessel> vessel)
+{
+    auto inspection = std::make_shared<Inspection>();
+    inspection->id = newId();
+    inspection->templateId = tmpl->id;
+    inspection->tmpl = tmpl->copy();
+    inspection->initialData = std::move(headerValues);
+    if (vessel) {
+        // Topics linked to a particular start answered with the vessel's value; header
+        // fields come filled in the header values, and the vessel name is not a particular.
+        for (const SectionDef &section : inspection->tmpl.sections) {
+            for (const TopicDef &topic : section.topics) {
+                if (!topic.vesselKey || *topic.vesselKey == QStringLiteral("name"))
+                    continue;
+                const QString value = vessel->value(*topic.vesselKey);
+                if (value.isEmpty())
+                    continue;
+                Answer &answer = inspection->answerFor(topic.id);
+                answer.value = value;
+                answer.answeredAt = DateTime::now();
+            }
+        }
+    }
+    co_await m_repository.saveInspection(*inspection);
+    m_inspections.prepend(inspection);
+    Q_EMIT changed();
+    co_return inspection;
+}
+
+QFuture<void> AppState::deleteInspection(std::shared_ptr<Inspection> inspection)
+{
+    const QString id = inspection->id;
+    // A save still running (or asked for) would write the file again after the deletion.
+    if (const std::shared_ptr<InspectionSaver> saver = m_savers.value(id)) {
+        try {
+            co_await saver->close();
+        } catch (...) {
+            // the file goes anyway
+        }
+        m_savers.remove(id);
+    }
+    co_await m_repository.deleteInspection(*inspection);
+    m_inspections.removeIf([&](const std::shared_ptr<Inspection> &i) { return i->id == id; });
+    Q_EMIT changed();
+}
+
+void AppState::inspectionChanged()
+{
+    std::stable_sort(m_inspections.begin(), m_inspections.end(),
+                     [](const std::shared_ptr<Inspection> &a, const std::shared_ptr<Inspection> &b) {
+                         return b->updatedAt < a->updatedAt;
+                     });
+    Q_EMIT changed();
+}
+
+QList<std::shared_ptr<Inspection>> AppState::drafts() const
+{
+    QList<std::shared_ptr<Inspection>> out;
+    std::copy_if(m_inspections.cbegin(), m_inspections.cend(), std::back_inserter(out),
+                 [](const std::shared_ptr<Inspection> &i) { return !i->completed; });
+    return out;
+}
+
+QList<std::shared_ptr<Inspection>> AppState::finished() const
+{
+    QList<std::shared_ptr<Inspection>> out;
+    std::copy_if(m_inspections.cbegin(), m_inspections.cend(), std::back_inserter(out),
+                 [](const std::shared_ptr<Inspection> &i) { return i->completed; });
+    return out;
+}
+
+std::shared_ptr<InspectionSaver> AppState::saverFor(const std::shared_ptr<Inspection> &inspection)
+{
+    std::shared_ptr<InspectionSaver> &saver = m_savers[inspection->id];
+    if (!saver || saver->inspection() != inspection)
+        saver = std::make_shared<InspectionSaver>(*this, m_repository, inspection);
+    return saver;
+}
+
+QFuture<void> AppState::flushInspections()
+{
+    // Every saver starts its last write first, then each is awaited in turn.
+    QList<QFuture<void>> flushes;
+    for (const std::shared_ptr<InspectionSaver> &saver : std::as_const(m_savers))
+        flushes.append(saver->flush());
+    std::exception_ptr firstError;
+    for (const QFuture<void> &flush : flushes) {
+        try {
+            co_await flush;
+        } catch (...) {
+            if (!firstError)
+                firstError = std::current_exception();
+        }
+    }
+    if (firstError)
+        std::rethrow_exception(firstError);
+}
+
+// ---- Fleet ------------------------------------------------------------------------------
+
+QFuture<void> AppState::upsertVessel(Vessel vessel, std::optional<QString> previousName)
+{
+    const QString key = previousName ? *previousName : vessel.name;
+    const auto same
+        = std::find_if(m_fleet.begin(), m_fleet.end(), [&](const Vessel &v) { return v.name == key; });
+    if (same != m_fleet.end())
+        *same = std::move(vessel);
+    else
+        m_fleet.append(std::move(vessel));
+    sortByName(m_fleet, [](const Vessel &v) -> const QString & { return v.name; });
+    return saveFleet();
+}
+
+QFuture<void> AppState::deleteVessel(Vessel vessel)
+{
+    m_fleet.removeIf([&](const Vessel &v) { return v.name == vessel.name; });
+    return saveFleet();
+}
+
+QFuture<void> AppState::saveFleet()
+{
+    co_await m_repository.saveFleet(m_fleet);
+    Q_EMIT changed();
+}
+
+QStringList AppState::vesselNames() const
+{
+    QStringList names;
+    names.reserve(m_fleet.size());
+    for (const Vessel &vessel : m_fleet)
+        names.append(vessel.name);
+    return names;
+}
+
+std::optional<Vessel> AppState::vesselByName(const QString &name) const
+{
+    for (const Vessel &vessel : m_fleet) {
+        if (vessel.name == name)
+            return vessel;
+    }
+    return std::nullopt;
+}
+
+// ---- Admin settings ---------------------------------------------------------------------
+
+bool AppState::adminLocked() const
+{
+    return m_adminPin && !m_adminPin->isEmpty();
+}
+
+QFuture<bool> AppState::checkAdminPin(QString entered)
+{
+    if (!m_adminPin)
+        co_return false;
+    const QString record = *m_adminPin;
+    const bool matches = co_await runInPool(*QThreadPool::globalInstance(),
+                                            [record, entered] { return adminpin::matches(record, entered); });
+    if (matches && adminpin::kindOf(record) == adminpin::RecordKind::plain)
+        (void)replacePlainPin(record, entered);
+    co_return matches;
+}
+
+QFuture<void> AppState::replacePlainPin(QString plain, QString pin)
+{
+    try {
+        const QString record
+            = co_await runInPool(*QThreadPool::globalInstance(), [pin] { return adminpin::hash(pin); });
+        if (m_adminPin != plain)
+            co_return; // the PIN was changed meanwhile
+        co_await m_repository.storage().writeString(adminPinKey, record);
+        if (m_adminPin == plain)
+            m_adminPin = record;
+    } catch (...) {
+        // The plain record stays valid and is replaced at the next successful entry.
+    }
+}
+
+QFuture<void> AppState::setAdminPin(std::optional<QString> pin)
+{
+    if (!pin || pin->isEmpty()) {
+        co_await m_repository.storage().remove(adminPinKey);
+        m_adminPin.reset();
+    } else {
+        const QString entered = *pin;
+        const QString record = co_await runInPool(*QThreadPool::globalInstance(),
+                                                  [entered] { return adminpin::hash(entered); });
+        co_await m_repository.storage().writeString(adminPinKey, record);
+        m_adminPin = record;
+    }
+    Q_EMIT changed();
+}
+
+QFuture<void> AppState::setHideAdminButton(bool hide)
+{
+    m_hideAdminButton = hide;
+    co_await m_repository.storage().writeString(adminHiddenKey,
+                                                hide ? QStringLiteral("true") : QStringLiteral("false"));
+    Q_EMIT changed();
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "core/inspection.h"
+#include "core/ordered_map.h"
+#include "core/template.h"
+#include "core/vessel.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class ImagePicker;
+class InspectionSaver;
+class Repository;
+
+// The application-wide state: every template, inspection and vessel, and the two admin
+// settings. Screens read it and rebuild on changed(); they change it only through these
+// operations, each of which writes to the store before it notifies. Templates and
+// inspections are shared objects: the template editors change a template held here in place,
+// and an open inspection's controller works on the same object this list holds.
+//
+// Runs on the user-interface thread. The futures of the asynchronous operations complete on
+// it too; store failures are not caught and arrive in them.
+class AppState : public QObject
+{
+    Q_OBJECT
+public:
+    // The generation of the built-in content; stores of an older one are brought up to date.
+    static constexpr int seedVersion = 7;
+    // A template with this many topics or more was built from the form asset.
+    static constexpr int largeTemplateTopics = 400;
+    static inline const QString seedVersionKey = QStringLiteral("seed_version");
+    static inline const QString adminPinKey = QStringLiteral("admin_pin");
+    static inline const QString adminHiddenKey = QStringLiteral("admin_hidden");
+    // The name of the sample form of older generations, replaced by the built form.
+    static inline const QString sampleTemplateName = QStringLiteral("Hullmark Form F.17.1");
+
+    // Does no input or output.
+    explicit AppState(Repository &repository, QObject *parent = nullptr);
+    ~AppState() override;
+
+    Repository &repository() const { return m_repository; }
+    // Sorted by name ignoring case (the form added by load stands first until the next sort).
+    const QList<std::shared_ptr<Template>> &templates() const { return m_templates; }
+    // Most recently changed first.
+    const QList<std::shared_ptr<Inspection>> &inspections() const { return m_inspections; }
+    // Sorted by name ignoring case after every upsertVessel.
+    const QList<Vessel> &fleet() const { return m_fleet; }
+    // True until load has finished.
+    bool loading() const { return m_loading; }
+    // The stored admin PIN record, or none.
+    const std::optional<QString> &adminPin() const { return m_adminPin; }
+    bool hideAdminButton() const { return m_hideAdminButton; }
+
+    // Reads the two assets from these files instead of the compiled-in resources.
+    void setAssetFiles(const QString &formFile, const QString &categoriesFile);
+    // The image picker used to add photos (owned).
+    void setImagePicker(std::unique_ptr<ImagePicker> picker);
+    ImagePicker *imagePicker() const { return m_imagePicker.get(); }
+
+    // Brings everything stored into memory, filling an empty store with built-in content and
+    // bringing a store of an older generation up to date. Called once, before any screen.
+    QFuture<void> load();
+
+    // Templates.
+    QFuture<void> saveTemplate(std::shared_ptr<Template> tmpl);
+    QFuture<std::shared_ptr<Template>> newBlankTemplate(QString name);
+    QFuture<std::shared_ptr<Template>> copyTemplate(std::shared_ptr<Template> source, QString name);
+    QFuture<std::shared_ptr<Template>> importTemplate(QString json);
+    QFuture<void> deleteTemplate(std::shared_ptr<Template> tmpl);
+
+    // Inspections.
+    QFuture<std::shared_ptr<Inspection>> startInspection(std::shared_ptr<Template> tmpl,
+                                                         OrderedMap<QString, QString> headerValues,
+                                                         std::optional<Vessel> vessel = {});
+    // Waits for a running save of the inspection, then deletes its photos and its file.
+    QFuture<void> deleteInspection(std::shared_ptr<Inspection> inspection);
+    // Re-sorts the inspections after a save, newest change first, and notifies.
+    void inspectionChanged();
+    QList<std::shared_ptr<Inspection>> drafts() const;
+    QList<std::shared_ptr<Inspection>> finished() const;
+
+    // Fleet.
+    QFuture<void> upsertVessel(Vessel vessel, std::optional<QString> previousName = {});
+    QFuture<void> deleteVessel(Vessel vessel);
+    QFuture<void> saveFleet();
+    QStringList vesselNames() const;
+    std::optional<Vessel> vesselByName(const QString &name) const;
+
+    // Admin settings.
+    bool adminLocked() const;
+    // Whether the entered text is the admin PIN. Hashing runs off this thread. A PIN stored
+    // in plain text by an earlier version is accepted and then replaced by a hashed record
+    // (the result does not wait for that write).
+    QFuture<bool> checkAdminPin(QString entered);
+    // None or empty text removes the PIN.
+    QFuture<void> setAdminPin(std::optional<QString> pin);
+    QFuture<void> setHideAdminButton(bool hide);
+
+    // The one saver of an inspection, shared by every controller that opens it.
+    std::shared_ptr<InspectionSaver> saverFor(const std::shared_ptr<Inspection> &inspection);
+    // Writes every change of every inspection not yet written (pending delayed saves, failed
+    // saves) and completes when no save runs; fails with the first error. Called at quit.
+    QFuture<void> flushInspections();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QFuture<std::optional<QString>> loadAsset(QString file);
+    QFuture<std::optional<Template>> buildRealForm();
+    QFuture<void> fillLargeTemplateCategories();
+    QFuture<void> replaceSampleTemplate();
+    // Runs one upgrade over every template and saves each one it changed, in list order.
+    QFuture<void> upgradeTemplates(bool (*upgrade)(Template &));
+    QFuture<void> replacePlainPin(QString plain, QString pin);
+    void sortTemplates();
+
+    Repository &m_repository;
+    QList<std::shared_ptr<Template>> m_templates;
+    QList<std::shared_ptr<Inspection>> m_inspections;
+    QList<Vessel> m_fleet;
+    bool m_loading = true;
+    std::optional<QString> m_adminPin;
+    bool m_hideAdminButton = false;
+
+    QString m_formAsset;
+    QString m_categoriesAsset;
+    std::unique_ptr<ImagePicker> m_imagePicker;
+    QHash<QString, std::shared_ptr<InspectionSaver>> m_savers; // by inspection id
+};

@@ -1,0 +1,270 @@
+#include "state/inspection_controller.h"
+
+#include "core/dates.h"
+#include "core/ids.h"
+#include "state/answer_validation.h"
+#include "state/app_state.h"
+#include "state/future_coroutine.h"
+#include "state/inspection_saver.h"
+#include "store/photo_service.h"
+#include "store/pool_task.h"
+#include "store/repository.h"
+#include "store/store_error.h"
+
+#include <QFile>
+#include <QThreadPool>
+
+#include <utility>
+
+namespace {
+
+QByteArray readPickedFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw StoreError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw StoreError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return bytes;
+}
+
+} // namespace
+
+InspectionController::InspectionController(AppState &appState, std::shared_ptr<Inspection> inspection,
+                                           Repository &repository, QObject *parent)
+    : QObject(parent)
+    , m_appState(appState)
+    , m_repository(repository)
+    , m_inspection(std::move(inspection))
+    , m_saver(appState.saverFor(m_inspection))
+{
+    connect(m_saver.get(), &InspectionSaver::failed, this, &InspectionController::saveFailed);
+}
+
+InspectionController::~InspectionController()
+{
+    dispose();
+}
+
+// ---- Answers ----------------------------------------------------------------------------
+
+void InspectionController::setValue(const TopicDef &topic, const QString &value, bool immediate)
+{
+    Answer &answer = m_inspection->answerFor(topic.id);
+    answer.value = value;
+    answer.skipped = false;
+    answer.answeredAt = DateTime::now();
+    touch(immediate);
+}
+
+void InspectionController::setRemarks(const TopicDef &topic, const QString &text)
+{
+    m_inspection->answerFor(topic.id).remarks = text;
+    touch();
+}
+
+void InspectionController::clearTopic(const TopicDef &topic)
+{
+    Answer &answer = m_inspection->answerFor(topic.id);
+    answer.value.clear();
+    answer.remarks.clear();
+    answer.skipped = false;
+    answer.answeredAt.reset();
+    touch(true);
+}
+
+void InspectionController::skipTopic(const TopicDef &topic)
+{
+    Answer &answer = m_inspection->answerFor(topic.id);
+    answer.skipped = true;
+    answer.value.clear();
+    touch(true);
+}
+
+QFuture<void> InspectionController::addPhotoToTopic(const TopicDef &topic, PictureSource source)
+{
+    return addPhoto(topic.id, source);
+}
+
+QFuture<void> InspectionController::addPhoto(QString topicId, PictureSource source)
+{
+    const std::optional<QString> photoId = co_await pickAndStorePhoto(source);
+    if (!photoId)
+        co_return;
+    // Looked up again: the answers may have grown while the picker was open.
+    m_inspection->answerFor(topicId).photoIds.append(*photoId);
+    touch(true);
+}
+
+QFuture<void> InspectionController::removePhotoFromTopic(const TopicDef &topic, const QString &photoId)
+{
+    return removePhoto(topic.id, photoId);
+}
+
+QFuture<void> InspectionController::removePhoto(QString topicId, QString photoId)
+{
+    m_inspection->answerFor(topicId).photoIds.removeOne(photoId);
+    try {
+        co_await m_repository.deletePhoto(photoId);
+    } catch (...) {
+        // The answer no longer shows the photo; write that even though its file stays.
+        touch(true);
+        throw;
+    }
+    touch(true);
+}
+
+// ---- Photos -----------------------------------------------------------------------------
+
+QFuture<std::optional<QString>> InspectionController::pickAndStorePhoto(PictureSource source)
+{
+    ImagePicker *picker = m_appState.imagePicker();
+    if (!picker)
+        throw StoreError(QStringLiteral("No image picker is available."));
+    const std::optional<QString> path
+        = co_await picker->pickImage(source, photoMaxWidth, photoMaxHeight, photoJpegQuality);
+    if (!path)
+        co_return std::nullopt;
+    const QString file = *path;
+    const QByteArray picked
+        = co_await runInPool(*QThreadPool::globalInstance(), [file] { return readPickedFile(file); });
+    const QByteArray reduced = co_await resizePhoto(picked);
+    const QString photoId = co_await m_repository.savePhoto(reduced);
+    co_return std::optional<QString>(photoId);
+}
+
+// ---- Findings and jobs ------------------------------------------------------------------
+
+Finding InspectionController::newFinding(const QString &topicId, const QString &topicCode,
+                                         const QString &title) const
+{
+    Finding finding;
+    finding.id = newId();
+    finding.topicId = topicId;
+    finding.topicCode = topicCode;
+    finding.title = title;
+    finding.findingDate = DateTime::now();
+    finding.department = m_inspection->initialValueByLabel(QStringLiteral("Department"));
+    finding.vessel = m_inspection->initialValueByLabel(QStringLiteral("Vessel"));
+    return finding;
+}
+
+Finding InspectionController::newFindingFor(const TopicDef &topic) const
+{
+    QStringList parts;
+    if (!isBlank(topic.code))
+        parts.append(topic.code);
+    if (!isBlank(topic.label))
+        parts.append(topic.label);
+    return newFinding(topic.id, topic.code, parts.join(QLatin1Char(' ')));
+}
+
+Finding InspectionController::newStandaloneFinding() const
+{
+    return newFinding({}, {}, {});
+}
+
+void InspectionController::updateFinding(const Finding &finding)
+{
+    QList<Finding> &findings = m_inspection->findings;
+    const auto same = std::find_if(findings.begin(), findings.end(),
+                                   [&](const Finding &f) { return f.id == finding.id; });
+    if (same != findings.end())
+        *same = finding;
+    else
+        findings.append(finding);
+    touch(true);
+}
+
+QFuture<void> InspectionController::deleteFinding(const Finding &finding)
+{
+    return deletePhotosThen(finding.photoIds, [this, id = finding.id] {
+        m_inspection->findings.removeIf([&](const Finding &f) { return f.id == id; });
+    });
+}
+
+Job InspectionController::newJobFor(const TopicDef &topic) const
+{
+    Job job;
+    job.id = newId();
+    job.topicId = topic.id;
+    job.topicCode = topic.code;
+    job.title = topic.code.isEmpty() ? QString() : topic.code + QLatin1Char(' ');
+    job.department = m_inspection->initialValueByLabel(QStringLiteral("Department"));
+    job.vessel = m_inspection->initialValueByLabel(QStringLiteral("Vessel"));
+    return job;
+}
+
+void InspectionController::updateJob(const Job &job)
+{
+    QList<Job> &jobs = m_inspection->jobs;
+    const auto same = std::find_if(jobs.begin(), jobs.end(), [&](const Job &j) { return j.id == job.id; });
+    if (same != jobs.end())
+        *same = job;
+    else
+        jobs.append(job);
+    touch(true);
+}
+
+QFuture<void> InspectionController::deleteJob(const Job &job)
+{
+    return deletePhotosThen(job.photoIds, [this, id = job.id] {
+        m_inspection->jobs.removeIf([&](const Job &j) { return j.id == id; });
+    });
+}
+
+QFuture<void> InspectionController::deletePhotosThen(QStringList photoIds, std::function<void()> removeRecord)
+{
+    for (const QString &photoId : photoIds)
+        co_await m_repository.deletePhoto(photoId);
+    removeRecord();
+    touch(true);
+}
+
+bool InspectionController::jobsEnabled() const
+{
+    return m_inspection->tmpl.settings.jobsEnabled;
+}
+
+// ---- Inspection-wide --------------------------------------------------------------------
+
+void InspectionController::setCompleted(bool completed)
+{
+    m_inspection->completed = completed;
+    touch(true);
+}
+
+void InspectionController::updateInitialData(const OrderedMap<QString, QString> &values)
+{
+    m_inspection->initialData = values;
+    touch(true);
+}
+
+void InspectionController::touch(bool immediate)
+{
+    Q_EMIT changed();
+    if (immediate)
+        m_saver->requestSave();
+    else
+        m_saver->requestDelayedSave();
+}
+
+QFuture<void> InspectionController::saveNow()
+{
+    return m_saver->save();
+}
+
+void InspectionController::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    m_saver->requestSave();
+    disconnect(this, nullptr, nullptr, nullptr);
+}
+
+QStringList InspectionController::validationErrors(const TopicDef &topic) const
+{
+    return answervalidation::validationErrors(*m_inspection, topic);
+}

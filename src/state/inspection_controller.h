@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/finding.h"
+#include "core/inspection.h"
+#include "core/job.h"
+#include "core/ordered_map.h"
+#include "core/topic_def.h"
+#include "state/image_picker.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppState;
+class InspectionSaver;
+class Repository;
+
+// The state of one open inspection. Every change inside the inspection goes through it: the
+// record (the same object AppState lists) changes in memory, changed() is emitted at once,
+// and the inspection is written shortly after. Typed text and remarks are written 400 ms
+// after the last change (each change restarts the delay); everything else is written at
+// once, which also writes any pending typed text.
+//
+// Writes go through the inspection's saver in AppState, which never runs two writes of one
+// inspection at once and makes one more when a change came in during a write. A write that
+// nobody awaits (a change, the delay, dispose) and that fails is announced by saveFailed();
+// the change stays in memory and is written by the next save.
+class InspectionController : public QObject
+{
+    Q_OBJECT
+public:
+    // Photos are asked for at most this size and quality.
+    static constexpr int photoMaxWidth = 1920;
+    static constexpr int photoMaxHeight = 1080;
+    static constexpr int photoJpegQuality = 85;
+
+    InspectionController(AppState &appState, std::shared_ptr<Inspection> inspection, Repository &repository,
+                         QObject *parent = nullptr);
+    // Disposes, when dispose was not called.
+    ~InspectionController() override;
+
+    Inspection &inspection() const { return *m_inspection; }
+    const std::shared_ptr<Inspection> &sharedInspection() const { return m_inspection; }
+
+    // Answers.
+    // Text, multi-line and number answers pass immediate = false: written after the delay.
+    void setValue(const TopicDef &topic, const QString &value, bool immediate = true);
+    void setRemarks(const TopicDef &topic, const QString &text);
+    // Value, remarks and skip cleared; photos, findings and jobs stay.
+    void clearTopic(const TopicDef &topic);
+    // Remarks, photos and the answer time stay.
+    void skipTopic(const TopicDef &topic);
+    // Picks a photo and appends it to the answer; a cancelled pick changes nothing.
+    QFuture<void> addPhotoToTopic(const TopicDef &topic, PictureSource source);
+    // Removes the first occurrence from the answer and deletes the photo file.
+    QFuture<void> removePhotoFromTopic(const TopicDef &topic, const QString &photoId);
+
+    // Picks one picture, reduces and stores it; the new photo id, or none when cancelled.
+    // Attaches it to nothing.
+    QFuture<std::optional<QString>> pickAndStorePhoto(PictureSource source);
+
+    // Findings and jobs. The new ones are not added until updateFinding / updateJob.
+    Finding newFindingFor(const TopicDef &topic) const;
+    Finding newStandaloneFinding() const;
+    // Replaces the finding with the same id, or appends it.
+    void updateFinding(const Finding &finding);
+    // Deletes the finding's photo files one after another, then the finding.
+    QFuture<void> deleteFinding(const Finding &finding);
+    Job newJobFor(const TopicDef &topic) const;
+    void updateJob(const Job &job);
+    QFuture<void> deleteJob(const Job &job);
+    bool jobsEnabled() const;
+
+    // Inspection-wide.
+    void setCompleted(bool completed);
+    // The header values become exactly the given entries, in their order.
+    void updateInitialData(const OrderedMap<QString, QString> &values);
+    // Notifies, then saves now or after the delay.
+    void touch(bool immediate = false);
+    // Writes now; completes when a write that includes every change made so far has ended,
+    // with its error.
+    QFuture<void> saveNow();
+    // Cancels the delay, writes at once (not awaited) and disconnects every listener.
+    void dispose();
+
+    // The validation messages of the topic in this inspection (see answer_validation.h).
+    QStringList validationErrors(const TopicDef &topic) const;
+
+Q_SIGNALS:
+    void changed();
+    // A write that nobody awaited failed, with the error text.
+    void saveFailed(const QString &error);
+
+private:
+    QFuture<void> addPhoto(QString topicId, PictureSource source);
+    QFuture<void> removePhoto(QString topicId, QString photoId);
+    QFuture<std::optional<QString>> storePickedPhoto(PictureSource source);
+    QFuture<void> deletePhotosThen(QStringList photoIds, std::function<void()> removeRecord);
+    Finding newFinding(const QString &topicId, const QString &topicCode, const QString &title) const;
+
+    AppState &m_appState;
+    Repository &m_repository;
+    std::shared_ptr<Inspection> m_inspection;
+    std::shared_ptr<InspectionSaver> m_saver;
+    bool m_disposed = false;
+};
