@@ -42,6 +42,7 @@ private Q_SLOTS:
     void typeMismatchMakesRecordUnreadable();
     void malformedJson_data();
     void malformedJson();
+    void hugeStringIsReadWhole();
     void vesselParticularsBecomeText();
     void copiesAreDeep();
     void fieldTypeNames();
@@ -242,12 +243,20 @@ void TestRecords::malformedJson_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("deep nesting") << (QByteArray(100000, '[') + QByteArray(100000, ']'));
     QTest::newRow("trailing garbage") << QByteArray(R"({"id":"x"} x)");
+    QTest::newRow("unterminated 50 MB string") << (QByteArray(R"({"id":"x","name":")") + QByteArray(50 << 20, 'a'));
 }
 
 void TestRecords::malformedJson()
 {
     QFETCH(QByteArray, json);
     QVERIFY_THROWS_EXCEPTION(FormatError, read<Template>(json));
+}
+
+void TestRecords::hugeStringIsReadWhole()
+{
+    const QByteArray name(50 << 20, 'n');
+    const Template t = read<Template>(QByteArray(R"({"id":"x","name":")") + name + QByteArray(R"("})"));
+    QCOMPARE(t.name.size(), name.size());
 }
 
 void TestRecords::vesselParticularsBecomeText()
