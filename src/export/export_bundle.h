@@ -49,8 +49,8 @@ public:
     // with waitForFinished() or continued with .then(context, ...). A failed load or
     // preparation arrives as the exception of the future. The repository must outlive it.
     // The future reports progress as well (progressValue of progressMaximum).
-    static QFuture<ExportBundle> build(Repository &repository, const Inspection &inspection, ExportScope scope,
-                                       Progress progress = {});
+    static QFuture<ExportBundle> build(Repository &repository, const Inspection &inspection,
+                                       ExportScope scope, Progress progress = {});
 
     // The photo ids that build loads for a scope, each once, in first-use order: answer
     // photos (template order, every topic), finding photos, job photos; the logo is apart.

@@ -6,7 +6,10 @@
 #include <QImage>
 #include <QMutexLocker>
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
+#include <QXmlStreamReader>
+
+#include <type_traits>
 
 #include <zip.h>
 
@@ -43,6 +46,27 @@ Answer answer(const QString &topicId, const QString &value, QStringList photoIds
     return a;
 }
 
+// Runs f on the worker and gives its result; an exception reaches the future as itself.
+template<typename F> auto runOn(QThreadPool &pool, F f) -> QFuture<std::invoke_result_t<F &>>
+{
+    using T = std::invoke_result_t<F &>;
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    pool.start([promise, f = std::move(f)]() mutable {
+        try {
+            if constexpr (std::is_void_v<T>)
+                f();
+            else
+                promise->addResult(f());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
 std::optional<DateTime> day(int y, int m, int d)
 {
     return DateTime::local(QDate(y, m, d));
@@ -62,8 +86,10 @@ Inspection sampleInspection(bool jobsEnabled)
     t.settings.exportIntro = QStringLiteral("This report covers the inspection of the vessel.\n\n"
                                             "Findings are listed at the end.");
     t.initialFields = {
-        field(QStringLiteral("field-vessel"), QStringLiteral("Vessel"), FieldType::dropdown, QStringLiteral("name")),
-        field(QStringLiteral("field-imo"), QStringLiteral("IMO Number"), FieldType::text, QStringLiteral("imo")),
+        field(QStringLiteral("field-vessel"), QStringLiteral("Vessel"), FieldType::dropdown,
+              QStringLiteral("name")),
+        field(QStringLiteral("field-imo"), QStringLiteral("IMO Number"), FieldType::text,
+              QStringLiteral("imo")),
         field(QStringLiteral("field-date"), QStringLiteral("Date"), FieldType::dateRange),
         field(QStringLiteral("field-place"), QStringLiteral("Place"), FieldType::text),
         field(QStringLiteral("field-flag"), QStringLiteral("Flag"), FieldType::text),
@@ -76,7 +102,8 @@ Inspection sampleInspection(bool jobsEnabled)
     documents.number = 1;
     documents.title = QStringLiteral("Documents");
     documents.topics = {
-        topic(certificatesTopicId, QStringLiteral("1.1"), QStringLiteral("Certificates valid"), FieldType::choice),
+        topic(certificatesTopicId, QStringLiteral("1.1"), QStringLiteral("Certificates valid"),
+              FieldType::choice),
         topic(surveyTopicId, QStringLiteral("1.2"), QStringLiteral("Last survey"), FieldType::date),
         topic(drillTopicId, QStringLiteral("1.3"), QStringLiteral("Last fire drill"), FieldType::dateTime),
         topic(crewChangeTopicId, QStringLiteral("1.4"), QStringLiteral("Crew change"), FieldType::dateTime),
@@ -111,12 +138,14 @@ Inspection sampleInspection(bool jobsEnabled)
     in.initialData.insert(QStringLiteral("field-arrival"), QStringLiteral("2026-03-05T14:07:00.000"));
     in.initialData.insert(QStringLiteral("field-master"), QStringLiteral("J. Smith"));
 
-    Answer certificates = answer(certificatesTopicId, QStringLiteral("Yes"), {sharedPhotoId, portraitPhotoId});
+    Answer certificates
+        = answer(certificatesTopicId, QStringLiteral("Yes"), {sharedPhotoId, portraitPhotoId});
     certificates.remarks = QStringLiteral("  All originals on board  ");
     in.answers.insert(certificatesTopicId, certificates);
     in.answers.insert(surveyTopicId, answer(surveyTopicId, QStringLiteral("2026-03-05T00:00:00.000")));
     in.answers.insert(drillTopicId, answer(drillTopicId, QStringLiteral("2026-03-04T09:30:00.000")));
-    in.answers.insert(crewChangeTopicId, answer(crewChangeTopicId, QStringLiteral("2026-03-06T00:00:00.000")));
+    in.answers.insert(crewChangeTopicId,
+                      answer(crewChangeTopicId, QStringLiteral("2026-03-06T00:00:00.000")));
     in.answers.insert(dockTopicId,
                       answer(dockTopicId, QStringLiteral("2026-02-01T00:00:00.000|2026-02-10T00:00:00.000")));
     in.answers.insert(hatchTopicId, answer(hatchTopicId, QStringLiteral("No"), {sharedPhotoId}));
@@ -192,12 +221,12 @@ MemoryStorage::~MemoryStorage()
 
 QFuture<void> MemoryStorage::init()
 {
-    return QtConcurrent::run(&m_worker, [] {});
+    return runOn(m_worker, [] {});
 }
 
 QFuture<std::optional<QString>> MemoryStorage::readString(const QString &key)
 {
-    return QtConcurrent::run(&m_worker, [this, key]() -> std::optional<QString> {
+    return runOn(m_worker, [this, key]() -> std::optional<QString> {
         QMutexLocker lock(&m_mutex);
         auto it = m_files.constFind(key);
         if (it == m_files.constEnd())
@@ -213,7 +242,7 @@ QFuture<void> MemoryStorage::writeString(const QString &key, const QString &text
 
 QFuture<std::optional<QByteArray>> MemoryStorage::readBytes(const QString &key)
 {
-    return QtConcurrent::run(&m_worker, [this, key]() -> std::optional<QByteArray> {
+    return runOn(m_worker, [this, key]() -> std::optional<QByteArray> {
         QMutexLocker lock(&m_mutex);
         ++m_reads[key];
         if (m_failReads)
@@ -227,12 +256,12 @@ QFuture<std::optional<QByteArray>> MemoryStorage::readBytes(const QString &key)
 
 QFuture<void> MemoryStorage::writeBytes(const QString &key, const QByteArray &bytes)
 {
-    return QtConcurrent::run(&m_worker, [this, key, bytes] { put(key, bytes); });
+    return runOn(m_worker, [this, key, bytes] { put(key, bytes); });
 }
 
 QFuture<void> MemoryStorage::remove(const QString &key)
 {
-    return QtConcurrent::run(&m_worker, [this, key] {
+    return runOn(m_worker, [this, key] {
         QMutexLocker lock(&m_mutex);
         m_files.remove(key);
     });
@@ -240,7 +269,7 @@ QFuture<void> MemoryStorage::remove(const QString &key)
 
 QFuture<QStringList> MemoryStorage::listKeys(const QString &prefix)
 {
-    return QtConcurrent::run(&m_worker, [this, prefix] {
+    return runOn(m_worker, [this, prefix] {
         QMutexLocker lock(&m_mutex);
         QStringList keys;
         for (auto it = m_files.constBegin(); it != m_files.constEnd(); ++it)
@@ -270,9 +299,9 @@ void MemoryStorage::failReads(bool fail)
 }
 
 PhotoStore::PhotoStore()
-    : m_storage(std::make_unique<MemoryStorage>()), m_repository(std::make_unique<Repository>(*m_storage))
-{
-}
+    : m_storage(std::make_unique<MemoryStorage>())
+    , m_repository(std::make_unique<Repository>(*m_storage))
+{ }
 
 void PhotoStore::put(const QString &photoId, const QByteArray &bytes)
 {
@@ -298,7 +327,8 @@ QList<ZipEntry> unzip(const QByteArray &archive)
     QList<ZipEntry> entries;
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
+    zip_source_t *source
+        = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
     if (!source) {
         zip_error_fini(&error);
         return entries;
@@ -329,6 +359,27 @@ QList<ZipEntry> unzip(const QByteArray &archive)
     }
     zip_discard(zip);
     return entries;
+}
+
+QByteArray entryData(const QList<ZipEntry> &entries, const QString &name)
+{
+    for (const ZipEntry &entry : entries) {
+        if (entry.name == name)
+            return entry.data;
+    }
+    return {};
+}
+
+QString xmlProblem(const QByteArray &xml)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (reader.hasError())
+        return QStringLiteral("line %1 column %2: %3")
+            .arg(QString::number(reader.lineNumber()), QString::number(reader.columnNumber()),
+                 reader.errorString());
+    return {};
 }
 
 } // namespace exportfixture

@@ -18,23 +18,26 @@
 namespace exportfixture {
 
 // Photo ids of the sample inspection.
-inline const QString sharedPhotoId = QStringLiteral("photo-shared");     // 1280 x 960, on two answers
+inline const QString sharedPhotoId = QStringLiteral("photo-shared"); // 1280 x 960, on two answers
 inline const QString portraitPhotoId = QStringLiteral("photo-portrait"); // 500 x 800, on "1.1"
-inline const QString findingPhotoId = QStringLiteral("photo-finding");   // 640 x 480, on the topic finding
-inline const QString jobPhotoId = QStringLiteral("photo-job");           // 320 x 240, on the topic job
-inline const QString logoPhotoId = QStringLiteral("photo-logo");         // 800 x 200, the template logo
-inline const QString missingPhotoId = QStringLiteral("photo-missing");   // on the standalone finding, never stored
+inline const QString findingPhotoId = QStringLiteral("photo-finding"); // 640 x 480, on the topic finding
+inline const QString jobPhotoId = QStringLiteral("photo-job"); // 320 x 240, on the topic job
+inline const QString logoPhotoId = QStringLiteral("photo-logo"); // 800 x 200, the template logo
+inline const QString missingPhotoId
+    = QStringLiteral("photo-missing"); // on the standalone finding, never stored
 
 // Topic ids of the sample inspection, in template order.
-inline const QString certificatesTopicId = QStringLiteral("topic-certificates"); // "1.1" choice "Yes", remarks, 2 photos
-inline const QString surveyTopicId = QStringLiteral("topic-survey");             // "1.2" date 2026-03-05
-inline const QString drillTopicId = QStringLiteral("topic-drill");               // "1.3" dateTime 2026-03-04 09:30
-inline const QString crewChangeTopicId = QStringLiteral("topic-crew-change");    // "1.4" dateTime at midnight
-inline const QString dockTopicId = QStringLiteral("topic-dock");                 // "1.5" dateRange
-inline const QString hatchTopicId = QStringLiteral("topic-hatch");      // "2.1" choice "No", shared photo, finding, job
-inline const QString ballastTopicId = QStringLiteral("topic-ballast");  // "2.2" skipped, remarks only
-inline const QString mooringTopicId = QStringLiteral("topic-mooring");  // "2.3" no answer
-inline const QString generalTopicId = QStringLiteral("topic-general");  // no code, multiline "Good"
+inline const QString certificatesTopicId
+    = QStringLiteral("topic-certificates"); // "1.1" choice "Yes", remarks, 2 photos
+inline const QString surveyTopicId = QStringLiteral("topic-survey"); // "1.2" date 2026-03-05
+inline const QString drillTopicId = QStringLiteral("topic-drill"); // "1.3" dateTime 2026-03-04 09:30
+inline const QString crewChangeTopicId = QStringLiteral("topic-crew-change"); // "1.4" dateTime at midnight
+inline const QString dockTopicId = QStringLiteral("topic-dock"); // "1.5" dateRange
+inline const QString hatchTopicId
+    = QStringLiteral("topic-hatch"); // "2.1" choice "No", shared photo, finding, job
+inline const QString ballastTopicId = QStringLiteral("topic-ballast"); // "2.2" skipped, remarks only
+inline const QString mooringTopicId = QStringLiteral("topic-mooring"); // "2.3" no answer
+inline const QString generalTopicId = QStringLiteral("topic-general"); // no code, multiline "Good"
 
 // The sample inspection of vessel "M/V Alpha", dated 05 Mar 2026 - 07 Mar 2026:
 // - header fields Vessel, IMO Number (vesselKey "imo"), Date (range), Place (empty),
@@ -115,5 +118,10 @@ struct ZipEntry
 
 // The entries of a ZIP archive in archive order; empty when the bytes are no archive.
 QList<ZipEntry> unzip(const QByteArray &archive);
+// The data of the named entry; empty when there is none.
+QByteArray entryData(const QList<ZipEntry> &entries, const QString &name);
+
+// Why the bytes are not well-formed XML, or "" when they are.
+QString xmlProblem(const QByteArray &xml);
 
 } // namespace exportfixture
