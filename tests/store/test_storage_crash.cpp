@@ -110,8 +110,9 @@ void TestStorageCrash::killedWriterLeavesWholeFile()
         QVERIFY(ready);
 
         const QByteArray now = readWhole(file);
-        QVERIFY2(now == contents[0] || now == contents[1],
-                 qPrintable(QStringLiteral("round %1: %2 bytes, neither content").arg(round).arg(now.size())));
+        QVERIFY2(
+            now == contents[0] || now == contents[1],
+            qPrintable(QStringLiteral("round %1: %2 bytes, neither content").arg(round).arg(now.size())));
         changed += now != before;
         before = now;
 
@@ -120,9 +121,9 @@ void TestStorageCrash::killedWriterLeavesWholeFile()
         const QStringList keys = await(store.storage->listKeys(QStringLiteral("inspection/")));
         if (QFile::exists(file + QStringLiteral(".tmp"))) {
             ++leftoverTemps;
-            QCOMPARE(keys, (QStringList{key, key + QStringLiteral(".tmp")}));
+            QCOMPARE(keys, (QStringList {key, key + QStringLiteral(".tmp")}));
         } else {
-            QCOMPARE(keys, QStringList{key});
+            QCOMPARE(keys, QStringList {key});
         }
     }
     qInfo("200 kills in %lld ms: %d after a finished write, %d left a temp file", timer.elapsed(), changed,
@@ -133,7 +134,7 @@ void TestStorageCrash::killedWriterLeavesWholeFile()
 
     // The next write takes over a leftover temp file and leaves none.
     await(store.storage->writeBytes(key, contents[1]));
-    QCOMPARE(await(store.storage->listKeys(QStringLiteral("inspection/"))), QStringList{key});
+    QCOMPARE(await(store.storage->listKeys(QStringLiteral("inspection/"))), QStringList {key});
     QCOMPARE(readWhole(file), contents[1]);
 }
 
