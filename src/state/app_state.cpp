@@ -26,7 +26,8 @@ namespace {
 // integer as it stands (no blanks or line breaks around it), counts as 0.
 int parseSeedVersion(const std::optional<QString> &text)
 {
-    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression integer(
+        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
     if (!text || !integer.match(*text).hasMatch())
         return 0;
     bool ok = false;
@@ -46,6 +47,18 @@ template<typename T> void sortByName(QList<T> &list, auto nameOf)
 {
     std::stable_sort(list.begin(), list.end(),
                      [&](const T &a, const T &b) { return nameOf(a).toLower() < nameOf(b).toLower(); });
+}
+
+// Argon2id takes tens of milliseconds: never on the user-interface thread.
+QFuture<QString> hashPinOffThread(const QString &pin)
+{
+    return runInPool(*QThreadPool::globalInstance(), [pin] { return adminpin::hash(pin); });
+}
+
+QFuture<bool> matchPinOffThread(const QString &record, const QString &entered)
+{
+    return runInPool(*QThreadPool::globalInstance(),
+                     [record, entered] { return adminpin::matches(record, entered); });
 }
 
 QList<std::shared_ptr<Template>> shared(QList<Template> templates)
@@ -417,8 +430,7 @@ QFuture<bool> AppState::checkAdminPin(QString entered)
     if (!m_adminPin)
         co_return false;
     const QString record = *m_adminPin;
-    const bool matches = co_await runInPool(*QThreadPool::globalInstance(),
-                                            [record, entered] { return adminpin::matches(record, entered); });
+    const bool matches = co_await matchPinOffThread(record, entered);
     if (matches && adminpin::kindOf(record) == adminpin::RecordKind::plain)
         (void)replacePlainPin(record, entered);
     co_return matches;
@@ -427,8 +439,7 @@ QFuture<bool> AppState::checkAdminPin(QString entered)
 QFuture<void> AppState::replacePlainPin(QString plain, QString pin)
 {
     try {
-        const QString record
-            = co_await runInPool(*QThreadPool::globalInstance(), [pin] { return adminpin::hash(pin); });
+        const QString record = co_await hashPinOffThread(pin);
         if (m_adminPin != plain)
             co_return; // the PIN was changed meanwhile
         co_await m_repository.storage().writeString(adminPinKey, record);
@@ -446,8 +457,7 @@ QFuture<void> AppState::setAdminPin(std::optional<QString> pin)
         m_adminPin.reset();
     } else {
         const QString entered = *pin;
-        const QString record = co_await runInPool(*QThreadPool::globalInstance(),
-                                                  [entered] { return adminpin::hash(entered); });
+        const QString record = co_await hashPinOffThread(entered);
         co_await m_repository.storage().writeString(adminPinKey, record);
         m_adminPin = record;
     }

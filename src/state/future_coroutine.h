@@ -7,13 +7,16 @@
 // - in a member function of a QObject class the context is the object itself, so a step
 //   after an await runs on the object's (the user-interface) thread;
 // - in any other function it is the application object.
-// If the context object is destroyed while a future is awaited, the coroutine is never
-// resumed: objects that run coroutines outlive them.
+// If the context object is destroyed while a future is awaited, the coroutine is not
+// resumed but destroyed (its locals are destroyed and its future is cancelled), so no step
+// ever runs on a destroyed object.
 //
 // The returned future completes when the body ends: with the co_returned value, or with the
 // exception that left the body (co_await rethrows the exception of the awaited future).
 // The value parameters of a coroutine live in its frame; reference parameters must not be
 // used after the first co_await unless the caller guarantees their lifetime.
+// g++ 12 destroys a lambda twice when it is created inside a co_await operand (its captures
+// are released twice): make such futures in a plain function and await its result.
 
 #include "store/store_error.h"
 
@@ -31,6 +34,32 @@
 
 namespace futurecoroutine {
 
+// Watches the awaited future as a child of the context and resumes the coroutine in the
+// context's event loop; destroyed with the context before that, it destroys the coroutine.
+template<typename T> class ResumeWatcher : public QFutureWatcher<T>
+{
+public:
+    ResumeWatcher(std::coroutine_handle<> handle, QObject *context)
+        : QFutureWatcher<T>(context)
+        , m_handle(handle)
+    {
+        QObject::connect(this, &QFutureWatcherBase::finished, this, [this] {
+            m_resumed = true;
+            this->deleteLater();
+            m_handle.resume();
+        });
+    }
+    ~ResumeWatcher() override
+    {
+        if (!m_resumed)
+            m_handle.destroy();
+    }
+
+private:
+    std::coroutine_handle<> m_handle;
+    bool m_resumed = false;
+};
+
 template<typename T> class Awaiter
 {
 public:
@@ -43,35 +72,20 @@ public:
 
     void await_suspend(std::coroutine_handle<> handle)
     {
-        // The watcher is a child of the context: if the context goes, so does the watcher,
-        // and the coroutine is left suspended instead of resuming on a destroyed object.
-        auto *watcher = new QFutureWatcher<T>(m_context);
-        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, handle] {
-            watcher->deleteLater();
-            handle.resume();
-        });
+        auto *watcher = new ResumeWatcher<T>(handle, m_context);
         watcher->setFuture(m_future);
     }
 
     T await_resume()
     {
-        if constexpr (std::is_void_v<T>) {
-            m_future.waitForFinished(); // finished already: rethrows its exception, if any
-            throwIfCanceled();
-        } else {
-            m_future.waitForFinished();
-            throwIfCanceled();
+        m_future.waitForFinished(); // finished already: rethrows its exception, if any
+        if (m_future.isCanceled() && m_future.resultCount() == 0)
+            throw StoreError(QStringLiteral("The operation was cancelled."));
+        if constexpr (!std::is_void_v<T>)
             return m_future.result();
-        }
     }
 
 private:
-    void throwIfCanceled()
-    {
-        if (m_future.isCanceled() && m_future.resultCount() == 0)
-            throw StoreError(QStringLiteral("The operation was cancelled."));
-    }
-
     QFuture<T> m_future;
     QObject *m_context;
 };

@@ -29,6 +29,11 @@ QByteArray readPickedFile(const QString &path)
     return bytes;
 }
 
+QFuture<QByteArray> readPickedFileOffThread(const QString &path)
+{
+    return runInPool(*QThreadPool::globalInstance(), [path] { return readPickedFile(path); });
+}
+
 } // namespace
 
 InspectionController::InspectionController(AppState &appState, std::shared_ptr<Inspection> inspection,
@@ -127,8 +132,7 @@ QFuture<std::optional<QString>> InspectionController::pickAndStorePhoto(PictureS
     if (!path)
         co_return std::nullopt;
     const QString file = *path;
-    const QByteArray picked
-        = co_await runInPool(*QThreadPool::globalInstance(), [file] { return readPickedFile(file); });
+    const QByteArray picked = co_await readPickedFileOffThread(file);
     const QByteArray reduced = co_await resizePhoto(picked);
     const QString photoId = co_await m_repository.savePhoto(reduced);
     co_return std::optional<QString>(photoId);

@@ -14,6 +14,7 @@ InspectionSaver::InspectionSaver(AppState &appState, Repository &repository,
     , m_inspection(std::move(inspection))
 {
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5% early
     m_timer.setInterval(delay);
     connect(&m_timer, &QTimer::timeout, this, &InspectionSaver::requestSave);
 }

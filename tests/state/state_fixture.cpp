@@ -1,0 +1,159 @@
+#include "state_fixture.h"
+
+#include "core/ids.h"
+#include "store/store_error.h"
+
+#include <QEventLoop>
+
+#include <algorithm>
+#include <exception>
+
+namespace statefixture {
+
+void spin(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+MemoryStorage::MemoryStorage()
+{
+    m_clock.start();
+}
+
+QFuture<void> MemoryStorage::init()
+{
+    if (!m_initFailure.isEmpty())
+        return QtFuture::makeExceptionalFuture(std::make_exception_ptr(StoreError(m_initFailure)));
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<std::optional<QString>> MemoryStorage::readString(const QString &key)
+{
+    const auto found = m_files.constFind(key);
+    if (found == m_files.constEnd())
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    return QtFuture::makeReadyFuture(std::optional<QString>(QString::fromUtf8(*found)));
+}
+
+QFuture<void> MemoryStorage::writeString(const QString &key, const QString &text)
+{
+    return writeBytes(key, text.toUtf8());
+}
+
+QFuture<std::optional<QByteArray>> MemoryStorage::readBytes(const QString &key)
+{
+    const auto found = m_files.constFind(key);
+    if (found == m_files.constEnd())
+        return QtFuture::makeReadyFuture(std::optional<QByteArray>());
+    return QtFuture::makeReadyFuture(std::optional<QByteArray>(*found));
+}
+
+QFuture<void> MemoryStorage::writeBytes(const QString &key, const QByteArray &bytes)
+{
+    m_writes.append({key, bytes, m_clock.elapsed()});
+    if (m_failWrites)
+        return QtFuture::makeExceptionalFuture(
+            std::make_exception_ptr(StoreError(QStringLiteral("Disk full"))));
+    if (!m_hold) {
+        m_files.insert(key, bytes);
+        return QtFuture::makeReadyFuture();
+    }
+    m_held.push_back({key, bytes, QPromise<void>()});
+    m_held.back().promise.start();
+    return m_held.back().promise.future();
+}
+
+QFuture<void> MemoryStorage::remove(const QString &key)
+{
+    if (m_failWrites)
+        return QtFuture::makeExceptionalFuture(
+            std::make_exception_ptr(StoreError(QStringLiteral("Disk full"))));
+    m_files.remove(key);
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<QStringList> MemoryStorage::listKeys(const QString &prefix)
+{
+    QStringList keys;
+    for (auto it = m_files.constBegin(); it != m_files.constEnd(); ++it) {
+        if (it.key().startsWith(prefix))
+            keys.append(it.key());
+    }
+    keys.sort();
+    return QtFuture::makeReadyFuture(keys);
+}
+
+int MemoryStorage::writeCount(const QString &key) const
+{
+    return int(
+        std::count_if(m_writes.cbegin(), m_writes.cend(), [&](const Write &w) { return w.key == key; }));
+}
+
+void MemoryStorage::releaseOne()
+{
+    if (m_held.empty())
+        return;
+    Held held = std::move(m_held.front());
+    m_held.pop_front();
+    m_files.insert(held.key, held.bytes);
+    held.promise.finish();
+}
+
+void MemoryStorage::releaseAll()
+{
+    while (!m_held.empty())
+        releaseOne();
+}
+
+TopicDef topic(const QString &code, const QString &label, FieldType type, QList<ValidationRule> rules)
+{
+    TopicDef t;
+    t.id = newId();
+    t.code = code;
+    t.label = label;
+    t.type = type;
+    if (type == FieldType::choice)
+        t.options = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("N/A")};
+    t.rules = std::move(rules);
+    return t;
+}
+
+Template templateWith(const QString &name, QList<TopicDef> topics)
+{
+    Template tmpl;
+    tmpl.id = newId();
+    tmpl.name = name;
+    SectionDef section;
+    section.id = newId();
+    section.number = 1;
+    section.title = QStringLiteral("General");
+    section.topics = std::move(topics);
+    tmpl.sections.append(section);
+    return tmpl;
+}
+
+Template largeTemplate(const QString &name, int topicCount)
+{
+    Template tmpl;
+    tmpl.id = newId();
+    tmpl.name = name;
+    for (int n = 0; n < topicCount; ++n) {
+        if (n % 100 == 0) {
+            SectionDef section;
+            section.id = newId();
+            section.number = int(tmpl.sections.size()) + 1;
+            section.title = QStringLiteral("Section %1").arg(section.number);
+            tmpl.sections.append(section);
+        }
+        SectionDef &section = tmpl.sections.last();
+        section.topics.append(
+            topic(QStringLiteral("%1.%2").arg(section.number).arg(section.topics.size() + 1),
+                  QStringLiteral("Question %1?").arg(n + 1)));
+    }
+    return tmpl;
+}
+
+} // namespace statefixture

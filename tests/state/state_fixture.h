@@ -1,0 +1,119 @@
+#pragma once
+
+// Shared pieces of the state tests: a store in memory that counts its writes and can hold
+// them open or make them fail, a way to await a future in the event loop, and small records.
+
+#include "core/inspection.h"
+#include "core/template.h"
+#include "store/storage.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QHash>
+#include <QList>
+#include <QPromise>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <stdexcept>
+
+namespace statefixture {
+
+// Runs the event loop until the future is finished (continuations of state code need it),
+// then gives its result or rethrows its exception.
+template<typename T> T await(QFuture<T> future, int timeoutMs = 60000)
+{
+    if (!future.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<T> watcher;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        loop.exec();
+        if (!future.isFinished())
+            throw std::runtime_error("timed out waiting for a future");
+    }
+    if constexpr (std::is_void_v<T>)
+        future.waitForFinished();
+    else
+        return future.result();
+}
+
+// Spins the event loop for the given time.
+void spin(int ms);
+
+// The file store in memory. Operations complete at once, except writes while writes are
+// held: those begin (and count) at once and end, in order, when released.
+class MemoryStorage : public Storage
+{
+public:
+    struct Write
+    {
+        QString key;
+        QByteArray bytes;
+        qint64 atMs; // on the storage's clock, when the write was requested
+    };
+
+    MemoryStorage();
+
+    QFuture<void> init() override;
+    QFuture<std::optional<QString>> readString(const QString &key) override;
+    QFuture<void> writeString(const QString &key, const QString &text) override;
+    QFuture<std::optional<QByteArray>> readBytes(const QString &key) override;
+    QFuture<void> writeBytes(const QString &key, const QByteArray &bytes) override;
+    QFuture<void> remove(const QString &key) override;
+    QFuture<QStringList> listKeys(const QString &prefix) override;
+    QString describeLocation() const override { return QStringLiteral("memory"); }
+
+    void put(const QString &key, const QByteArray &bytes) { m_files.insert(key, bytes); }
+    bool contains(const QString &key) const { return m_files.contains(key); }
+    QByteArray file(const QString &key) const { return m_files.value(key); }
+    QStringList keys() const { return m_files.keys(); }
+
+    // Every write requested, in order.
+    const QList<Write> &writes() const { return m_writes; }
+    int writeCount(const QString &key) const;
+    qint64 elapsedMs() const { return m_clock.elapsed(); }
+
+    // Held writes stay in flight until released.
+    void holdWrites(bool hold) { m_hold = hold; }
+    int heldWrites() const { return int(m_held.size()); }
+    // Ends the oldest held write.
+    void releaseOne();
+    void releaseAll();
+
+    // Writes (and deletes) fail with a StoreError while set.
+    void failWrites(bool fail) { m_failWrites = fail; }
+    void failInit(const QString &reason) { m_initFailure = reason; }
+
+private:
+    struct Held
+    {
+        QString key;
+        QByteArray bytes;
+        QPromise<void> promise;
+    };
+
+    QHash<QString, QByteArray> m_files;
+    QList<Write> m_writes;
+    std::deque<Held> m_held;
+    QElapsedTimer m_clock;
+    bool m_hold = false;
+    bool m_failWrites = false;
+    QString m_initFailure;
+};
+
+// A topic with the given fields (new id).
+TopicDef topic(const QString &code, const QString &label, FieldType type = FieldType::choice,
+               QList<ValidationRule> rules = {});
+// A template of one section holding the given topics.
+Template templateWith(const QString &name, QList<TopicDef> topics);
+// A template of sections of 100 topics each, topicCount topics in all.
+Template largeTemplate(const QString &name, int topicCount);
+
+} // namespace statefixture

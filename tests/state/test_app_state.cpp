@@ -1,0 +1,420 @@
+// The operations of AppState: templates, inspections, fleet and the admin settings.
+
+#include "state_fixture.h"
+
+#include "core/json_reader.h"
+#include "core/json_writer.h"
+#include "state/admin_pin.h"
+#include "state/app_state.h"
+#include "store/repository.h"
+#include "store/store_error.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace statefixture;
+
+namespace {
+
+const QString missingFile = QStringLiteral("/nonexistent/hullmark-asset.txt");
+
+// A loaded state over a store in memory (with the small sample form, to keep it quick).
+struct App
+{
+    MemoryStorage &storage;
+    Repository repository;
+    AppState state;
+
+    explicit App(MemoryStorage &s)
+        : storage(s)
+        , repository(s)
+        , state(repository)
+    {
+        state.setAssetFiles(missingFile, missingFile);
+        await(state.load());
+    }
+};
+
+QStringList names(const AppState &state)
+{
+    QStringList out;
+    for (const auto &t : state.templates())
+        out.append(t->name);
+    return out;
+}
+
+Vessel vessel(const QString &name, std::initializer_list<std::pair<QString, QString>> particulars = {})
+{
+    Vessel v;
+    v.name = name;
+    for (const auto &[key, value] : particulars)
+        v.particulars.insert(key, value);
+    return v;
+}
+
+QList<Vessel> storedFleet(MemoryStorage &storage)
+{
+    QList<Vessel> fleet;
+    const boost::json::value stored = parseJson(storage.file(Repository::fleetKey));
+    for (const boost::json::value &v : stored.as_array())
+        fleet.append(Vessel::fromJson(v.as_object()));
+    return fleet;
+}
+
+} // namespace
+
+class TestAppState : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void saveTemplateReplacesOrAppendsInNameOrder();
+    void newBlankTemplate();
+    void copyImportAndDeleteTemplates();
+    void failedImportChangesNothing();
+    void startInspectionFillsVesselTopics();
+    void startInspectionWithoutVessel();
+    void deleteInspectionAndLists();
+    void inspectionChangedSortsNewestFirst();
+    void fleetOperations();
+    void writeFailureReachesTheCaller();
+
+    void setAndRemovePin();
+    void plainPinIsReplacedByHashAcrossRestart();
+    void invalidPinRecordNeverOpens_data();
+    void invalidPinRecordNeverOpens();
+    void hideAdminButtonSurvivesRestart();
+};
+
+void TestAppState::saveTemplateReplacesOrAppendsInNameOrder()
+{
+    MemoryStorage storage;
+    App app(storage);
+    QSignalSpy changed(&app.state, &AppState::changed);
+
+    auto tmpl = std::make_shared<Template>(templateWith(QStringLiteral("alpha checks"), {}));
+    const DateTime before = tmpl->updatedAt;
+    await(app.state.saveTemplate(tmpl));
+    QCOMPARE(names(app.state),
+             (QStringList {QStringLiteral("alpha checks"), QStringLiteral("Hullmark Form F.17.1")}));
+    QVERIFY(before < tmpl->updatedAt || before == tmpl->updatedAt);
+    QCOMPARE(Template::fromJson(parseJsonObject(storage.file(Repository::templateKey(tmpl->id)))), *tmpl);
+    QCOMPARE(changed.size(), 1);
+
+    // Edited in place and saved under a new name: moves to its place, stays one entry.
+    tmpl->name = QStringLiteral("Zulu checks");
+    await(app.state.saveTemplate(tmpl));
+    QCOMPARE(names(app.state),
+             (QStringList {QStringLiteral("Hullmark Form F.17.1"), QStringLiteral("Zulu checks")}));
+    QCOMPARE(app.state.templates().last(), tmpl);
+
+    // A name starting with a capital B comes after one starting with a small a.
+    await(app.state.saveTemplate(std::make_shared<Template>(templateWith(QStringLiteral("Bravo"), {}))));
+    await(app.state.saveTemplate(std::make_shared<Template>(templateWith(QStringLiteral("able"), {}))));
+    QCOMPARE(names(app.state).mid(0, 2), (QStringList {QStringLiteral("able"), QStringLiteral("Bravo")}));
+}
+
+void TestAppState::newBlankTemplate()
+{
+    MemoryStorage storage;
+    App app(storage);
+    const auto tmpl = await(app.state.newBlankTemplate(QStringLiteral("Bunker survey")));
+    QCOMPARE(tmpl->name, QStringLiteral("Bunker survey"));
+    QCOMPARE(tmpl->sections.size(), 1);
+    QCOMPARE(tmpl->sections[0].number, 1);
+    QCOMPARE(tmpl->sections[0].title, QStringLiteral("Section 1"));
+    QVERIFY(tmpl->sections[0].topics.isEmpty());
+    QVERIFY(tmpl->initialFields.isEmpty());
+    QCOMPARE(tmpl->settings, TemplateSettings());
+    QCOMPARE(tmpl->lookups, Lookups());
+    QVERIFY(app.state.templates().contains(tmpl));
+    QVERIFY(storage.contains(Repository::templateKey(tmpl->id)));
+}
+
+void TestAppState::copyImportAndDeleteTemplates()
+{
+    MemoryStorage storage;
+    App app(storage);
+    const auto source = app.state.templates().first();
+
+    const auto copy = await(app.state.copyTemplate(source, QStringLiteral("A copy")));
+    QCOMPARE(names(app.state), (QStringList {QStringLiteral("A copy"), source->name}));
+    QVERIFY(copy->id != source->id);
+    QVERIFY(storage.contains(Repository::templateKey(copy->id)));
+
+    const auto imported = await(app.state.importTemplate(app.repository.exportTemplateJson(*source)));
+    QCOMPARE(imported->name, source->name);
+    QVERIFY(imported->id != source->id);
+    QCOMPARE(app.state.templates().size(), 3);
+
+    QSignalSpy changed(&app.state, &AppState::changed);
+    await(app.state.deleteTemplate(copy));
+    QCOMPARE(app.state.templates().size(), 2);
+    QVERIFY(!app.state.templates().contains(copy));
+    QVERIFY(!storage.contains(Repository::templateKey(copy->id)));
+    QCOMPARE(changed.size(), 1);
+}
+
+void TestAppState::failedImportChangesNothing()
+{
+    MemoryStorage storage;
+    App app(storage);
+    const int writes = int(storage.writes().size());
+    QSignalSpy changed(&app.state, &AppState::changed);
+    QVERIFY_THROWS_EXCEPTION(FormatError,
+                             await(app.state.importTemplate(QStringLiteral(R"({"name":"no id"})"))));
+    QVERIFY_THROWS_EXCEPTION(FormatError, await(app.state.importTemplate(QStringLiteral("[1, 2"))));
+    QCOMPARE(app.state.templates().size(), 1);
+    QCOMPARE(storage.writes().size(), writes);
+    QCOMPARE(changed.size(), 0);
+}
+
+void TestAppState::startInspectionFillsVesselTopics()
+{
+    MemoryStorage storage;
+    App app(storage);
+    TopicDef flag = topic(QStringLiteral("1.1"), QStringLiteral("Flag"), FieldType::text);
+    flag.vesselKey = QStringLiteral("flag");
+    TopicDef flagAgain = flag;
+    flagAgain.id = QStringLiteral("flag-again");
+    TopicDef grt = topic(QStringLiteral("1.2"), QStringLiteral("GRT"), FieldType::text);
+    grt.vesselKey = QStringLiteral("grt");
+    TopicDef name = topic(QStringLiteral("1.3"), QStringLiteral("Name"), FieldType::text);
+    name.vesselKey = QStringLiteral("name");
+    auto tmpl = std::make_shared<Template>(templateWith(QStringLiteral("T"), {flag, grt, name, flagAgain}));
+    await(app.state.saveTemplate(tmpl));
+
+    OrderedMap<QString, QString> header;
+    header.insert(QStringLiteral("h-vessel"), QStringLiteral("Silver Tern"));
+    const DateTime start = DateTime::now();
+    const auto inspection = await(app.state.startInspection(
+        tmpl, header,
+        vessel(QStringLiteral("Silver Tern"), {{QStringLiteral("flag"), QStringLiteral("Malta")}})));
+
+    QCOMPARE(inspection->templateId, tmpl->id);
+    QCOMPARE(inspection->tmpl.sections, tmpl->sections);
+    QCOMPARE(inspection->initialData, header);
+    QCOMPARE(inspection->answers.keys(), (QList<QString> {flag.id, flagAgain.id}));
+    for (const QString &id : {flag.id, flagAgain.id}) {
+        const Answer *answer = inspection->existingAnswer(id);
+        QCOMPARE(answer->value, QStringLiteral("Malta"));
+        QVERIFY(answer->answeredAt && !(*answer->answeredAt < start));
+    }
+    QCOMPARE(app.state.inspections().first(), inspection);
+    QCOMPARE(app.state.drafts().first(), inspection);
+    QVERIFY(app.state.finished().isEmpty());
+    QCOMPARE(Inspection::fromJson(parseJsonObject(storage.file(Repository::inspectionKey(inspection->id)))),
+             *inspection);
+
+    // The copy is frozen: editing the template later does not reach it.
+    tmpl->sections[0].topics[0].label = QStringLiteral("Changed");
+    QCOMPARE(inspection->tmpl.sections[0].topics[0].label, QStringLiteral("Flag"));
+}
+
+void TestAppState::startInspectionWithoutVessel()
+{
+    MemoryStorage storage;
+    App app(storage);
+    const auto inspection = await(app.state.startInspection(app.state.templates().first(), {}));
+    QVERIFY(inspection->answers.isEmpty());
+    QVERIFY(storage.contains(Repository::inspectionKey(inspection->id)));
+}
+
+void TestAppState::deleteInspectionAndLists()
+{
+    MemoryStorage storage;
+    App app(storage);
+    const auto tmpl = app.state.templates().first();
+    const auto first = await(app.state.startInspection(tmpl, {}));
+    const auto second = await(app.state.startInspection(tmpl, {}));
+    second->completed = true;
+    QCOMPARE(app.state.inspections(), (QList<std::shared_ptr<Inspection>> {second, first}));
+    QCOMPARE(app.state.drafts(), QList<std::shared_ptr<Inspection>> {first});
+    QCOMPARE(app.state.finished(), QList<std::shared_ptr<Inspection>> {second});
+
+    first->answerFor(tmpl->sections[0].topics[0].id).photoIds = {QStringLiteral("p1")};
+    storage.put(Repository::photoKey(QStringLiteral("p1")), "jpeg");
+    await(app.state.deleteInspection(first));
+    QCOMPARE(app.state.inspections(), QList<std::shared_ptr<Inspection>> {second});
+    QVERIFY(!storage.contains(Repository::inspectionKey(first->id)));
+    QVERIFY(!storage.contains(Repository::photoKey(QStringLiteral("p1"))));
+}
+
+void TestAppState::inspectionChangedSortsNewestFirst()
+{
+    MemoryStorage storage;
+    App app(storage);
+    const auto tmpl = app.state.templates().first();
+    const auto older = await(app.state.startInspection(tmpl, {}));
+    const auto newer = await(app.state.startInspection(tmpl, {}));
+    await(app.repository.saveInspection(*older));
+    QCOMPARE(app.state.inspections().first(), newer);
+    QSignalSpy changed(&app.state, &AppState::changed);
+    app.state.inspectionChanged();
+    QCOMPARE(app.state.inspections().first(), older);
+    QCOMPARE(changed.size(), 1);
+}
+
+void TestAppState::fleetOperations()
+{
+    MemoryStorage storage;
+    App app(storage);
+    QCOMPARE(app.state.fleet().size(), 23);
+    const int size = 23;
+
+    // A previous name not in the fleet appends; the fleet stays in name order.
+    await(app.state.upsertVessel(
+        vessel(QStringLiteral("aaa first"), {{QStringLiteral("imo"), QStringLiteral("1")}}),
+        QStringLiteral("not there")));
+    QCOMPARE(app.state.fleet().size(), size + 1);
+    QCOMPARE(app.state.fleet().first().name, QStringLiteral("aaa first"));
+
+    // Renaming replaces the entry found by the previous name.
+    await(app.state.upsertVessel(vessel(QStringLiteral("Zz renamed")), QStringLiteral("aaa first")));
+    QCOMPARE(app.state.fleet().size(), size + 1);
+    QCOMPARE(app.state.fleet().last().name, QStringLiteral("Zz renamed"));
+    QVERIFY(!app.state.vesselByName(QStringLiteral("aaa first")));
+    QVERIFY(app.state.vesselByName(QStringLiteral("Zz renamed")));
+    QVERIFY(!app.state.vesselByName(QStringLiteral("zz renamed"))); // exact
+    QCOMPARE(storedFleet(storage), app.state.fleet());
+
+    // Deleting removes every vessel of that name.
+    await(app.state.upsertVessel(vessel(QStringLiteral("Twin"))));
+    await(app.state.upsertVessel(
+        vessel(QStringLiteral("Twin"), {{QStringLiteral("flag"), QStringLiteral("Malta")}}),
+        QStringLiteral("no such")));
+    QCOMPARE(app.state.vesselNames().count(QStringLiteral("Twin")), 2);
+    QSignalSpy changed(&app.state, &AppState::changed);
+    await(app.state.deleteVessel(vessel(QStringLiteral("Twin"))));
+    QCOMPARE(app.state.vesselNames().count(QStringLiteral("Twin")), 0);
+    QCOMPARE(storedFleet(storage), app.state.fleet());
+    QCOMPARE(changed.size(), 1);
+}
+
+void TestAppState::writeFailureReachesTheCaller()
+{
+    MemoryStorage storage;
+    App app(storage);
+    storage.failWrites(true);
+    QSignalSpy changed(&app.state, &AppState::changed);
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(app.state.newBlankTemplate(QStringLiteral("x"))));
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(app.state.startInspection(app.state.templates().first(), {})));
+    QCOMPARE(app.state.templates().size(), 1);
+    QVERIFY(app.state.inspections().isEmpty());
+    QCOMPARE(changed.size(), 0);
+}
+
+void TestAppState::setAndRemovePin()
+{
+    MemoryStorage storage;
+    App app(storage);
+    QVERIFY(!app.state.adminLocked());
+    QVERIFY(!await(app.state.checkAdminPin(QString()))); // no PIN: nothing matches
+
+    QSignalSpy changed(&app.state, &AppState::changed);
+    await(app.state.setAdminPin(QStringLiteral("4711")));
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(app.state.adminLocked());
+    const QByteArray record = storage.file(AppState::adminPinKey);
+    QVERIFY(record.startsWith("$argon2id$"));
+    QVERIFY(!record.contains("4711"));
+    QCOMPARE(*app.state.adminPin(), QString::fromLatin1(record));
+    QVERIFY(await(app.state.checkAdminPin(QStringLiteral("4711"))));
+    QVERIFY(!await(app.state.checkAdminPin(QStringLiteral("4711 "))));
+    QVERIFY(!await(app.state.checkAdminPin(QStringLiteral("4712"))));
+
+    // The same PIN set again gets a new salt.
+    await(app.state.setAdminPin(QStringLiteral("4711")));
+    QVERIFY(storage.file(AppState::adminPinKey) != record);
+
+    await(app.state.setAdminPin(QString()));
+    QVERIFY(!app.state.adminLocked());
+    QVERIFY(!app.state.adminPin());
+    QVERIFY(!storage.contains(AppState::adminPinKey));
+    await(app.state.setAdminPin(QStringLiteral("1")));
+    await(app.state.setAdminPin(std::nullopt));
+    QVERIFY(!storage.contains(AppState::adminPinKey));
+    QCOMPARE(changed.size(), 5);
+}
+
+void TestAppState::plainPinIsReplacedByHashAcrossRestart()
+{
+    MemoryStorage storage;
+    storage.put(AppState::adminPinKey, "2468");
+    {
+        App app(storage);
+        QVERIFY(app.state.adminLocked());
+        QVERIFY(!await(app.state.checkAdminPin(QStringLiteral("246"))));
+        QCOMPARE(storage.file(AppState::adminPinKey), QByteArray("2468")); // a wrong PIN changes nothing
+        QVERIFY(await(app.state.checkAdminPin(QStringLiteral("2468"))));
+        QTRY_VERIFY_WITH_TIMEOUT(app.state.adminPin()->startsWith(QLatin1String("$argon2id$")), 30000);
+        QCOMPARE(*app.state.adminPin(), QString::fromLatin1(storage.file(AppState::adminPinKey)));
+    }
+    const QByteArray record = storage.file(AppState::adminPinKey);
+    App restarted(storage);
+    QVERIFY(await(restarted.state.checkAdminPin(QStringLiteral("2468"))));
+    QVERIFY(!await(restarted.state.checkAdminPin(QStringLiteral("2469"))));
+    spin(50);
+    QCOMPARE(storage.file(AppState::adminPinKey), record); // a hashed record is not written again
+}
+
+void TestAppState::invalidPinRecordNeverOpens_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<bool>("locked");
+
+    QTest::newRow("empty") << QByteArray("") << false;
+    QTest::newRow("blanks") << QByteArray("   ") << true;
+    QTest::newRow("surrounded by blanks") << QByteArray(" 1234 ") << true;
+    QTest::newRow("cut-off hash") << QByteArray("$argon2id$v=19$m=65536,t=2,p=1$") << true;
+    QTest::newRow("garbage hash") << QByteArray("$argon2id$not a hash at all") << true;
+    QTest::newRow("argon2i") << QByteArray("$argon2i$v=19$m=32768,t=4,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
+                                           "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g")
+                             << true;
+    // Parameters that would take gigabytes and minutes are refused before any work.
+    QTest::newRow("huge parameters") << QByteArray(
+        "$argon2id$v=19$m=4194304,t=100,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
+        "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g")
+                                     << true;
+    QTest::newRow("overlong") << (QByteArray("$argon2id$") + QByteArray(100000, 'a')) << true;
+}
+
+void TestAppState::invalidPinRecordNeverOpens()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(bool, locked);
+    MemoryStorage storage;
+    storage.put(AppState::adminPinKey, record);
+    App app(storage);
+    QCOMPARE(app.state.adminLocked(), locked);
+    for (const QString &entered : {QString::fromLatin1(record), QString::fromLatin1(record).trimmed(),
+                                   QString(), QStringLiteral("1234")}) {
+        QVERIFY(!await(app.state.checkAdminPin(entered)));
+    }
+    spin(50);
+    QCOMPARE(storage.file(AppState::adminPinKey), record);
+}
+
+void TestAppState::hideAdminButtonSurvivesRestart()
+{
+    MemoryStorage storage;
+    {
+        App app(storage);
+        QSignalSpy changed(&app.state, &AppState::changed);
+        await(app.state.setHideAdminButton(true));
+        QVERIFY(app.state.hideAdminButton());
+        QCOMPARE(storage.file(AppState::adminHiddenKey), QByteArray("true"));
+        QCOMPARE(changed.size(), 1);
+    }
+    {
+        App app(storage);
+        QVERIFY(app.state.hideAdminButton());
+        await(app.state.setHideAdminButton(false));
+        QCOMPARE(storage.file(AppState::adminHiddenKey), QByteArray("false"));
+    }
+    App app(storage);
+    QVERIFY(!app.state.hideAdminButton());
+}
+
+QTEST_GUILESS_MAIN(TestAppState)
+#include "test_app_state.moc"

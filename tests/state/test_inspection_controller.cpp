@@ -1,0 +1,462 @@
+// The inspection controller: its operations, and when and how often it writes.
+
+#include "state_fixture.h"
+
+#include "core/json_reader.h"
+#include "state/app_state.h"
+#include "state/image_picker.h"
+#include "state/inspection_controller.h"
+#include "state/inspection_saver.h"
+#include "store/repository.h"
+#include "store/store_error.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace statefixture;
+
+namespace {
+
+const QString missingFile = QStringLiteral("/nonexistent/hullmark-asset.txt");
+
+// Answers every pick with the given file, or cancels when there is none.
+class FakePicker : public ImagePicker
+{
+public:
+    std::optional<QString> file;
+    int calls = 0;
+    PictureSource lastSource = PictureSource::gallery;
+
+    QFuture<std::optional<QString>> pickImage(PictureSource source, int, int, int) override
+    {
+        ++calls;
+        lastSource = source;
+        return QtFuture::makeReadyFuture(file);
+    }
+};
+
+// A loaded state over a store in memory, one inspection of a small template, and its
+// controller.
+struct Fixture
+{
+    MemoryStorage storage;
+    Repository repository {storage};
+    AppState state {repository};
+    FakePicker *picker = nullptr;
+    TopicDef yesNo;
+    TopicDef text;
+    std::shared_ptr<Template> tmpl;
+    std::shared_ptr<Inspection> inspection;
+    std::unique_ptr<InspectionController> controller;
+    int startWrites = 0;
+
+    Fixture()
+    {
+        state.setAssetFiles(missingFile, missingFile);
+        auto fake = std::make_unique<FakePicker>();
+        picker = fake.get();
+        state.setImagePicker(std::move(fake));
+        await(state.load());
+        yesNo = topic(QStringLiteral("1.4"), QStringLiteral("Vessel is in satisfactory general condition"));
+        text = topic(QStringLiteral("1.1"), QStringLiteral("Remarks on the hull"), FieldType::text);
+        tmpl = std::make_shared<Template>(templateWith(QStringLiteral("Checks"), {yesNo, text}));
+        TopicDef vesselField = topic(QString(), QStringLiteral("Vessel"), FieldType::dropdown);
+        vesselField.id = QStringLiteral("h-vessel");
+        TopicDef department = topic(QString(), QStringLiteral("department"), FieldType::dropdown);
+        department.id = QStringLiteral("h-department");
+        tmpl->initialFields = {vesselField, department};
+        await(state.saveTemplate(tmpl));
+        OrderedMap<QString, QString> header;
+        header.insert(QStringLiteral("h-vessel"), QStringLiteral("Silver Tern"));
+        header.insert(QStringLiteral("h-department"), QStringLiteral("Marine"));
+        inspection = await(state.startInspection(tmpl, header));
+        controller = std::make_unique<InspectionController>(state, inspection, repository);
+        startWrites = storage.writeCount(key());
+    }
+
+    QString key() const { return Repository::inspectionKey(inspection->id); }
+    // Writes of the inspection since it was started.
+    int writes() const { return storage.writeCount(key()) - startWrites; }
+    Inspection stored() const { return Inspection::fromJson(parseJsonObject(storage.file(key()))); }
+    const Answer &answer(const TopicDef &t) const { return *inspection->existingAnswer(t.id); }
+};
+
+QString imageFile(QTemporaryDir &dir, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString path = dir.filePath(QStringLiteral("picked.png"));
+    image.save(path, "PNG");
+    return path;
+}
+
+} // namespace
+
+class TestInspectionController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // When it writes.
+    void typingIsWrittenOnceAfterTheLastKeystroke();
+    void immediateChangeAbsorbsPendingTyping();
+    void closingWithinTheDelayStillWrites();
+    void changeDuringRunningSaveIsWrittenAfterwards();
+    void closingDuringRunningSaveWritesTheLastChange();
+    void saveNowWaitsForAWriteWithEveryChange();
+    void failedSaveIsAnnouncedAndRetried();
+    void flushWritesPendingChangesOfClosedInspections();
+    void deletedInspectionIsNotWrittenAgain();
+    void savedInspectionComesFirst();
+
+    // What it changes.
+    void answers();
+    void photos();
+    void photoPickCancelledChangesNothing();
+    void findingsAndJobs();
+    void newRecordTitles_data();
+    void newRecordTitles();
+    void headerAndCompletion();
+};
+
+void TestInspectionController::typingIsWrittenOnceAfterTheLastKeystroke()
+{
+    Fixture f;
+    QSignalSpy changed(f.controller.get(), &InspectionController::changed);
+    const QString typed = QStringLiteral("corroded h");
+    qint64 previous = f.storage.elapsedMs();
+    qint64 longestGap = 0;
+    for (int n = 1; n <= 10; ++n) {
+        f.controller->setValue(f.text, typed.left(n), false);
+        const qint64 now = f.storage.elapsedMs();
+        longestGap = std::max(longestGap, now - previous);
+        previous = now;
+        spin(40);
+    }
+    const qint64 lastKeystroke = f.storage.elapsedMs() - 40;
+    if (longestGap > 300)
+        QSKIP("The machine is too busy to type faster than the save delay");
+    QCOMPARE(changed.size(), 10); // every keystroke notifies at once
+    QCOMPARE(f.writes(), 0);
+    QTRY_COMPARE(f.writes(), 1);
+    QVERIFY(f.storage.writes().last().atMs - lastKeystroke >= 400 - 5);
+    QCOMPARE(f.stored().existingAnswer(f.text.id)->value, typed);
+    spin(600);
+    QCOMPARE(f.writes(), 1);
+}
+
+void TestInspectionController::immediateChangeAbsorbsPendingTyping()
+{
+    Fixture f;
+    f.controller->setRemarks(f.yesNo, QStringLiteral("Rust on the hatch"));
+    QCOMPARE(f.writes(), 0);
+    f.controller->setValue(f.yesNo, QStringLiteral("No"));
+    QTRY_COMPARE(f.writes(), 1);
+    const Answer stored = *f.stored().existingAnswer(f.yesNo.id);
+    QCOMPARE(stored.value, QStringLiteral("No"));
+    QCOMPARE(stored.remarks, QStringLiteral("Rust on the hatch"));
+    spin(600);
+    QCOMPARE(f.writes(), 1);
+}
+
+void TestInspectionController::closingWithinTheDelayStillWrites()
+{
+    Fixture f;
+    f.controller->setRemarks(f.yesNo, QStringLiteral("Noted"));
+    f.controller.reset(); // the shell closes: disposed on destruction
+    QTRY_COMPARE(f.writes(), 1);
+    QCOMPARE(f.stored().existingAnswer(f.yesNo.id)->remarks, QStringLiteral("Noted"));
+    spin(600);
+    QCOMPARE(f.writes(), 1);
+}
+
+void TestInspectionController::changeDuringRunningSaveIsWrittenAfterwards()
+{
+    Fixture f;
+    f.storage.holdWrites(true);
+    f.controller->setValue(f.yesNo, QStringLiteral("Yes"));
+    QCOMPARE(f.writes(), 1);
+    f.controller->setValue(f.yesNo, QStringLiteral("No"));
+    f.controller->setRemarks(f.yesNo, QStringLiteral("Written later"));
+    spin(600); // the delayed save comes due while the first write runs
+    QCOMPARE(f.writes(), 1);
+    QCOMPARE(f.storage.heldWrites(), 1);
+
+    f.storage.releaseOne();
+    QTRY_COMPARE(f.writes(), 2); // exactly one more write, not one per change
+    QCOMPARE(f.storage.heldWrites(), 1);
+    f.storage.releaseAll();
+    spin(50);
+    QCOMPARE(f.writes(), 2);
+    const Answer stored = *f.stored().existingAnswer(f.yesNo.id);
+    QCOMPARE(stored.value, QStringLiteral("No"));
+    QCOMPARE(stored.remarks, QStringLiteral("Written later"));
+}
+
+void TestInspectionController::closingDuringRunningSaveWritesTheLastChange()
+{
+    Fixture f;
+    f.storage.holdWrites(true);
+    f.controller->setValue(f.yesNo, QStringLiteral("Yes"));
+    f.controller->setRemarks(f.yesNo, QStringLiteral("Last words"));
+    f.controller->dispose();
+    f.controller.reset();
+    QCOMPARE(f.writes(), 1);
+    f.storage.holdWrites(false);
+    f.storage.releaseOne();
+    QTRY_COMPARE(f.writes(), 2);
+    QCOMPARE(f.stored().existingAnswer(f.yesNo.id)->remarks, QStringLiteral("Last words"));
+}
+
+void TestInspectionController::saveNowWaitsForAWriteWithEveryChange()
+{
+    Fixture f;
+    f.storage.holdWrites(true);
+    f.controller->setValue(f.yesNo, QStringLiteral("Yes"));
+    f.controller->setRemarks(f.yesNo, QStringLiteral("Before export"));
+    QFuture<void> saved = f.controller->saveNow();
+    f.storage.releaseOne();
+    QTRY_COMPARE(f.writes(), 2);
+    spin(20);
+    QVERIFY(!saved.isFinished()); // the first write did not hold the remarks
+    f.storage.releaseOne();
+    await(saved);
+    QCOMPARE(f.stored().existingAnswer(f.yesNo.id)->remarks, QStringLiteral("Before export"));
+}
+
+void TestInspectionController::failedSaveIsAnnouncedAndRetried()
+{
+    Fixture f;
+    QSignalSpy failed(f.controller.get(), &InspectionController::saveFailed);
+    f.storage.failWrites(true);
+    f.controller->setValue(f.yesNo, QStringLiteral("No"));
+    QTRY_COMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().toString(), QStringLiteral("Disk full"));
+    QCOMPARE(f.answer(f.yesNo).value, QStringLiteral("No")); // kept in memory
+
+    // An awaited save reports to its caller instead.
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(f.controller->saveNow()));
+    spin(20);
+    QCOMPARE(failed.size(), 1);
+
+    f.storage.failWrites(false);
+    f.controller->setRemarks(f.yesNo, QStringLiteral("next change"));
+    QTRY_COMPARE(f.stored().existingAnswer(f.yesNo.id) != nullptr, true);
+    QCOMPARE(f.stored().existingAnswer(f.yesNo.id)->value, QStringLiteral("No"));
+}
+
+void TestInspectionController::flushWritesPendingChangesOfClosedInspections()
+{
+    Fixture f;
+    // A failed save of one inspection, a pending delayed save of another.
+    f.storage.failWrites(true);
+    f.controller->setValue(f.yesNo, QStringLiteral("No"));
+    spin(20);
+    f.controller.reset();
+    spin(20);
+    f.storage.failWrites(false);
+    const auto other = await(f.state.startInspection(f.tmpl, {}));
+    auto second = std::make_unique<InspectionController>(f.state, other, f.repository);
+    second->setRemarks(f.text, QStringLiteral("typed just before quitting"));
+    const int before = int(f.storage.writes().size());
+
+    await(f.state.flushInspections());
+    QCOMPARE(f.storage.writes().size(), before + 2);
+    QCOMPARE(f.stored().existingAnswer(f.yesNo.id)->value, QStringLiteral("No"));
+    const Inspection otherStored
+        = Inspection::fromJson(parseJsonObject(f.storage.file(Repository::inspectionKey(other->id))));
+    QCOMPARE(otherStored.existingAnswer(f.text.id)->remarks, QStringLiteral("typed just before quitting"));
+    spin(600);
+    QCOMPARE(f.storage.writes().size(), before + 2); // the delayed save was taken over
+    await(f.state.flushInspections());
+    QCOMPARE(f.storage.writes().size(), before + 2); // nothing left to write
+}
+
+void TestInspectionController::deletedInspectionIsNotWrittenAgain()
+{
+    Fixture f;
+    f.storage.holdWrites(true);
+    f.controller->setValue(f.yesNo, QStringLiteral("Yes"));
+    f.controller->setValue(f.yesNo, QStringLiteral("No")); // asks for a second write
+    f.controller.reset();
+    QFuture<void> deleted = f.state.deleteInspection(f.inspection);
+    spin(20);
+    f.storage.holdWrites(false);
+    f.storage.releaseAll();
+    await(deleted);
+    spin(50);
+    QCOMPARE(f.writes(), 1);
+    QVERIFY(!f.storage.contains(f.key()));
+    QVERIFY(!f.state.inspections().contains(f.inspection));
+}
+
+void TestInspectionController::savedInspectionComesFirst()
+{
+    Fixture f;
+    const auto newer = await(f.state.startInspection(f.tmpl, {}));
+    QCOMPARE(f.state.inspections().first(), newer);
+    QSignalSpy changed(&f.state, &AppState::changed);
+    f.controller->setValue(f.yesNo, QStringLiteral("Yes"));
+    QTRY_COMPARE(f.state.inspections().first(), f.inspection);
+    QCOMPARE(changed.size(), 1);
+}
+
+void TestInspectionController::answers()
+{
+    Fixture f;
+    QSignalSpy changed(f.controller.get(), &InspectionController::changed);
+    f.controller->setRemarks(f.yesNo, QStringLiteral("kept"));
+    f.inspection->answerFor(f.yesNo.id).photoIds = {QStringLiteral("p1")};
+    f.controller->skipTopic(f.yesNo);
+    QVERIFY(f.answer(f.yesNo).skipped);
+    QCOMPARE(f.answer(f.yesNo).remarks, QStringLiteral("kept"));
+    QCOMPARE(f.inspection->statusOf(f.yesNo.id), TopicStatus::skipped);
+
+    const DateTime before = DateTime::now();
+    f.controller->setValue(f.yesNo, QStringLiteral("Yes"));
+    QVERIFY(!f.answer(f.yesNo).skipped);
+    QVERIFY(!(*f.answer(f.yesNo).answeredAt < before));
+
+    f.controller->clearTopic(f.yesNo);
+    const Answer &cleared = f.answer(f.yesNo);
+    QVERIFY(cleared.value.isEmpty() && cleared.remarks.isEmpty() && !cleared.skipped && !cleared.answeredAt);
+    QCOMPARE(cleared.photoIds, QStringList {QStringLiteral("p1")});
+    QCOMPARE(f.inspection->statusOf(f.yesNo.id), TopicStatus::notAnswered);
+
+    // A topic with a finding stays an issue when cleared.
+    f.controller->updateFinding(f.controller->newFindingFor(f.yesNo));
+    f.controller->clearTopic(f.yesNo);
+    QCOMPARE(f.inspection->statusOf(f.yesNo.id), TopicStatus::issue);
+    QCOMPARE(changed.size(), 6);
+    QTRY_COMPARE(f.stored(), *f.inspection);
+}
+
+void TestInspectionController::photos()
+{
+    Fixture f;
+    QTemporaryDir dir;
+    f.picker->file = imageFile(dir, 2400, 1200);
+    await(f.controller->addPhotoToTopic(f.yesNo, PictureSource::camera));
+    QCOMPARE(f.picker->lastSource, PictureSource::camera);
+    const QStringList photoIds = f.answer(f.yesNo).photoIds;
+    QCOMPARE(photoIds.size(), 1);
+    const QByteArray stored = f.storage.file(Repository::photoKey(photoIds[0]));
+    QImage reduced;
+    QVERIFY(reduced.loadFromData(stored, "JPEG"));
+    QCOMPARE(reduced.size(), QSize(1920, 960));
+    QTRY_COMPARE(f.stored().existingAnswer(f.yesNo.id)->photoIds, photoIds);
+
+    await(f.controller->removePhotoFromTopic(f.yesNo, photoIds[0]));
+    QVERIFY(f.answer(f.yesNo).photoIds.isEmpty());
+    QVERIFY(!f.storage.contains(Repository::photoKey(photoIds[0])));
+    QTRY_VERIFY(f.stored().existingAnswer(f.yesNo.id)->photoIds.isEmpty());
+
+    // A picked file that cannot be read fails the operation and attaches nothing.
+    f.picker->file = dir.filePath(QStringLiteral("gone.jpg"));
+    QVERIFY_THROWS_EXCEPTION(StoreError,
+                             await(f.controller->addPhotoToTopic(f.yesNo, PictureSource::gallery)));
+    QVERIFY(f.answer(f.yesNo).photoIds.isEmpty());
+}
+
+void TestInspectionController::photoPickCancelledChangesNothing()
+{
+    Fixture f;
+    QSignalSpy changed(f.controller.get(), &InspectionController::changed);
+    f.picker->file.reset();
+    QVERIFY(!await(f.controller->pickAndStorePhoto(PictureSource::gallery)));
+    await(f.controller->addPhotoToTopic(f.yesNo, PictureSource::gallery));
+    QCOMPARE(f.picker->calls, 2);
+    QVERIFY(!f.inspection->existingAnswer(f.yesNo.id));
+    QCOMPARE(changed.size(), 0);
+    spin(20);
+    QCOMPARE(f.writes(), 0);
+}
+
+void TestInspectionController::findingsAndJobs()
+{
+    Fixture f;
+    Finding finding = f.controller->newFindingFor(f.yesNo);
+    QVERIFY(f.inspection->findings.isEmpty()); // not added until saved
+    QCOMPARE(finding.department, QStringLiteral("Marine")); // label found ignoring case
+    QCOMPARE(finding.vessel, QStringLiteral("Silver Tern"));
+    QCOMPARE(finding.topicId, f.yesNo.id);
+    QCOMPARE(finding.topicCode, QStringLiteral("1.4"));
+    QVERIFY(finding.findingDate);
+    f.storage.put(Repository::photoKey(QStringLiteral("f1")), "jpeg");
+    f.storage.put(Repository::photoKey(QStringLiteral("f2")), "jpeg");
+    finding.photoIds = {QStringLiteral("f1"), QStringLiteral("f2")};
+    f.controller->updateFinding(finding);
+    finding.notes = QStringLiteral("edited");
+    f.controller->updateFinding(finding);
+    QCOMPARE(f.inspection->findings.size(), 1);
+    QCOMPARE(f.inspection->findings[0].notes, QStringLiteral("edited"));
+    const Finding standalone = f.controller->newStandaloneFinding();
+    QVERIFY(standalone.topicId.isEmpty() && standalone.title.isEmpty());
+    f.controller->updateFinding(standalone);
+    QCOMPARE(f.inspection->findings.size(), 2);
+
+    await(f.controller->deleteFinding(finding));
+    QCOMPARE(f.inspection->findings, QList<Finding> {standalone});
+    QVERIFY(!f.storage.contains(Repository::photoKey(QStringLiteral("f1"))));
+    QVERIFY(!f.storage.contains(Repository::photoKey(QStringLiteral("f2"))));
+
+    QVERIFY(!f.controller->jobsEnabled());
+    Job job = f.controller->newJobFor(f.yesNo);
+    QCOMPARE(job.department, QStringLiteral("Marine"));
+    f.controller->updateJob(job);
+    job.description = QStringLiteral("replace seal");
+    f.controller->updateJob(job);
+    QCOMPARE(f.inspection->jobs, QList<Job> {job});
+    await(f.controller->deleteJob(job));
+    QVERIFY(f.inspection->jobs.isEmpty());
+    QTRY_COMPARE(f.stored(), *f.inspection);
+}
+
+void TestInspectionController::newRecordTitles_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("findingTitle");
+    QTest::addColumn<QString>("jobTitle");
+
+    const QString label = QStringLiteral("Vessel is in satisfactory general condition");
+    QTest::newRow("code and label") << QStringLiteral("1.4") << label << QStringLiteral("1.4 ") + label
+                                    << QStringLiteral("1.4 ");
+    QTest::newRow("empty code") << QString() << label << label << QString();
+    QTest::newRow("blank code") << QStringLiteral("  ") << label << label << QStringLiteral("   ");
+    QTest::newRow("blank label") << QStringLiteral("2.1") << QStringLiteral(" ") << QStringLiteral("2.1")
+                                 << QStringLiteral("2.1 ");
+}
+
+void TestInspectionController::newRecordTitles()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, label);
+    QFETCH(QString, findingTitle);
+    QFETCH(QString, jobTitle);
+    Fixture f;
+    const TopicDef t = topic(code, label);
+    QCOMPARE(f.controller->newFindingFor(t).title, findingTitle);
+    QCOMPARE(f.controller->newJobFor(t).title, jobTitle);
+}
+
+void TestInspectionController::headerAndCompletion()
+{
+    Fixture f;
+    OrderedMap<QString, QString> values;
+    values.insert(QStringLiteral("h-department"), QStringLiteral("Technical"));
+    values.insert(QStringLiteral("h-vessel"), QStringLiteral("Cape Halcyon"));
+    f.controller->updateInitialData(values);
+    QCOMPARE(f.inspection->initialData.keys(),
+             (QList<QString> {QStringLiteral("h-department"), QStringLiteral("h-vessel")}));
+    f.controller->setCompleted(true);
+    QCOMPARE(f.state.finished(), QList<std::shared_ptr<Inspection>> {f.inspection});
+    QTRY_COMPARE(f.stored(), *f.inspection);
+    QVERIFY(f.stored().completed);
+}
+
+QTEST_GUILESS_MAIN(TestInspectionController)
+#include "test_inspection_controller.moc"

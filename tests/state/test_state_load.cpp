@@ -1,0 +1,586 @@
+// Start-up load of AppState over prepared stores, and the upgrades of older stores.
+
+#include "state_fixture.h"
+
+#include "core/json_reader.h"
+#include "core/json_writer.h"
+#include "state/app_state.h"
+#include "state/template_upgrades.h"
+#include "store/f171_form.h"
+#include "store/io_storage.h"
+#include "store/repository.h"
+#include "store/seed_data.h"
+#include "store/store_error.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace statefixture;
+
+namespace {
+
+const QString formFile = QStringLiteral(HULLMARK_SOURCE_DIR "/assets/f171_form.txt");
+const QString categoriesFile = QStringLiteral(HULLMARK_SOURCE_DIR "/assets/findings_categories.txt");
+const QString missingFile = QStringLiteral("/nonexistent/hullmark-asset.txt");
+const QString builtFormName = QStringLiteral("Hullmark Report (F.17.1)");
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList names(const AppState &state)
+{
+    QStringList out;
+    for (const auto &t : state.templates())
+        out.append(t->name);
+    return out;
+}
+
+std::shared_ptr<Template> byName(const AppState &state, const QString &name)
+{
+    for (const auto &t : state.templates()) {
+        if (t->name == name)
+            return t;
+    }
+    return nullptr;
+}
+
+const TopicDef *findTopic(const Template &tmpl, const QString &id)
+{
+    for (const TopicDef &field : tmpl.initialFields) {
+        if (field.id == id)
+            return &field;
+    }
+    for (const SectionDef &section : tmpl.sections) {
+        for (const TopicDef &t : section.topics) {
+            if (t.id == id)
+                return &t;
+        }
+    }
+    return nullptr;
+}
+
+Template storedTemplate(MemoryStorage &storage, const QString &id)
+{
+    return Template::fromJson(parseJsonObject(storage.file(Repository::templateKey(id))));
+}
+
+// A state over a store in memory, with chosen asset files.
+struct MemoryApp
+{
+    MemoryStorage storage;
+    Repository repository {storage};
+    AppState state {repository};
+
+    explicit MemoryApp(const QString &form = formFile, const QString &categories = categoriesFile)
+    {
+        state.setAssetFiles(form, categories);
+    }
+    void putTemplate(const Template &tmpl)
+    {
+        storage.put(Repository::templateKey(tmpl.id), writeJsonCompact(tmpl.toJson()));
+    }
+    void load() { await(state.load()); }
+};
+
+// A copy of tests/data/state/older_store in a temporary folder, with a state over it.
+struct OlderStore
+{
+    QTemporaryDir dir;
+    QString root;
+    std::unique_ptr<IoStorage> storage;
+    std::unique_ptr<Repository> repository;
+    std::unique_ptr<AppState> state;
+
+    explicit OlderStore(const QString &form)
+        : root(dir.filePath(QStringLiteral("hullmark")))
+    {
+        QDir().mkpath(root);
+        QDirIterator files(QStringLiteral(HULLMARK_TEST_DATA "/state/older_store"), QDir::Files);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile::copy(path, root + QLatin1Char('/') + QFileInfo(path).fileName());
+        }
+        storage = std::make_unique<IoStorage>(root);
+        repository = std::make_unique<Repository>(*storage);
+        state = std::make_unique<AppState>(*repository);
+        state->setAssetFiles(form, categoriesFile);
+    }
+    QString file(const QString &name) const { return root + QLatin1Char('/') + name; }
+};
+
+} // namespace
+
+class TestStateLoad : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void emptyStore_data();
+    void emptyStore();
+    void emptyStoreReadsTheCompiledInAssets();
+    void olderStoreGetsTheBuiltFormAndUpgrades();
+    void olderStoreWithoutFormAssetKeepsAndUpgradesTheSample();
+    void largeTemplateReceivesCategories_data();
+    void largeTemplateReceivesCategories();
+    void seedVersion_data();
+    void seedVersion();
+    void fleet_data();
+    void fleet();
+    void adminSettings_data();
+    void adminSettings();
+    void loadingEndsWithOneNotification();
+    void failedStoreFailsTheLoad();
+
+    void dropMandatoryRemarks();
+    void migrateHeaderFields();
+    void migrateFindingTypes_data();
+    void migrateFindingTypes();
+    void migrateDateTimeTopics();
+    void unchangedTemplatesAreNotUpgraded();
+};
+
+void TestStateLoad::emptyStore_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("categories");
+    QTest::addColumn<QString>("expectedName");
+    QTest::addColumn<QString>("firstCategory");
+
+    QTest::newRow("both assets") << formFile << categoriesFile << builtFormName
+                                 << QStringLiteral("1. Certification and Documentation");
+    QTest::newRow("no category asset")
+        << formFile << missingFile << builtFormName << QStringLiteral("Certification and Documentation");
+    QTest::newRow("no form asset") << missingFile << categoriesFile << QStringLiteral("Hullmark Form F.17.1")
+                                   << QStringLiteral("Fire Safety");
+}
+
+void TestStateLoad::emptyStore()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, categories);
+    QFETCH(QString, expectedName);
+    QFETCH(QString, firstCategory);
+
+    MemoryApp app(form, categories);
+    app.load();
+
+    QCOMPARE(names(app.state), QStringList {expectedName});
+    const Template &tmpl = *app.state.templates().first();
+    QCOMPARE(tmpl.lookups.categories.value(0), firstCategory);
+    // Stored once, and no upgrade touched it: the sample keeps its older header fields.
+    QCOMPARE(app.storage.writeCount(Repository::templateKey(tmpl.id)), 1);
+    QCOMPARE(storedTemplate(app.storage, tmpl.id), tmpl);
+    if (expectedName != builtFormName) {
+        const bool keepsPort
+            = std::any_of(tmpl.initialFields.cbegin(), tmpl.initialFields.cend(),
+                          [](const TopicDef &f) { return f.label == QStringLiteral("Port / Anchorage"); });
+        QVERIFY(keepsPort);
+    } else {
+        QVERIFY(tmpl.topicCount() >= AppState::largeTemplateTopics);
+    }
+    QCOMPARE(app.storage.file(AppState::seedVersionKey), QByteArray("7"));
+    QCOMPARE(app.state.fleet().size(), 23);
+    QVERIFY(app.storage.contains(Repository::fleetKey));
+    QVERIFY(app.state.inspections().isEmpty());
+}
+
+void TestStateLoad::emptyStoreReadsTheCompiledInAssets()
+{
+    MemoryStorage storage;
+    Repository repository(storage);
+    AppState state(repository); // default asset names: the resources of the store library
+    await(state.load());
+    QCOMPARE(names(state), QStringList {builtFormName});
+    QCOMPARE(state.templates().first()->lookups.categories.value(0),
+             QStringLiteral("1. Certification and Documentation"));
+}
+
+void TestStateLoad::olderStoreGetsTheBuiltFormAndUpgrades()
+{
+    OlderStore store(formFile);
+    const QByteArray currentBefore = readFile(store.file(QStringLiteral("template__current.json")));
+    const QByteArray brokenTemplate = readFile(store.file(QStringLiteral("template__broken.json")));
+    const QByteArray brokenInspection = readFile(store.file(QStringLiteral("inspection__insp-broken.json")));
+    await(store.state->load());
+    const AppState &state = *store.state;
+
+    // The old sample is gone from disk and list; the built form stands first.
+    QVERIFY(!QFile::exists(store.file(QStringLiteral("template__old-sample.json"))));
+    QCOMPARE(
+        names(state),
+        (QStringList {builtFormName, QStringLiteral("already current"), QStringLiteral("Custom checks")}));
+
+    // The user's template went through every upgrade and was saved.
+    const auto custom = byName(state, QStringLiteral("Custom checks"));
+    QVERIFY(custom);
+    const auto stored
+        = Template::fromJson(parseJsonObject(readFile(store.file(QStringLiteral("template__custom.json")))));
+    QCOMPARE(stored, *custom);
+    QStringList headerLabels;
+    for (const TopicDef &f : custom->initialFields)
+        headerLabels.append(f.label);
+    QCOMPARE(headerLabels,
+             (QStringList {QStringLiteral("Vessel"), QStringLiteral("Flag"), QStringLiteral("Place"),
+                           QStringLiteral("Date and time of arrival")}));
+    QCOMPARE(custom->initialFields.last().type, FieldType::dateTime);
+    QVERIFY(findTopic(*custom, QStringLiteral("c-remarks-only"))->rules.isEmpty());
+    QVERIFY(findTopic(*custom, QStringLiteral("c-empty-rule"))->rules.isEmpty());
+    const QList<ValidationRule> photoOnly = findTopic(*custom, QStringLiteral("c-remarks-photo"))->rules;
+    QCOMPARE(photoOnly.size(), 1);
+    QVERIFY(!photoOnly[0].requireRemarks && photoOnly[0].requirePhoto && !photoOnly[0].requireFinding);
+    QCOMPARE(findTopic(*custom, QStringLiteral("c-boarding"))->type, FieldType::dateTime);
+    QCOMPARE(findTopic(*custom, QStringLiteral("c-boarding-text"))->type, FieldType::text);
+    QCOMPARE(findTopic(*custom, QStringLiteral("c-survey"))->type, FieldType::date);
+    QCOMPARE(custom->lookups.findingTypes.size(), 5);
+    QCOMPARE(custom->settings.exportIssueInfo, QStringLiteral("Issue B date: 31/12/2018"));
+    QCOMPARE(custom->settings.exportRevision, QStringLiteral("Rev.02 dd 31.05.2023"));
+    // The findings-only texts are not among the upgraded ones.
+    QCOMPARE(custom->settings.exportRevisionFindings, QStringLiteral("Rev.03 dd 27.07.2026"));
+
+    // A template needing nothing, and the built form, were not written again.
+    QCOMPARE(readFile(store.file(QStringLiteral("template__current.json"))), currentBefore);
+    const auto form = state.templates().first();
+    QCOMPARE(Template::fromJson(
+                 parseJsonObject(readFile(store.file(QStringLiteral("template__%1.json").arg(form->id))))),
+             *form);
+
+    // Unreadable files are skipped and left as they were.
+    QCOMPARE(readFile(store.file(QStringLiteral("template__broken.json"))), brokenTemplate);
+    QCOMPARE(readFile(store.file(QStringLiteral("inspection__insp-broken.json"))), brokenInspection);
+    QCOMPARE(state.inspections().size(), 1);
+    QCOMPARE(state.inspections().first()->id, QStringLiteral("insp-1"));
+
+    QCOMPARE(readFile(store.file(QStringLiteral("seed_version"))), QByteArray("7"));
+    // A fleet file holding an object counts as empty: the built-in fleet replaces it.
+    QCOMPARE(state.fleet().size(), 23);
+    QVERIFY(readFile(store.file(QStringLiteral("fleet.json"))).startsWith('['));
+    QVERIFY(!state.hideAdminButton()); // "TRUE" is not "true"
+    QVERIFY(!state.loading());
+}
+
+void TestStateLoad::olderStoreWithoutFormAssetKeepsAndUpgradesTheSample()
+{
+    OlderStore store(missingFile);
+    await(store.state->load());
+    const AppState &state = *store.state;
+
+    QCOMPARE(names(state),
+             (QStringList {QStringLiteral("already current"), QStringLiteral("Custom checks"),
+                           QStringLiteral("Hullmark Form F.17.1")}));
+    const auto sample = byName(state, QStringLiteral("Hullmark Form F.17.1"));
+    QStringList headerLabels;
+    for (const TopicDef &f : sample->initialFields)
+        headerLabels.append(f.label);
+    QCOMPARE(headerLabels, (QStringList {QStringLiteral("Vessel"), QStringLiteral("Place")}));
+    const QList<ValidationRule> rules = findTopic(*sample, QStringLiteral("t-cond"))->rules;
+    QCOMPARE(rules.size(), 1);
+    QVERIFY(!rules[0].requireRemarks && rules[0].requireFinding);
+    QVERIFY(QFile::exists(store.file(QStringLiteral("template__old-sample.json"))));
+    QCOMPARE(readFile(store.file(QStringLiteral("seed_version"))), QByteArray("7"));
+}
+
+void TestStateLoad::largeTemplateReceivesCategories_data()
+{
+    QTest::addColumn<QString>("categories");
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("category asset") << categoriesFile << true;
+    QTest::newRow("no category asset") << missingFile << false;
+}
+
+void TestStateLoad::largeTemplateReceivesCategories()
+{
+    QFETCH(QString, categories);
+    QFETCH(bool, filled);
+
+    MemoryApp app(formFile, categories);
+    Template empty = largeTemplate(QStringLiteral("Large without subcategories"), 400);
+    empty.lookups.categories = {QStringLiteral("Old category")};
+    Template withMap = largeTemplate(QStringLiteral("Large with subcategories"), 450);
+    withMap.lookups.categories = {QStringLiteral("Kept")};
+    withMap.lookups.subcategories.insert(QStringLiteral("Kept"), {QStringLiteral("Kept too")});
+    Template small = largeTemplate(QStringLiteral("Hullmark Form F.17.1"), 399); // not large
+    for (const Template &t : {empty, withMap, small})
+        app.putTemplate(t);
+    app.load();
+
+    // A large template exists, so the sample is not replaced by the built form.
+    QCOMPARE(app.state.templates().size(), 3);
+    QVERIFY(!byName(app.state, builtFormName));
+    const FindingCategories parsed = parseFindingCategories(QString::fromUtf8(readFile(categoriesFile)));
+    const auto target = byName(app.state, empty.name);
+    if (filled) {
+        QCOMPARE(target->lookups.categories, parsed.categories);
+        QCOMPARE(target->lookups.subcategories, parsed.subcategories);
+        QCOMPARE(storedTemplate(app.storage, empty.id), *target);
+    } else {
+        QCOMPARE(target->lookups, empty.lookups);
+        QCOMPARE(app.storage.writeCount(Repository::templateKey(empty.id)), 0);
+    }
+    QCOMPARE(byName(app.state, withMap.name)->lookups, withMap.lookups);
+    QCOMPARE(app.storage.writeCount(Repository::templateKey(withMap.id)), 0);
+    QCOMPARE(app.storage.writeCount(Repository::templateKey(small.id)), 0);
+}
+
+void TestStateLoad::seedVersion_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<bool>("upgrades");
+
+    QTest::newRow("absent") << QByteArray() << false << true;
+    QTest::newRow("6") << QByteArray("6") << true << true;
+    QTest::newRow("7") << QByteArray("7") << true << false;
+    QTest::newRow("12") << QByteArray("12") << true << false;
+    QTest::newRow("+7") << QByteArray("+7") << true << false;
+    QTest::newRow("7 with line break") << QByteArray("7\n") << true << true;
+    QTest::newRow("blank before 7") << QByteArray(" 7") << true << true;
+    QTest::newRow("7.0") << QByteArray("7.0") << true << true;
+    QTest::newRow("seven") << QByteArray("seven") << true << true;
+    QTest::newRow("empty") << QByteArray("") << true << true;
+    QTest::newRow("-7") << QByteArray("-7") << true << true;
+    QTest::newRow("too large for an integer") << QByteArray("99999999999999999999999") << true << true;
+}
+
+void TestStateLoad::seedVersion()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, present);
+    QFETCH(bool, upgrades);
+
+    MemoryApp app;
+    Template sample = buildSampleTemplate();
+    app.putTemplate(sample);
+    if (present)
+        app.storage.put(AppState::seedVersionKey, stored);
+    app.load();
+
+    if (upgrades) {
+        QCOMPARE(names(app.state), QStringList {builtFormName});
+        QVERIFY(!app.storage.contains(Repository::templateKey(sample.id)));
+    } else {
+        QCOMPARE(names(app.state), QStringList {sample.name});
+        QCOMPARE(*app.state.templates().first(), sample);
+        QCOMPARE(app.storage.writeCount(Repository::templateKey(sample.id)), 0);
+    }
+    QCOMPARE(app.storage.file(AppState::seedVersionKey), QByteArray("7"));
+}
+
+void TestStateLoad::fleet_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("expectedSize");
+
+    QTest::newRow("no file") << QByteArray() << 23;
+    QTest::newRow("empty list") << QByteArray("[]") << 23;
+    QTest::newRow("an object") << QByteArray(R"({"name":"Silver Tern","particulars":{}})") << 23;
+    QTest::newRow("not JSON") << QByteArray("[{\"name\":") << 23;
+    QTest::newRow("one vessel") << QByteArray(R"([{"name":"Silver Tern","particulars":{"flag":"Malta"}}])")
+                                << 1;
+}
+
+void TestStateLoad::fleet()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, expectedSize);
+
+    MemoryApp app;
+    if (!stored.isNull())
+        app.storage.put(Repository::fleetKey, stored);
+    app.load();
+
+    QCOMPARE(app.state.fleet().size(), expectedSize);
+    QCOMPARE(app.storage.writeCount(Repository::fleetKey), expectedSize == 23 ? 1 : 0);
+    if (expectedSize == 1)
+        QCOMPARE(app.state.fleet().first().value(QStringLiteral("flag")), QStringLiteral("Malta"));
+}
+
+void TestStateLoad::adminSettings_data()
+{
+    QTest::addColumn<QByteArray>("hidden");
+    QTest::addColumn<QByteArray>("pin");
+    QTest::addColumn<bool>("expectHidden");
+    QTest::addColumn<bool>("expectLocked");
+
+    QTest::newRow("nothing stored") << QByteArray() << QByteArray() << false << false;
+    QTest::newRow("hidden") << QByteArray("true") << QByteArray("1234") << true << true;
+    QTest::newRow("capitals") << QByteArray("TRUE") << QByteArray() << false << false;
+    QTest::newRow("line break") << QByteArray("true\n") << QByteArray() << false << false;
+    QTest::newRow("false, empty PIN") << QByteArray("false") << QByteArray("") << false << false;
+}
+
+void TestStateLoad::adminSettings()
+{
+    QFETCH(QByteArray, hidden);
+    QFETCH(QByteArray, pin);
+    QFETCH(bool, expectHidden);
+    QFETCH(bool, expectLocked);
+
+    MemoryApp app;
+    if (!hidden.isNull())
+        app.storage.put(AppState::adminHiddenKey, hidden);
+    if (!pin.isNull())
+        app.storage.put(AppState::adminPinKey, pin);
+    app.load();
+
+    QCOMPARE(app.state.hideAdminButton(), expectHidden);
+    QCOMPARE(app.state.adminLocked(), expectLocked);
+    QCOMPARE(app.state.adminPin().has_value(), !pin.isNull());
+}
+
+void TestStateLoad::loadingEndsWithOneNotification()
+{
+    MemoryApp app;
+    QSignalSpy changed(&app.state, &AppState::changed);
+    QVERIFY(app.state.loading());
+    QFuture<void> load = app.state.load();
+    QVERIFY(app.state.loading());
+    await(load);
+    QVERIFY(!app.state.loading());
+    QCOMPARE(changed.size(), 1);
+}
+
+void TestStateLoad::failedStoreFailsTheLoad()
+{
+    MemoryApp app;
+    app.storage.failInit(QStringLiteral("Permission denied"));
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(app.state.load()));
+    QVERIFY(app.state.loading());
+    QVERIFY(app.state.templates().isEmpty());
+    QVERIFY(app.storage.writes().isEmpty());
+}
+
+// ---- Upgrades ---------------------------------------------------------------------------
+
+namespace {
+
+ValidationRule rule(std::optional<QString> when, bool remarks, bool finding, bool photo)
+{
+    ValidationRule r;
+    r.whenValueEquals = std::move(when);
+    r.requireRemarks = remarks;
+    r.requireFinding = finding;
+    r.requirePhoto = photo;
+    return r;
+}
+
+} // namespace
+
+void TestStateLoad::dropMandatoryRemarks()
+{
+    const QString no = QStringLiteral("No");
+    Template tmpl
+        = templateWith(QStringLiteral("T"),
+                       {topic(QStringLiteral("1"), QStringLiteral("remarks only"), FieldType::choice,
+                              {rule(no, true, false, false)}),
+                        topic(QStringLiteral("2"), QStringLiteral("remarks and photo"), FieldType::choice,
+                              {rule(no, true, false, true), rule(QStringLiteral("N/A"), false, true, false)}),
+                        topic(QStringLiteral("3"), QStringLiteral("demands nothing"), FieldType::choice,
+                              {rule(std::nullopt, false, false, false), rule(no, false, true, false)})});
+    TopicDef header
+        = topic(QString(), QStringLiteral("header"), FieldType::text, {rule(no, true, false, false)});
+    tmpl.initialFields.append(header);
+
+    QVERIFY(templateupgrades::dropMandatoryRemarks(tmpl));
+    const QList<TopicDef> &topics = tmpl.sections[0].topics;
+    QVERIFY(topics[0].rules.isEmpty());
+    QCOMPARE(topics[1].rules,
+             (QList<ValidationRule> {rule(no, false, false, true),
+                                     rule(QStringLiteral("N/A"), false, true, false)}));
+    QCOMPARE(topics[2].rules, QList<ValidationRule> {rule(no, false, true, false)});
+    QCOMPARE(tmpl.initialFields[0].rules, header.rules); // header fields are not looked at
+
+    QVERIFY(!templateupgrades::dropMandatoryRemarks(tmpl)); // nothing left to change
+}
+
+void TestStateLoad::migrateHeaderFields()
+{
+    Template tmpl = templateWith(QStringLiteral("T"), {});
+    for (const char *key : {"imo", "flag", "managedBy", "pi", "name"}) {
+        TopicDef field = topic(QString(), QString::fromLatin1(key), FieldType::text);
+        field.vesselKey = QString::fromLatin1(key);
+        tmpl.initialFields.append(field);
+    }
+    tmpl.initialFields.append(topic(QString(), QStringLiteral("Port / Anchorage"), FieldType::text));
+    tmpl.initialFields.append(topic(QString(), QStringLiteral("port / anchorage"), FieldType::text));
+    tmpl.settings.exportIssueInfo = QStringLiteral("Issue A date: 31/12/2018");
+    tmpl.settings.exportRevision = QStringLiteral("Our own revision");
+
+    QVERIFY(templateupgrades::migrateHeaderFields(tmpl));
+    QStringList labels;
+    for (const TopicDef &f : tmpl.initialFields)
+        labels.append(f.label);
+    QCOMPARE(labels,
+             (QStringList {QStringLiteral("flag"), QStringLiteral("name"), QStringLiteral("Place"),
+                           QStringLiteral("port / anchorage")}));
+    QCOMPARE(tmpl.settings.exportIssueInfo, QStringLiteral("Issue B date: 31/12/2018"));
+    QCOMPARE(tmpl.settings.exportRevision, QStringLiteral("Our own revision"));
+
+    QVERIFY(!templateupgrades::migrateHeaderFields(tmpl));
+}
+
+void TestStateLoad::migrateFindingTypes_data()
+{
+    QTest::addColumn<QStringList>("types");
+    QTest::addColumn<bool>("replaced");
+    const QString obs = QStringLiteral("Observation"), nc = QStringLiteral("Non-conformity"),
+                  major = QStringLiteral("Major non-conformity"), rec = QStringLiteral("Recommendation");
+    QTest::newRow("the older four") << QStringList {obs, nc, major, rec} << true;
+    QTest::newRow("another order") << QStringList {nc, obs, major, rec} << false;
+    QTest::newRow("a fifth entry") << QStringList {obs, nc, major, rec, QStringLiteral("Other")} << false;
+    QTest::newRow("other letter case") << QStringList {obs.toLower(), nc, major, rec} << false;
+    QTest::newRow("empty") << QStringList {} << false;
+}
+
+void TestStateLoad::migrateFindingTypes()
+{
+    QFETCH(QStringList, types);
+    QFETCH(bool, replaced);
+    Template tmpl = templateWith(QStringLiteral("T"), {});
+    tmpl.lookups.findingTypes = types;
+    QCOMPARE(templateupgrades::migrateFindingTypes(tmpl), replaced);
+    QCOMPARE(tmpl.lookups.findingTypes, replaced ? builtInFindingTypes() : types);
+}
+
+void TestStateLoad::migrateDateTimeTopics()
+{
+    Template tmpl = templateWith(
+        QStringLiteral("T"),
+        {topic(QStringLiteral("1"), QStringLiteral("Date and time of arrival"), FieldType::date),
+         topic(QStringLiteral("2"), QStringLiteral("Date and time of arrival"), FieldType::text),
+         topic(QStringLiteral("3"), QStringLiteral("Date of survey"), FieldType::date),
+         topic(QStringLiteral("4"), QStringLiteral("Time and date"), FieldType::date)});
+    tmpl.initialFields.append(topic(QString(), QStringLiteral("Date/Time"), FieldType::date));
+
+    QVERIFY(templateupgrades::migrateDateTimeTopics(tmpl));
+    const QList<TopicDef> &topics = tmpl.sections[0].topics;
+    QCOMPARE(topics[0].type, FieldType::dateTime);
+    QCOMPARE(topics[1].type, FieldType::text);
+    QCOMPARE(topics[2].type, FieldType::date);
+    QCOMPARE(topics[3].type, FieldType::date);
+    QCOMPARE(tmpl.initialFields[0].type, FieldType::dateTime);
+    QVERIFY(!templateupgrades::migrateDateTimeTopics(tmpl));
+}
+
+void TestStateLoad::unchangedTemplatesAreNotUpgraded()
+{
+    // The built form passes through every upgrade without a change.
+    Template form = buildF171Template(QString::fromUtf8(readFile(formFile)),
+                                      QString::fromUtf8(readFile(categoriesFile)));
+    const Template before = form;
+    QVERIFY(!templateupgrades::dropMandatoryRemarks(form));
+    QVERIFY(!templateupgrades::migrateHeaderFields(form));
+    QVERIFY(!templateupgrades::migrateFindingTypes(form));
+    QVERIFY(!templateupgrades::migrateDateTimeTopics(form));
+    QCOMPARE(form, before);
+}
+
+QTEST_GUILESS_MAIN(TestStateLoad)
+#include "test_state_load.moc"
