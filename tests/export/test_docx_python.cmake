@@ -1,0 +1,36 @@
+# A real consumer of .docx files: python-docx opens the full report of the sample inspection
+# and checks its paragraphs, tables and pictures. Skipped when python3 or its docx module is
+# missing.
+add_executable(docx_report_generator ${CMAKE_CURRENT_SOURCE_DIR}/docx_report_generator.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/export_fixture.cpp ${CMAKE_CURRENT_SOURCE_DIR}/export_fixture.h)
+target_link_libraries(docx_report_generator PRIVATE hullmark_export hullmark_options)
+
+set(docx_python_report ${CMAKE_CURRENT_BINARY_DIR}/python_check_report.docx)
+add_test(NAME docx_python_report COMMAND docx_report_generator ${docx_python_report})
+set_tests_properties(docx_python_report PROPERTIES FIXTURES_SETUP docx_python_report
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# The first python3 that has the docx module (Debian's python3-docx lives beside the system
+# interpreter, which need not be the first python3 on the path).
+find_program(HULLMARK_PYTHON3 python3)
+set(docx_python)
+foreach(candidate ${HULLMARK_PYTHON3} /usr/bin/python3)
+    if(NOT docx_python AND EXISTS ${candidate})
+        execute_process(COMMAND ${candidate} -c "import docx" RESULT_VARIABLE no_docx OUTPUT_QUIET ERROR_QUIET)
+        if(no_docx EQUAL 0)
+            set(docx_python ${candidate})
+        endif()
+    endif()
+endforeach()
+if(NOT docx_python AND HULLMARK_PYTHON3)
+    set(docx_python ${HULLMARK_PYTHON3}) # the script skips itself without the module
+endif()
+
+if(docx_python)
+    add_test(NAME docx_python_check
+        COMMAND ${docx_python} ${CMAKE_CURRENT_SOURCE_DIR}/check_docx.py ${docx_python_report})
+    set_tests_properties(docx_python_check PROPERTIES FIXTURES_REQUIRED docx_python_report SKIP_RETURN_CODE 77)
+else()
+    add_test(NAME docx_python_check COMMAND ${CMAKE_COMMAND} -E echo "python3 is not installed")
+    set_tests_properties(docx_python_check PROPERTIES DISABLED TRUE)
+endif()
