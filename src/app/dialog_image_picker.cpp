@@ -1,0 +1,52 @@
+#include "app/dialog_image_picker.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QPromise>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace {
+
+// "Images (*.bmp *.gif *.jpeg *.jpg *.png ...)": every format the image codec reads.
+QString imageFilter()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format).toLower());
+    patterns.removeDuplicates();
+    return QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+QFuture<std::optional<QString>> DialogImagePicker::pickImage(PictureSource, int, int, int)
+{
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    promise->start();
+    QFuture<std::optional<QString>> future = promise->future();
+
+    auto *dialog
+        = new QFileDialog(QApplication::activeWindow(), QStringLiteral("Choose a photo"),
+                          QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), imageFilter());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    // fileSelected comes before finished when a file was chosen; finished alone is a cancel.
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [promise](const QString &file) {
+        if (!promise->future().isFinished() && !file.isEmpty()) {
+            promise->addResult(std::optional<QString>(file));
+            promise->finish();
+        }
+    });
+    QObject::connect(dialog, &QDialog::finished, dialog, [promise] {
+        if (!promise->future().isFinished()) {
+            promise->addResult(std::optional<QString>());
+            promise->finish();
+        }
+    });
+    dialog->open();
+    return future;
+}
