@@ -383,20 +383,21 @@ void paintContent(const PdfBlock &, const PdfRow &row, QPainter &painter, QPoint
 
 void paintContent(const PdfBlock &, const PdfTable &tableContent, QPainter &painter, QPointF topLeft)
 {
-    painter.save();
-    painter.setPen(QPen(tableContent.borderColor, tableContent.border));
-    painter.setBrush(Qt::NoBrush);
     qreal y = topLeft.y();
     for (const PdfTableRow &row : tableContent.rows) {
         for (const PdfChild &cell : row.cells) {
             const QPointF cellTopLeft(topLeft.x() + cell.x, y);
             pdfPaint(*cell.block, painter, cellTopLeft);
-            if (tableContent.border > 0)
+            if (tableContent.border > 0) {
+                painter.save();
+                painter.setPen(QPen(tableContent.borderColor, tableContent.border));
+                painter.setBrush(Qt::NoBrush);
                 painter.drawRect(QRectF(cellTopLeft, QSizeF(cell.block->width, row.height)));
+                painter.restore();
+            }
         }
         y += row.height;
     }
-    painter.restore();
 }
 
 } // namespace

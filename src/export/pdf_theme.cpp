@@ -37,6 +37,9 @@ QFont PdfTheme::font(qreal pointSize, bool bold, bool italic) const
     font.setItalic(italic);
     // Outlines as designed: the writer places glyphs at fractions of a point.
     font.setHintingPreference(QFont::PreferNoHinting);
+    // No ligatures where the script does not need them, so that the report's text is
+    // found and copied as typed ("fi", not one ligature character).
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
