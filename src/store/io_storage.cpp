@@ -92,15 +92,13 @@ std::optional<QByteArray> readFile(const QString &path)
         fail(QStringLiteral("Could not open"), path, errno);
     }
     Descriptor file(fd);
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::fstat(fd, &info) != 0)
         fail(QStringLiteral("Could not read"), path, errno);
     if (!S_ISREG(info.st_mode))
         fail(QStringLiteral("Could not read"), path, EISDIR);
-    QByteArray data;
-    data.resize(qsizetype(info.st_size));
+    // One byte more than the file holds, so that reaching its end needs no reallocation.
+    QByteArray data(qsizetype(info.st_size) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
         if (filled == data.size())
@@ -307,9 +305,7 @@ QFuture<QStringList> IoStorage::listKeys(const QString &prefix)
         while (const dirent *entry = ::readdir(dir)) {
             bool regular = entry->d_type == DT_REG;
             if (entry->d_type == DT_UNKNOWN) {
-                struct stat info
-                {
-                };
+                struct stat info = {};
                 regular = ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
                     && S_ISREG(info.st_mode);
             }

@@ -5,6 +5,7 @@
 #include "core/json_writer.h"
 
 #include <QMutexLocker>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <exception>
@@ -23,34 +24,56 @@ bool isLeftoverTemp(const QString &key)
     return key.endsWith(QLatin1String(".tmp"));
 }
 
-// Reads every stored record under the prefix. A file that cannot be read, is not JSON or is
-// not a readable record is skipped and left as it is on disk.
-template<typename Record> QFuture<QList<Record>> loadRecords(Storage &storage, const QString &prefix)
+// One stored file on its way to a record.
+template<typename Record> struct RecordFile
 {
+    QFuture<std::optional<QByteArray>> read;
+    std::optional<Record> record;
+};
+
+// Reads every stored record under the prefix and puts them in order. A file that cannot be
+// read, is not JSON or is not a readable record is skipped and left as it is on disk.
+template<typename Record>
+QFuture<QList<Record>> loadRecords(Storage &storage, const QString &prefix, void (*order)(QList<Record> &))
+{
+    auto files = std::make_shared<QList<RecordFile<Record>>>();
     return storage.listKeys(prefix)
         .then(direct,
-              [&storage](const QStringList &keys) {
+              [&storage, files](const QStringList &keys) {
                   QList<QFuture<std::optional<QByteArray>>> reads;
-                  reads.reserve(keys.size());
                   for (const QString &key : keys) {
                       if (!isLeftoverTemp(key))
-                          reads.append(storage.readBytes(key));
+                          files->append({storage.readBytes(key), std::nullopt});
                   }
+                  for (const RecordFile<Record> &file : std::as_const(*files))
+                      reads.append(file.read);
                   return QtFuture::whenAll(reads.begin(), reads.end());
               })
         .unwrap()
-        .then(direct, [](const QList<QFuture<std::optional<QByteArray>>> &reads) {
+        .then(direct,
+              [files](const QList<QFuture<std::optional<QByteArray>>> &) {
+                  // Decoding is most of the work: it runs on the thread pool, in parallel, and
+                  // leaves the I/O thread free for other operations.
+                  return QtConcurrent::map(*files, [](RecordFile<Record> &file) {
+                      try {
+                          if (const std::optional<QByteArray> bytes = file.read.result())
+                              file.record = Record::fromJson(parseJsonObject(*bytes));
+                      } catch (const std::exception &) {
+                          // skipped: see above
+                      }
+                      file.read = {}; // the bytes are no longer needed
+                  });
+              })
+        .unwrap()
+        .then(direct, [files, order] {
             QList<Record> records;
-            records.reserve(reads.size());
-            for (const auto &read : reads) {
-                try {
-                    const std::optional<QByteArray> bytes = read.result();
-                    if (bytes)
-                        records.append(Record::fromJson(parseJsonObject(*bytes)));
-                } catch (const std::exception &) {
-                    // skipped: see above
-                }
+            records.reserve(files->size());
+            for (RecordFile<Record> &file : *files) {
+                if (file.record)
+                    records.append(std::move(*file.record));
             }
+            files->clear();
+            order(records);
             return records;
         });
 }
@@ -95,20 +118,19 @@ QFuture<void> Repository::init()
 
 QFuture<QList<Template>> Repository::loadTemplates()
 {
-    return loadRecords<Template>(m_storage, QStringLiteral("template/"))
-        .then(direct, [](QList<Template> templates) {
-            QList<std::pair<QString, Template>> keyed;
-            keyed.reserve(templates.size());
-            for (Template &t : templates)
-                keyed.append({t.name.toLower(), std::move(t)});
-            std::stable_sort(keyed.begin(), keyed.end(),
-                             [](const auto &a, const auto &b) { return a.first < b.first; });
-            QList<Template> sorted;
-            sorted.reserve(keyed.size());
-            for (auto &entry : keyed)
-                sorted.append(std::move(entry.second));
-            return sorted;
-        });
+    return loadRecords<Template>(m_storage, QStringLiteral("template/"), [](QList<Template> &templates) {
+        QList<std::pair<QString, qsizetype>> keys; // lower-cased name, position
+        keys.reserve(templates.size());
+        for (qsizetype i = 0; i < templates.size(); ++i)
+            keys.append({templates[i].name.toLower(), i});
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        QList<Template> sorted;
+        sorted.reserve(templates.size());
+        for (const auto &key : keys)
+            sorted.append(std::move(templates[key.second]));
+        templates = std::move(sorted);
+    });
 }
 
 QFuture<void> Repository::saveTemplate(Template &tmpl)
@@ -166,13 +188,13 @@ QFuture<Template> Repository::duplicateTemplate(const Template &tmpl, const QStr
 
 QFuture<QList<Inspection>> Repository::loadInspections()
 {
-    return loadRecords<Inspection>(m_storage, QStringLiteral("inspection/"))
-        .then(direct, [](QList<Inspection> list) {
-            std::stable_sort(list.begin(), list.end(), [](const Inspection &a, const Inspection &b) {
-                return b.updatedAt < a.updatedAt;
-            });
-            return list;
-        });
+    return loadRecords<Inspection>(m_storage, QStringLiteral("inspection/"),
+                                   [](QList<Inspection> &inspections) {
+                                       std::stable_sort(inspections.begin(), inspections.end(),
+                                                        [](const Inspection &a, const Inspection &b) {
+                                                            return b.updatedAt < a.updatedAt;
+                                                        });
+                                   });
 }
 
 QFuture<void> Repository::saveInspection(Inspection &inspection)
