@@ -1,6 +1,7 @@
 #include "state/app_state.h"
 
 #include "core/ids.h"
+#include "core/json_reader.h"
 #include "state/admin_pin.h"
 #include "state/future_coroutine.h"
 #include "state/image_picker.h"
@@ -12,6 +13,7 @@
 #include "store/sample_fleet.h"
 #include "store/seed_data.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThreadPool>
@@ -36,6 +38,16 @@ int parseSeedVersion(const std::optional<QString> &text)
         return 0;
     return int(
         std::clamp<qlonglong>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+bool isEmptyJsonList(const QByteArray &bytes)
+{
+    try {
+        const boost::json::value value = parseJson(bytes);
+        return value.is_array() && value.as_array().empty();
+    } catch (const FormatError &) {
+        return false;
+    }
 }
 
 bool isLarge(const Template &tmpl)
@@ -125,6 +137,7 @@ QFuture<void> AppState::load()
     QList<Vessel> fleet = co_await m_repository.loadFleet();
     m_fleet = std::move(fleet);
     if (m_fleet.isEmpty()) {
+        co_await setAsideUnreadableFleet();
         m_fleet = buildSampleFleet();
         co_await m_repository.saveFleet(m_fleet);
     }
@@ -142,6 +155,18 @@ QFuture<void> AppState::load()
 
     m_loading = false;
     Q_EMIT changed();
+}
+
+QFuture<void> AppState::setAsideUnreadableFleet()
+{
+    // The built-in fleet replaces an empty fleet; a fleet file that cannot be read is kept
+    // under another name first, so that no vessel the user entered is lost.
+    const std::optional<QByteArray> bytes = co_await m_repository.storage().readBytes(Repository::fleetKey);
+    if (!bytes || isEmptyJsonList(*bytes))
+        co_return;
+    const QString key
+        = unreadableFleetKey + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    co_await m_repository.storage().writeBytes(key, *bytes);
 }
 
 QFuture<std::optional<QString>> AppState::loadAsset(QString file)

@@ -38,6 +38,8 @@ public:
     static inline const QString seedVersionKey = QStringLiteral("seed_version");
     static inline const QString adminPinKey = QStringLiteral("admin_pin");
     static inline const QString adminHiddenKey = QStringLiteral("admin_hidden");
+    // A fleet file that cannot be read is kept under this key and a time stamp.
+    static inline const QString unreadableFleetKey = QStringLiteral("fleet.json.unreadable-");
     // The name of the sample form of older generations, replaced by the built form.
     static inline const QString sampleTemplateName = QStringLiteral("Hullmark Form F.17.1");
 
@@ -113,6 +115,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    QFuture<void> setAsideUnreadableFleet();
     QFuture<std::optional<QString>> loadAsset(QString file);
     QFuture<std::optional<Template>> buildRealForm();
     QFuture<void> fillLargeTemplateCategories();

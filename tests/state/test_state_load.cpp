@@ -259,9 +259,15 @@ void TestStateLoad::olderStoreGetsTheBuiltFormAndUpgrades()
     QCOMPARE(state.inspections().first()->id, QStringLiteral("insp-1"));
 
     QCOMPARE(readFile(store.file(QStringLiteral("seed_version"))), QByteArray("7"));
-    // A fleet file holding an object counts as empty: the built-in fleet replaces it.
+    // A fleet file holding an object cannot be read: it is kept aside and the built-in
+    // fleet takes its place.
     QCOMPARE(state.fleet().size(), 23);
     QVERIFY(readFile(store.file(QStringLiteral("fleet.json"))).startsWith('['));
+    const QStringList setAside
+        = QDir(store.root).entryList({QStringLiteral("fleet.json.unreadable-*")}, QDir::Files);
+    QCOMPARE(setAside.size(), 1);
+    QCOMPARE(readFile(store.file(setAside.first())),
+             readFile(QStringLiteral(HULLMARK_TEST_DATA "/state/older_store/fleet.json")));
     QVERIFY(!state.hideAdminButton()); // "TRUE" is not "true"
     QVERIFY(!state.loading());
 }
@@ -398,6 +404,16 @@ void TestStateLoad::fleet()
 
     QCOMPARE(app.state.fleet().size(), expectedSize);
     QCOMPARE(app.storage.writeCount(Repository::fleetKey), expectedSize == 23 ? 1 : 0);
+    // A file that could not be read is kept under another name before it is replaced.
+    QStringList setAside;
+    for (const QString &key : app.storage.keys()) {
+        if (key.startsWith(AppState::unreadableFleetKey))
+            setAside.append(key);
+    }
+    const bool unreadable = !stored.isNull() && stored != "[]" && expectedSize == 23;
+    QCOMPARE(setAside.size(), unreadable ? 1 : 0);
+    if (unreadable)
+        QCOMPARE(app.storage.file(setAside.first()), stored);
     if (expectedSize == 1)
         QCOMPARE(app.state.fleet().first().value(QStringLiteral("flag")), QStringLiteral("Malta"));
 }
