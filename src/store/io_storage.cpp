@@ -322,6 +322,11 @@ QFuture<QStringList> IoStorage::listKeys(const QString &prefix)
     });
 }
 
+void IoStorage::waitForIdle()
+{
+    m_io.waitForDone();
+}
+
 QString IoStorage::describeLocation() const
 {
     return QDir::toNativeSeparators(m_root);

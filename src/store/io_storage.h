@@ -33,6 +33,7 @@ public:
     QFuture<void> remove(const QString &key) override;
     QFuture<QStringList> listKeys(const QString &prefix) override;
     QString describeLocation() const override;
+    void waitForIdle() override;
 
     void setFaultHook(FaultHook hook);
 

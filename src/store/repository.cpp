@@ -96,6 +96,11 @@ Repository::Repository(Storage &storage)
     : m_storage(storage)
 { }
 
+Repository::~Repository()
+{
+    m_storage.waitForIdle();
+}
+
 QString Repository::templateKey(const QString &id)
 {
     return QStringLiteral("template/%1.json").arg(id);

@@ -21,6 +21,11 @@ public:
     static constexpr int photoCacheLimit = 40;
 
     explicit Repository(Storage &storage);
+    // Waits for the store's queue: continuations of this repository's operations may still
+    // be pending there.
+    ~Repository();
+    Repository(const Repository &) = delete;
+    Repository &operator=(const Repository &) = delete;
 
     Storage &storage() { return m_storage; }
 

@@ -29,6 +29,9 @@ public:
     virtual QFuture<QStringList> listKeys(const QString &prefix) = 0;
     // The full path of the store folder, for the user.
     virtual QString describeLocation() const = 0;
+    // Blocks until every requested operation, and whatever their continuations requested in
+    // turn, has finished.
+    virtual void waitForIdle() { }
 };
 
 // The store over "hullmark" in the user's documents folder.

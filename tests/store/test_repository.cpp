@@ -137,6 +137,7 @@ private Q_SLOTS:
     void photoCacheIsFirstInFirstOut();
     void deletePhotoForgetsIt();
     void failedSaveKeepsTheStoredTemplate();
+    void destroyingWaitsForPendingWork();
 };
 
 void TestRepository::loadTemplatesSkipsUnreadableAndKeepsThem()
@@ -463,6 +464,33 @@ void TestRepository::failedSaveKeepsTheStoredTemplate()
     store.storage->setFaultHook({});
     QCOMPARE(readWhole(store.file(QStringLiteral("template__%1.json").arg(t.id))), stored);
     QCOMPARE(await(repository.loadTemplates()).value(0).name, QStringLiteral("Kept"));
+}
+
+void TestRepository::destroyingWaitsForPendingWork()
+{
+    TempStore store;
+    QFuture<Template> duplicate;
+    QFuture<void> deletion;
+    QString sourceLogo;
+    {
+        Repository repository(*store.storage);
+        Template source = makeTemplate(QStringLiteral("Source"));
+        sourceLogo = await(repository.savePhoto("logo"));
+        source.logoPhotoId = sourceLogo;
+        Inspection inspection = makeInspection(source, day(1));
+        inspection.answerFor(source.sections[0].topics[0].id).photoIds = {await(repository.savePhoto("a"))};
+        await(repository.saveInspection(inspection));
+        // Chains of several steps, still running when the repository goes.
+        duplicate = repository.duplicateTemplate(source, QStringLiteral("Copy"));
+        deletion = repository.deleteInspection(inspection);
+    }
+    QVERIFY(duplicate.isFinished() && deletion.isFinished());
+    const Template copy = duplicate.result();
+    QStringList expected {QStringLiteral("photos/photo__%1.jpg").arg(*copy.logoPhotoId),
+                          QStringLiteral("photos/photo__%1.jpg").arg(sourceLogo),
+                          QStringLiteral("template__%1.json").arg(copy.id)};
+    expected.sort();
+    QCOMPARE(filesBelow(store.root()), expected);
 }
 
 QTEST_GUILESS_MAIN(TestRepository)
