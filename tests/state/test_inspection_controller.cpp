@@ -127,22 +127,23 @@ void TestInspectionController::typingIsWrittenOnceAfterTheLastKeystroke()
     Fixture f;
     QSignalSpy changed(f.controller.get(), &InspectionController::changed);
     const QString typed = QStringLiteral("corroded h");
-    qint64 previous = f.storage.elapsedMs();
+    qint64 lastKeystroke = 0;
     qint64 longestGap = 0;
     for (int n = 1; n <= 10; ++n) {
+        if (n > 1) {
+            spin(40);
+            longestGap = std::max(longestGap, f.storage.elapsedMs() - lastKeystroke);
+        }
         f.controller->setValue(f.text, typed.left(n), false);
-        const qint64 now = f.storage.elapsedMs();
-        longestGap = std::max(longestGap, now - previous);
-        previous = now;
-        spin(40);
+        lastKeystroke = f.storage.elapsedMs();
     }
-    const qint64 lastKeystroke = f.storage.elapsedMs() - 40;
     if (longestGap > 300)
         QSKIP("The machine is too busy to type faster than the save delay");
     QCOMPARE(changed.size(), 10); // every keystroke notifies at once
-    QCOMPARE(f.writes(), 0);
+    if (f.storage.elapsedMs() - lastKeystroke < 350)
+        QCOMPARE(f.writes(), 0);
     QTRY_COMPARE(f.writes(), 1);
-    QVERIFY(f.storage.writes().last().atMs - lastKeystroke >= 400 - 5);
+    QVERIFY(f.storage.writes().last().atMs - lastKeystroke >= 399);
     QCOMPARE(f.stored().existingAnswer(f.text.id)->value, typed);
     spin(600);
     QCOMPARE(f.writes(), 1);
