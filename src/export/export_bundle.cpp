@@ -185,11 +185,24 @@ ExportPhoto ExportBundle::prepare(const QByteArray &bytes, int maxWidth)
     input.open(QIODevice::ReadOnly);
     QImageReader reader(&input);
     reader.setAutoTransform(true);
+    // Let the decoder reduce a large photo while reading (a JPEG decodes at 1/2, 1/4 or 1/8 of
+    // its size far faster than in full), then scale smoothly to the exact size. The size to
+    // ask for is that of the stored image, before its orientation turns it.
+    if (const QSize stored = reader.size(); stored.isValid()) {
+        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize upright = turned ? stored.transposed() : stored;
+        if (upright.width() > maxWidth) {
+            const QSize target(maxWidth,
+                               qMax(1, qRound(double(upright.height()) * maxWidth / upright.width())));
+            reader.setScaledSize(turned ? target.transposed() : target);
+            reader.setQuality(100); // smooth, not fast, scaling after decoding
+        }
+    }
     QImage image = reader.read();
     if (image.isNull())
         return ExportPhoto {bytes, photoMaxWidth, 480};
 
-    if (image.width() > maxWidth) {
+    if (image.width() > maxWidth) { // a codec that could not tell its size beforehand
         const int height = qMax(1, qRound(double(image.height()) * maxWidth / image.width()));
         image = image.scaled(maxWidth, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }

@@ -39,6 +39,18 @@ bool isJpeg(const QByteArray &bytes)
     return bytes.startsWith("\xFF\xD8\xFF");
 }
 
+// The JPEG with an EXIF orientation that turns it a quarter clockwise (orientation 6).
+QByteArray turnedJpeg(const QByteArray &jpeg)
+{
+    static const char exif[] = "\xFF\xE1\x00\x22"
+                               "Exif\x00\x00"
+                               "MM\x00\x2A\x00\x00\x00\x08"
+                               "\x00\x01"
+                               "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00"
+                               "\x00\x00\x00\x00";
+    return jpeg.left(2) + QByteArray(exif, sizeof(exif) - 1) + jpeg.mid(2);
+}
+
 ExportBundle buildFrom(PhotoStore &store, const Inspection &in, ExportScope scope,
                        ExportBundle::Progress progress = {})
 {
@@ -148,6 +160,20 @@ private Q_SLOTS:
         QCOMPARE(QSize(odd.width, odd.height), QSize(640, 213));
         QCOMPARE(imageSize(odd.bytes), QSize(640, 213));
         QVERIFY(!bundle.logo()); // the logo is not in this store
+    }
+
+    // The orientation a camera records is applied before the width is limited.
+    void turnedPhotoIsReducedUpright()
+    {
+        PhotoStore store;
+        store.put(sharedPhotoId, turnedJpeg(imageBytes(1280, 960)));
+        store.put(portraitPhotoId, turnedJpeg(imageBytes(600, 400)));
+        const ExportBundle bundle = buildFrom(store, sampleInspection(), ExportScope::sectionsOnly);
+        const ExportPhoto large = bundle.photos().value(sharedPhotoId);
+        QCOMPARE(QSize(large.width, large.height), QSize(640, 853));
+        QCOMPARE(imageSize(large.bytes), QSize(640, 853));
+        const ExportPhoto small = bundle.photos().value(portraitPhotoId);
+        QCOMPARE(QSize(small.width, small.height), QSize(400, 600));
     }
 
     void nothingToLoadFinishesAtOnce()
