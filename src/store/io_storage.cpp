@@ -20,6 +20,8 @@
 namespace {
 
 const QString photoPrefix = QStringLiteral("photo/");
+// The longest file name of common file systems, less the ".tmp" of an atomic write.
+constexpr qsizetype maxFileNameBytes = 255 - 4;
 
 template<typename T = void> QFuture<T> failedFuture(const QString &message)
 {
@@ -166,7 +168,8 @@ QString IoStorage::fileOf(const QString &key) const
     // Identifiers reach keys from imported files: a name that could leave the folder, or that
     // names the folder itself, is no file of the store.
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(QLatin1Char('\\')) || name.contains(QChar(u'\0')))
+        || name.contains(QLatin1Char('\\')) || name.contains(QChar(u'\0'))
+        || nativePath(name).size() > maxFileNameBytes)
         return {};
     const bool photo = key.startsWith(photoPrefix);
     if (!photo && name == QLatin1String("photos"))

@@ -222,6 +222,8 @@ void TestIoStorage::keysThatNameNoFile_data()
     QTest::newRow("backslash in a template id") << "template/..\\..\\x.json";
     QTest::newRow("NUL") << QStringLiteral("template/a%1b.json").arg(QChar(u'\0'));
     QTest::newRow("the photos folder") << "photos";
+    QTest::newRow("too long for a file name")
+        << QStringLiteral("photo/%1.jpg").arg(QString(300, QLatin1Char('a')));
 }
 
 void TestIoStorage::keysThatNameNoFile()
