@@ -165,8 +165,8 @@ QString IoStorage::fileOf(const QString &key) const
         return {};
     QString name = key;
     name.replace(QLatin1Char('/'), QStringLiteral("__"));
-    // Identifiers reach keys from imported files: a name that could leave the folder, or that
-    // names the folder itself, is no file of the store.
+    // Identifiers reach keys from imported files: a name that could leave the folder, names
+    // the folder itself or is longer than file systems take is no file of the store.
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
         || name.contains(QLatin1Char('\\')) || name.contains(QChar(u'\0'))
         || nativePath(name).size() > maxFileNameBytes)
