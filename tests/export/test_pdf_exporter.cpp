@@ -98,26 +98,40 @@ void verifyValidPdf(const QString &path)
     }
 }
 
-// Every word drawn lies inside the page's margins.
-void verifyTextInsideBody(const QString &path)
+struct Word
+{
+    QString text;
+    QRectF box;
+};
+
+// The words of all pages with their boxes in points from the page's top-left corner.
+QList<Word> words(const QString &path)
 {
     const QString html
         = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}).output;
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"));
-    int words = 0;
-    for (const QRegularExpressionMatch &m : word.globalMatch(html)) {
-        const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                         QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
-        QVERIFY2(pageBody.contains(box),
-                 qPrintable(QStringLiteral("word at %1,%2 - %3,%4")
-                                .arg(box.left())
-                                .arg(box.top())
-                                .arg(box.right())
-                                .arg(box.bottom())));
-        ++words;
-    }
-    QVERIFY(words > 0);
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<Word> list;
+    for (const QRegularExpressionMatch &m : word.globalMatch(html))
+        list.append({m.captured(5),
+                     QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    return list;
+}
+
+// Every word drawn lies inside the page's margins.
+void verifyTextInsideBody(const QString &path)
+{
+    const QList<Word> list = words(path);
+    QVERIFY(!list.isEmpty());
+    for (const Word &w : list)
+        QVERIFY2(pageBody.contains(w.box),
+                 qPrintable(QStringLiteral("\"%1\" at %2,%3 - %4,%5")
+                                .arg(w.text)
+                                .arg(w.box.left())
+                                .arg(w.box.top())
+                                .arg(w.box.right())
+                                .arg(w.box.bottom())));
 }
 
 // The texts occur in this order; returns the first one that does not.
@@ -312,6 +326,43 @@ private Q_SLOTS:
             QRegularExpression(QStringLiteral("^\\s*Findings\\s*$"), QRegularExpression::MultilineOption));
         QCOMPARE(findingsHeading, ExportScope(scope) == ExportScope::full);
         verifyTextInsideBody(path);
+    }
+
+    void columnsAndIndents_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("occurrence"); // from 1; 0 for all
+        QTest::addColumn<double>("left");
+        // Header table: labels padded 7, values in the column after the first 140.
+        QTest::newRow("header label") << QStringLiteral("Vessel") << 1 << 40.0 + 7;
+        QTest::newRow("header value") << QStringLiteral("M/V") << 1 << 40.0 + 140 + 7;
+        // Topics: the label after the 38 wide code; without code at the left edge; remarks
+        // and finding lines indented 38.
+        QTest::newRow("label after code") << QStringLiteral("Certificates") << 0 << 40.0 + 38;
+        QTest::newRow("label without code") << QStringLiteral("General") << 0 << 40.0;
+        QTest::newRow("remarks") << QStringLiteral("Remarks:") << 0 << 40.0 + 38;
+        QTest::newRow("finding line") << QStringLiteral("Finding:") << 0 << 40.0 + 38;
+        // Finding and job tables: labels padded 5, values after the first 95.
+        QTest::newRow("finding label") << QStringLiteral("Description") << 0 << 40.0 + 5;
+        QTest::newRow("finding value") << QStringLiteral("Corroded") << 2 << 40.0 + 95 + 5;
+        QTest::newRow("job label") << QStringLiteral("Vessel") << 2 << 40.0 + 5;
+    }
+    void columnsAndIndents()
+    {
+        REQUIRE_TOOLS(QStringLiteral("pdftotext"));
+        QFETCH(QString, word);
+        QFETCH(int, occurrence);
+        QFETCH(double, left);
+        static QList<Word> list;
+        if (list.isEmpty())
+            list = words(report(ExportBundle(sampleInspection(true), ExportScope::full, samplePhotos())));
+        int found = 0;
+        for (const Word &w : list) {
+            if (w.text != word || (++found != occurrence && occurrence != 0))
+                continue;
+            QVERIFY2(qAbs(w.box.left() - left) < 0.5, qPrintable(QString::number(w.box.left())));
+        }
+        QVERIFY(found >= std::max(occurrence, 1));
     }
 
     void everyPageHasHeaderAndFooter()
