@@ -72,6 +72,7 @@ public:
     QFuture<void> remove(const QString &key) override;
     QFuture<QStringList> listKeys(const QString &prefix) override;
     QString describeLocation() const override { return QStringLiteral("memory"); }
+    void waitForIdle() override { m_worker.waitForDone(); }
 
     // Stores bytes at once (no future).
     void put(const QString &key, const QByteArray &bytes);
