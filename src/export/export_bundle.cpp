@@ -109,14 +109,14 @@ struct ExportBundle::Loader
                         else
                             loader->bundle.m_photos.insert(id, std::move(photo));
                     }
-                } catch (...) {
+                    ++loader->done;
+                    loader->promise.setProgressValue(loader->done);
+                    if (loader->progress)
+                        loader->progress(loader->done, loader->total());
+                } catch (...) { // nothing may escape a pool task
                     loader->fail(std::current_exception());
                     return;
                 }
-                ++loader->done;
-                loader->promise.setProgressValue(loader->done);
-                if (loader->progress)
-                    loader->progress(loader->done, loader->total());
                 step(loader);
             });
         });
