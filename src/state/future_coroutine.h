@@ -81,8 +81,11 @@ public:
         m_future.waitForFinished(); // finished already: rethrows its exception, if any
         if (m_future.isCanceled() && m_future.resultCount() == 0)
             throw StoreError(QStringLiteral("The operation was cancelled."));
+        // The result is moved out, not copied: a shared copy would make the first change
+        // of a large result (a list of records) copy all of it. An awaited future is not
+        // read elsewhere afterwards.
         if constexpr (!std::is_void_v<T>)
-            return m_future.result();
+            return m_future.takeResult();
     }
 
 private:
