@@ -320,14 +320,15 @@ void paintContent(const PdfBlock &, const PdfText &text, QPainter &painter, QPoi
         text.layout->lineAt(i).draw(&painter, origin);
 }
 
-void paintContent(const PdfBlock &block, const PdfImage &image, QPainter &painter, QPointF topLeft)
+void paintContent(const PdfBlock &block, const PdfImage &content, QPainter &painter, QPointF topLeft)
 {
     const QRectF box(topLeft, QSizeF(block.width, block.height));
-    if (!image.image.isNull() && !box.isEmpty()) {
-        const qreal sx = box.width() / image.image.width();
-        const qreal sy = box.height() / image.image.height();
-        const qreal scale = image.fit == PdfFit::cover ? std::max(sx, sy) : std::min(sx, sy);
-        QRectF target(QPointF(), QSizeF(image.image.width() * scale, image.image.height() * scale));
+    const QImage image = content.picture ? content.picture->show() : QImage();
+    if (!image.isNull() && !box.isEmpty()) {
+        const qreal sx = box.width() / image.width();
+        const qreal sy = box.height() / image.height();
+        const qreal scale = content.fit == PdfFit::cover ? std::max(sx, sy) : std::min(sx, sy);
+        QRectF target(QPointF(), QSizeF(image.width() * scale, image.height() * scale));
         target.moveCenter(box.center());
         const bool overhangs
             = target.width() > box.width() + tolerance || target.height() > box.height() + tolerance;
@@ -336,10 +337,10 @@ void paintContent(const PdfBlock &block, const PdfImage &image, QPainter &painte
             painter.setClipRect(box, Qt::IntersectClip);
         // The whole image is drawn (and cut by the clip) so that the writer embeds each
         // image once however often it is shown.
-        painter.drawImage(target, image.image);
+        painter.drawImage(target, image);
         painter.restore();
     }
-    strokeInside(painter, box, image.border, image.borderColor);
+    strokeInside(painter, box, content.border, content.borderColor);
 }
 
 void paintContent(const PdfBlock &, const PdfCheckMark &, QPainter &painter, QPointF topLeft)
@@ -435,10 +436,18 @@ qreal pdfTextWidth(const QString &text, const PdfTextStyle &style)
     return width;
 }
 
+PdfBlock pdfImage(const std::shared_ptr<PdfPicture> &picture, qreal width, qreal height, PdfFit fit,
+                  qreal border, const QColor &borderColor)
+{
+    if (picture)
+        picture->addShowing();
+    return PdfBlock {PdfImage {picture, fit, border, borderColor}, width, height};
+}
+
 PdfBlock pdfImage(const QImage &image, qreal width, qreal height, PdfFit fit, qreal border,
                   const QColor &borderColor)
 {
-    return PdfBlock {PdfImage {image, fit, border, borderColor}, width, height};
+    return pdfImage(std::make_shared<PdfPicture>(image), width, height, fit, border, borderColor);
 }
 
 PdfBlock pdfImageContained(const QImage &image, qreal maxWidth, qreal maxHeight)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/pdf_picture.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -54,11 +56,11 @@ struct PdfText
 
 enum class PdfFit { contain, cover };
 
-// An image filling its block: "contain" shows all of it, "cover" fills the block and cuts
+// A picture filling its block: "contain" shows all of it, "cover" fills the block and cuts
 // what overhangs, centred.
 struct PdfImage
 {
-    QImage image;
+    std::shared_ptr<PdfPicture> picture;
     PdfFit fit = PdfFit::contain;
     qreal border = 0;
     QColor borderColor;
@@ -130,6 +132,9 @@ PdfBlock pdfGap(qreal height, qreal width = 0);
 PdfBlock pdfText(const QString &text, const PdfTextStyle &style, qreal width, int maxLines = 0);
 // The width of the widest line of the text, unwrapped.
 qreal pdfTextWidth(const QString &text, const PdfTextStyle &style);
+// A block showing the picture once (the picture counts its showings).
+PdfBlock pdfImage(const std::shared_ptr<PdfPicture> &picture, qreal width, qreal height, PdfFit fit,
+                  qreal border = 0, const QColor &borderColor = {});
 PdfBlock pdfImage(const QImage &image, qreal width, qreal height, PdfFit fit, qreal border = 0,
                   const QColor &borderColor = {});
 // The image fitted into a box of at most the given size, keeping its aspect; the block takes

@@ -15,14 +15,13 @@ PdfChild child(PdfBlock block, qreal x = 0, qreal y = 0)
     return {pdfShare(std::move(block)), x, y};
 }
 
-// Decodes every photo of the bundle once, so that each is embedded once however often it
-// is shown.
-QHash<QString, QImage> decodePhotos(const QHash<QString, ExportPhoto> &photos)
+// One picture per photo of the bundle, shared by every place that shows it.
+QHash<QString, std::shared_ptr<PdfPicture>> picturesOf(const QHash<QString, ExportPhoto> &photos)
 {
-    QHash<QString, QImage> images;
+    QHash<QString, std::shared_ptr<PdfPicture>> pictures;
     for (auto it = photos.cbegin(); it != photos.cend(); ++it)
-        images.insert(it.key(), QImage::fromData(it->bytes));
-    return images;
+        pictures.insert(it.key(), std::make_shared<PdfPicture>(it->bytes));
+    return pictures;
 }
 
 // The width to height ratio of a photo's box.
@@ -39,7 +38,7 @@ qreal aspectOf(const ExportPhoto &photo)
 PdfExporter::PdfExporter(const ExportBundle &bundle, PdfTheme theme)
     : m_bundle(bundle)
     , m_theme(std::move(theme))
-    , m_images(decodePhotos(bundle.photos()))
+    , m_pictures(picturesOf(bundle.photos()))
 {
     if (bundle.logo())
         m_logo = QImage::fromData(bundle.logo()->bytes);
@@ -269,7 +268,7 @@ PdfBlock PdfExporter::photoRow(const QStringList &photoIds, qreal width) const
             boxWidth = boxHeight * aspect;
         }
         boxes.push_back(
-            pdfShare(pdfImage(m_images.value(id), boxWidth, boxHeight, PdfFit::cover, 0.5, lightGrey)));
+            pdfShare(pdfImage(m_pictures.value(id), boxWidth, boxHeight, PdfFit::cover, 0.5, lightGrey)));
     }
     return pdfWrap(boxes, width, 8, 8);
 }

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 
+#include <memory>
 #include <vector>
 
 // Turns an export bundle into a PDF report: A4 pages with a header and a footer, the title
@@ -70,6 +71,6 @@ private:
 
     const ExportBundle &m_bundle;
     PdfTheme m_theme;
-    QHash<QString, QImage> m_images; // decoded photos by id
+    QHash<QString, std::shared_ptr<PdfPicture>> m_pictures; // by photo id
     QImage m_logo; // null when there is none or it does not decode
 };

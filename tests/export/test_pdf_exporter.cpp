@@ -67,7 +67,7 @@ QString pageText(const QString &path, int page = 0)
     return run(QStringLiteral("pdftotext"), arguments << path << QStringLiteral("-")).output;
 }
 
-// pdfimages -list: one row per image drawn, as [page, width, height, x-ppi, y-ppi].
+// pdfimages -list: one row per image drawn, as [page, width, height, x-ppi, y-ppi, object].
 QList<QList<int>> images(const QString &path)
 {
     QList<QList<int>> rows;
@@ -77,7 +77,8 @@ QList<QList<int>> images(const QString &path)
         const QStringList f = line.split(u' ', Qt::SkipEmptyParts);
         if (f.size() < 14 || f.at(2) != QStringLiteral("image"))
             continue;
-        rows.append({f.at(0).toInt(), f.at(3).toInt(), f.at(4).toInt(), f.at(12).toInt(), f.at(13).toInt()});
+        rows.append({f.at(0).toInt(), f.at(3).toInt(), f.at(4).toInt(), f.at(12).toInt(), f.at(13).toInt(),
+                     f.at(10).toInt()});
     }
     return rows;
 }
@@ -476,7 +477,32 @@ private Q_SLOTS:
             = report(ExportBundle(in, ExportScope::full, {{QStringLiteral("p"), photo(width, height)}}));
         const QList<QList<int>> drawn = images(path);
         QCOMPARE(drawn.size(), 1);
-        QCOMPARE(drawn[0].mid(1), QList<int>({width, height, ppi, ppi}));
+        QCOMPARE(drawn[0].mid(1, 4), QList<int>({width, height, ppi, ppi}));
+    }
+
+    void photoShownTwiceIsEmbeddedOnce()
+    {
+        REQUIRE_TOOLS(QStringLiteral("pdfimages"));
+        const QString first = QStringLiteral("topic-1");
+        const QString second = QStringLiteral("topic-2");
+        Inspection in = plainInspection({topic(first, QStringLiteral("1.1"), QStringLiteral("Bridge")),
+                                         topic(second, QStringLiteral("1.2"), QStringLiteral("Galley"))});
+        in.answers.insert(first,
+                          answer(first, QStringLiteral("Tidy"), {QStringLiteral("p"), QStringLiteral("q")}));
+        in.answers.insert(second, answer(second, QStringLiteral("Tidy"), {QStringLiteral("p")}));
+        Finding finding;
+        finding.title = QStringLiteral("Loose cable");
+        finding.photoIds = {QStringLiteral("p")};
+        in.findings = {finding};
+        const QString path = report(
+            ExportBundle(in, ExportScope::full,
+                         {{QStringLiteral("p"), photo(640, 480)}, {QStringLiteral("q"), photo(640, 480)}}));
+        const QList<QList<int>> drawn = images(path);
+        QCOMPARE(drawn.size(), 4);
+        QSet<int> objects;
+        for (const QList<int> &image : drawn)
+            objects.insert(image.at(5));
+        QCOMPARE(objects.size(), 2);
     }
 
     void badInputGivesAValidReport_data()
