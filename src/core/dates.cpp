@@ -53,8 +53,75 @@ QString isoText(const DateTime &value)
     return out;
 }
 
+namespace {
+
+struct IsoFields
+{
+    qint64 year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0, micros = 0;
+    bool utc = false;
+    qint64 offsetMinutes = 0; // to subtract to get UTC
+};
+
+std::optional<DateTime> fromFields(const IsoFields &f)
+{
+    // Out-of-range fields roll over into the next unit, as in a calendar computation:
+    // month 13 is January of the next year, day 0 the last day of the previous month.
+    QDate date = QDate(qdateYear(f.year), 1, 1);
+    if (!date.isValid())
+        return std::nullopt;
+    date = date.addMonths(int(f.month - 1)).addDays(f.day - 1);
+    if (!date.isValid())
+        return std::nullopt;
+    const qint64 micros = ((f.hour * 60 + f.minute) * 60 + f.second) * 1'000'000LL + f.micros;
+    DateTime value = (f.utc ? DateTime::utc(date) : DateTime::local(date)).addMicros(micros);
+    if (f.offsetMinutes)
+        value = value.addMicros(-f.offsetMinutes * 60'000'000LL);
+    if (!value.isValid())
+        return std::nullopt;
+    return value;
+}
+
+// The form every stored time stamp has, "YYYY-MM-DDTHH:mm:ss.mmm[uuu][Z]", read without the
+// regular expression: loading a store reads hundreds of thousands of them.
+std::optional<IsoFields> canonicalFields(QStringView t)
+{
+    qsizetype n = t.size();
+    const bool utc = n > 0 && t[n - 1] == QLatin1Char('Z');
+    if (utc)
+        --n;
+    if (n != 23 && n != 26)
+        return std::nullopt;
+    auto digits = [&t](qsizetype from, qsizetype count, qint64 &out) {
+        qint64 v = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c - u'0');
+        }
+        out = v;
+        return true;
+    };
+    if (t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-') || t[10] != QLatin1Char('T')
+        || t[13] != QLatin1Char(':') || t[16] != QLatin1Char(':') || t[19] != QLatin1Char('.'))
+        return std::nullopt;
+    IsoFields f;
+    f.utc = utc;
+    qint64 fraction = 0;
+    if (!digits(0, 4, f.year) || !digits(5, 2, f.month) || !digits(8, 2, f.day) || !digits(11, 2, f.hour)
+        || !digits(14, 2, f.minute) || !digits(17, 2, f.second) || !digits(20, n - 20, fraction))
+        return std::nullopt;
+    f.micros = n == 23 ? fraction * 1000 : fraction;
+    return f;
+}
+
+} // namespace
+
 std::optional<DateTime> parseIso(const QString &text)
 {
+    if (const auto fields = canonicalFields(text))
+        return fromFields(*fields);
+
     static const QRegularExpression iso(
         QStringLiteral("^([+-]?\\d{4,6})-?(\\d\\d)-?(\\d\\d)(?:[ T](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)"
                        "(?:[.,](\\d+))?)?)?( ?[zZ]| ?([-+])(\\d\\d)(?::?(\\d\\d))?)?)?$"));
@@ -63,34 +130,23 @@ std::optional<DateTime> parseIso(const QString &text)
         return std::nullopt;
     const auto number = [&m](int group) { return m.capturedView(group).toLongLong(); };
 
-    const qint64 year = number(1);
-    const qint64 month = number(2);
-    const qint64 day = number(3);
-    // Out-of-range fields roll over into the next unit, as in a calendar computation:
-    // month 13 is January of the next year, day 0 the last day of the previous month.
-    QDate date = QDate(qdateYear(year), 1, 1);
-    if (!date.isValid())
-        return std::nullopt;
-    date = date.addMonths(int(month - 1)).addDays(day - 1);
-    if (!date.isValid())
-        return std::nullopt;
-
+    IsoFields f;
+    f.year = number(1);
+    f.month = number(2);
+    f.day = number(3);
+    f.hour = number(4);
+    f.minute = number(5);
+    f.second = number(6);
     QString fraction = m.captured(7).left(6);
     while (fraction.size() < 6)
         fraction += QLatin1Char('0');
-    const qint64 micros
-        = (((number(4) * 60) + number(5)) * 60 + number(6)) * 1'000'000LL + fraction.toLongLong();
-
-    const bool utc = m.capturedLength(8) > 0;
-    DateTime value = (utc ? DateTime::utc(date) : DateTime::local(date)).addMicros(micros);
+    f.micros = fraction.toLongLong();
+    f.utc = m.capturedLength(8) > 0;
     if (m.capturedLength(9) > 0) {
-        const qint64 offsetMinutes = number(10) * 60 + number(11);
         const qint64 sign = m.capturedView(9) == QLatin1String("-") ? -1 : 1;
-        value = value.addMicros(-sign * offsetMinutes * 60'000'000LL);
+        f.offsetMinutes = sign * (number(10) * 60 + number(11));
     }
-    if (!value.isValid())
-        return std::nullopt;
-    return value;
+    return fromFields(f);
 }
 
 QString storeDate(const std::optional<DateTime> &value)

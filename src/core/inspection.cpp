@@ -7,16 +7,14 @@ Inspection Inspection::fromJson(const JsonReader &json)
     Inspection i;
     i.id = json.requiredText("id");
     i.templateId = json.text("templateId");
-    const auto tmpl = json.object("template");
-    if (!tmpl)
+    if (!json.withObject("template", [&i](const JsonReader &tmpl) { i.tmpl = Template::fromJson(tmpl); }))
         JsonReader::fail(json.pathOf("template"), "is required");
-    i.tmpl = Template::fromJson(*tmpl);
     json.forEachMember("initialData",
-                       [&i](const QString &name, const boost::json::value &v, const QString &path) {
+                       [&i](const QString &name, const boost::json::value &v, const JsonPath &path) {
                            i.initialData.insert(name, JsonReader::expectText(v, path));
                        });
     json.forEachMember(
-        "answers", [&i](const QString &name, const boost::json::value &v, const QString &path) {
+        "answers", [&i](const QString &name, const boost::json::value &v, const JsonPath &path) {
             i.answers.insert(name, Answer::fromJson(JsonReader(JsonReader::expectObject(v, path), path)));
         });
     json.forEachObject("findings", [&i](const JsonReader &f) { i.findings.append(Finding::fromJson(f)); });

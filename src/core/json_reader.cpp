@@ -35,11 +35,10 @@ JsonReader::JsonReader(const boost::json::object &object, QString path)
     , m_path(std::move(path))
 { }
 
-QString JsonReader::pathOf(std::string_view key) const
-{
-    const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
-    return m_path.isEmpty() ? name : m_path + QLatin1Char('.') + name;
-}
+JsonReader::JsonReader(const boost::json::object &object, const JsonPath &path)
+    : m_object(&object)
+    , m_path(path)
+{ }
 
 const boost::json::value *JsonReader::member(std::string_view key) const
 {
@@ -52,40 +51,45 @@ bool JsonReader::has(std::string_view key) const
     return member(key) != nullptr;
 }
 
+void JsonReader::fail(const JsonPath &path, const char *what)
+{
+    fail(path.toString(), what);
+}
+
 void JsonReader::fail(const QString &path, const char *what)
 {
     throw FormatError(path + QStringLiteral(": ") + QString::fromLatin1(what));
 }
 
-const boost::json::object &JsonReader::expectObject(const boost::json::value &v, const QString &path)
+const boost::json::object &JsonReader::expectObject(const boost::json::value &v, const JsonPath &path)
 {
     if (!v.is_object())
         fail(path, "expected an object");
     return v.get_object();
 }
 
-const boost::json::array &JsonReader::expectArray(const boost::json::value &v, const QString &path)
+const boost::json::array &JsonReader::expectArray(const boost::json::value &v, const JsonPath &path)
 {
     if (!v.is_array())
         fail(path, "expected an array");
     return v.get_array();
 }
 
-QString JsonReader::expectText(const boost::json::value &v, const QString &path)
+QString JsonReader::expectText(const boost::json::value &v, const JsonPath &path)
 {
     if (!v.is_string())
         fail(path, "expected a string");
     return toQString(v.get_string());
 }
 
-QStringList JsonReader::expectTexts(const boost::json::value &v, const QString &path)
+QStringList JsonReader::expectTexts(const boost::json::value &v, const JsonPath &path)
 {
     const boost::json::array &a = expectArray(v, path);
     QStringList out;
     out.reserve(qsizetype(a.size()));
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (!a[i].is_string())
-            fail(path + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'), "expected a string");
+            fail(JsonPath(path, i), "expected a string");
         out.append(toQString(a[i].get_string()));
     }
     return out;
@@ -94,7 +98,7 @@ QStringList JsonReader::expectTexts(const boost::json::value &v, const QString &
 QString JsonReader::text(std::string_view key, const QString &fallback) const
 {
     const boost::json::value *v = member(key);
-    return v ? expectText(*v, pathOf(key)) : fallback;
+    return v ? expectText(*v, JsonPath(m_path, key)) : fallback;
 }
 
 std::optional<QString> JsonReader::optionalText(std::string_view key) const
@@ -102,15 +106,15 @@ std::optional<QString> JsonReader::optionalText(std::string_view key) const
     const boost::json::value *v = member(key);
     if (!v)
         return std::nullopt;
-    return expectText(*v, pathOf(key));
+    return expectText(*v, JsonPath(m_path, key));
 }
 
 QString JsonReader::requiredText(std::string_view key) const
 {
     const boost::json::value *v = member(key);
     if (!v)
-        fail(pathOf(key), "is required");
-    return expectText(*v, pathOf(key));
+        fail(JsonPath(m_path, key), "is required");
+    return expectText(*v, JsonPath(m_path, key));
 }
 
 bool JsonReader::boolean(std::string_view key, bool fallback) const
@@ -119,7 +123,7 @@ bool JsonReader::boolean(std::string_view key, bool fallback) const
     if (!v)
         return fallback;
     if (!v->is_bool())
-        fail(pathOf(key), "expected a boolean");
+        fail(JsonPath(m_path, key), "expected a boolean");
     return v->get_bool();
 }
 
@@ -131,13 +135,13 @@ qint64 JsonReader::integer(std::string_view key, qint64 fallback) const
     if (v->is_int64())
         return v->get_int64();
     // Unsigned values above the signed range and fractions are not integers of ours.
-    fail(pathOf(key), "expected an integer");
+    fail(JsonPath(m_path, key), "expected an integer");
 }
 
 QStringList JsonReader::texts(std::string_view key) const
 {
     const boost::json::value *v = member(key);
-    return v ? expectTexts(*v, pathOf(key)) : QStringList();
+    return v ? expectTexts(*v, JsonPath(m_path, key)) : QStringList();
 }
 
 std::optional<DateTime> JsonReader::dateTime(std::string_view key) const
@@ -145,20 +149,11 @@ std::optional<DateTime> JsonReader::dateTime(std::string_view key) const
     const boost::json::value *v = member(key);
     if (!v)
         return std::nullopt;
-    return parseIso(expectText(*v, pathOf(key)));
-}
-
-std::optional<JsonReader> JsonReader::object(std::string_view key) const
-{
-    const boost::json::value *v = member(key);
-    if (!v)
-        return std::nullopt;
-    const QString p = pathOf(key);
-    return JsonReader(expectObject(*v, p), p);
+    return parseIso(expectText(*v, JsonPath(m_path, key)));
 }
 
 const boost::json::array *JsonReader::array(std::string_view key) const
 {
     const boost::json::value *v = member(key);
-    return v ? &expectArray(*v, pathOf(key)) : nullptr;
+    return v ? &expectArray(*v, JsonPath(m_path, key)) : nullptr;
 }

@@ -8,7 +8,7 @@ Lookups Lookups::fromJson(const JsonReader &json)
     l.findingTypes = json.texts("findingTypes");
     l.categories = json.texts("categories");
     json.forEachMember("subcategories",
-                       [&l](const QString &name, const boost::json::value &v, const QString &path) {
+                       [&l](const QString &name, const boost::json::value &v, const JsonPath &path) {
                            l.subcategories.insert(name, JsonReader::expectTexts(v, path));
                        });
     l.departments = json.texts("departments");

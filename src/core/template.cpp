@@ -12,10 +12,9 @@ Template Template::fromJson(const JsonReader &json)
     json.forEachObject("initialFields",
                        [&t](const JsonReader &f) { t.initialFields.append(TopicDef::fromJson(f)); });
     json.forEachObject("sections", [&t](const JsonReader &s) { t.sections.append(SectionDef::fromJson(s)); });
-    if (const auto lookups = json.object("lookups"))
-        t.lookups = Lookups::fromJson(*lookups);
-    if (const auto settings = json.object("settings"))
-        t.settings = TemplateSettings::fromJson(*settings);
+    json.withObject("lookups", [&t](const JsonReader &lookups) { t.lookups = Lookups::fromJson(lookups); });
+    json.withObject("settings",
+                    [&t](const JsonReader &settings) { t.settings = TemplateSettings::fromJson(settings); });
     const DateTime now = DateTime::now();
     t.createdAt = json.dateTime("createdAt").value_or(now);
     t.updatedAt = json.dateTime("updatedAt").value_or(now);

@@ -6,7 +6,7 @@
 
 namespace {
 // A particular's value as text: the fleet file of earlier versions may hold numbers or bools.
-QString particularText(const boost::json::value &v, const QString &path)
+QString particularText(const boost::json::value &v, const JsonPath &path)
 {
     switch (v.kind()) {
     case boost::json::kind::null:
@@ -36,7 +36,7 @@ Vessel Vessel::fromJson(const JsonReader &json)
     Vessel v;
     v.name = json.text("name");
     json.forEachMember("particulars",
-                       [&v](const QString &key, const boost::json::value &value, const QString &path) {
+                       [&v](const QString &key, const boost::json::value &value, const JsonPath &path) {
                            v.particulars.insert(key, particularText(value, path));
                        });
     return v;
