@@ -1,15 +1,11 @@
 #include "export_fixture.h"
 
-#include "store/store_error.h"
-
 #include <QBuffer>
 #include <QImage>
-#include <QMutexLocker>
 #include <QPainter>
-#include <QPromise>
 #include <QXmlStreamReader>
 
-#include <type_traits>
+#include <utility>
 
 #include <zip.h>
 
@@ -44,27 +40,6 @@ Answer answer(const QString &topicId, const QString &value, QStringList photoIds
     a.photoIds = std::move(photoIds);
     a.answeredAt = DateTime::local(QDate(2026, 3, 5), 10, 0);
     return a;
-}
-
-// Runs f on the worker and gives its result; an exception reaches the future as itself.
-template<typename F> auto runOn(QThreadPool &pool, F f) -> QFuture<std::invoke_result_t<F &>>
-{
-    using T = std::invoke_result_t<F &>;
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
-    promise->start();
-    pool.start([promise, f = std::move(f)]() mutable {
-        try {
-            if constexpr (std::is_void_v<T>)
-                f();
-            else
-                promise->addResult(f());
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
 }
 
 std::optional<DateTime> day(int y, int m, int d)
@@ -209,97 +184,9 @@ QByteArray imageBytes(int width, int height, const char *format)
     return bytes;
 }
 
-MemoryStorage::MemoryStorage()
-{
-    m_worker.setMaxThreadCount(1);
-}
-
-MemoryStorage::~MemoryStorage()
-{
-    m_worker.waitForDone();
-}
-
-QFuture<void> MemoryStorage::init()
-{
-    return runOn(m_worker, [] {});
-}
-
-QFuture<std::optional<QString>> MemoryStorage::readString(const QString &key)
-{
-    return runOn(m_worker, [this, key]() -> std::optional<QString> {
-        QMutexLocker lock(&m_mutex);
-        auto it = m_files.constFind(key);
-        if (it == m_files.constEnd())
-            return std::nullopt;
-        return QString::fromUtf8(*it);
-    });
-}
-
-QFuture<void> MemoryStorage::writeString(const QString &key, const QString &text)
-{
-    return writeBytes(key, text.toUtf8());
-}
-
-QFuture<std::optional<QByteArray>> MemoryStorage::readBytes(const QString &key)
-{
-    return runOn(m_worker, [this, key]() -> std::optional<QByteArray> {
-        QMutexLocker lock(&m_mutex);
-        ++m_reads[key];
-        if (m_failReads)
-            throw StoreError(QStringLiteral("Cannot read ") + key);
-        auto it = m_files.constFind(key);
-        if (it == m_files.constEnd())
-            return std::nullopt;
-        return *it;
-    });
-}
-
-QFuture<void> MemoryStorage::writeBytes(const QString &key, const QByteArray &bytes)
-{
-    return runOn(m_worker, [this, key, bytes] { put(key, bytes); });
-}
-
-QFuture<void> MemoryStorage::remove(const QString &key)
-{
-    return runOn(m_worker, [this, key] {
-        QMutexLocker lock(&m_mutex);
-        m_files.remove(key);
-    });
-}
-
-QFuture<QStringList> MemoryStorage::listKeys(const QString &prefix)
-{
-    return runOn(m_worker, [this, prefix] {
-        QMutexLocker lock(&m_mutex);
-        QStringList keys;
-        for (auto it = m_files.constBegin(); it != m_files.constEnd(); ++it)
-            if (it.key().startsWith(prefix))
-                keys.append(it.key());
-        keys.sort();
-        return keys;
-    });
-}
-
-void MemoryStorage::put(const QString &key, const QByteArray &bytes)
-{
-    QMutexLocker lock(&m_mutex);
-    m_files.insert(key, bytes);
-}
-
-int MemoryStorage::readCount(const QString &key) const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_reads.value(key);
-}
-
-void MemoryStorage::failReads(bool fail)
-{
-    QMutexLocker lock(&m_mutex);
-    m_failReads = fail;
-}
-
 PhotoStore::PhotoStore()
-    : m_storage(std::make_unique<MemoryStorage>())
+    : m_storage(
+        std::make_unique<testsupport::MemoryStorage>(testsupport::MemoryStorage::Completion::onWorker))
     , m_repository(std::make_unique<Repository>(*m_storage))
 { }
 

@@ -5,12 +5,9 @@
 
 #include "core/inspection.h"
 #include "store/repository.h"
-#include "store/storage.h"
+#include "support/memory_storage.h"
 
 #include <QByteArray>
-#include <QHash>
-#include <QMutex>
-#include <QThreadPool>
 
 #include <memory>
 #include <utility>
@@ -56,46 +53,14 @@ Inspection sampleInspection(bool jobsEnabled = true);
 // not compress to nothing.
 QByteArray imageBytes(int width, int height, const char *format = "JPEG");
 
-// The file store in memory: one worker thread runs the operations in request order, as the
-// store's I/O thread does, so futures complete off the calling thread.
-class MemoryStorage : public Storage
-{
-public:
-    MemoryStorage();
-    ~MemoryStorage() override;
-
-    QFuture<void> init() override;
-    QFuture<std::optional<QString>> readString(const QString &key) override;
-    QFuture<void> writeString(const QString &key, const QString &text) override;
-    QFuture<std::optional<QByteArray>> readBytes(const QString &key) override;
-    QFuture<void> writeBytes(const QString &key, const QByteArray &bytes) override;
-    QFuture<void> remove(const QString &key) override;
-    QFuture<QStringList> listKeys(const QString &prefix) override;
-    QString describeLocation() const override { return QStringLiteral("memory"); }
-    void waitForIdle() override { m_worker.waitForDone(); }
-
-    // Stores bytes at once (no future).
-    void put(const QString &key, const QByteArray &bytes);
-    // How often readBytes was asked for the key.
-    int readCount(const QString &key) const;
-    // Makes every later readBytes fail with a StoreError.
-    void failReads(bool fail);
-
-private:
-    mutable QMutex m_mutex;
-    QHash<QString, QByteArray> m_files;
-    QHash<QString, int> m_reads;
-    bool m_failReads = false;
-    QThreadPool m_worker;
-};
-
-// A repository over a store in memory.
+// A repository over a store in memory whose operations complete on its worker thread, as
+// those of the file store do on the I/O thread.
 class PhotoStore
 {
 public:
     PhotoStore();
 
-    MemoryStorage &storage() { return *m_storage; }
+    testsupport::MemoryStorage &storage() { return *m_storage; }
     Repository &repository() { return *m_repository; }
 
     // Stores bytes under a photo id, as savePhoto would, but with the id given.
@@ -105,7 +70,7 @@ public:
     int reads(const QString &photoId) const;
 
 private:
-    std::unique_ptr<MemoryStorage> m_storage;
+    std::unique_ptr<testsupport::MemoryStorage> m_storage;
     std::unique_ptr<Repository> m_repository;
 };
 

@@ -1,12 +1,10 @@
 #include "state_fixture.h"
 
 #include "core/ids.h"
-#include "store/store_error.h"
 
 #include <QEventLoop>
 
 #include <algorithm>
-#include <exception>
 
 namespace statefixture {
 
@@ -23,67 +21,14 @@ MemoryStorage::MemoryStorage()
     m_clock.start();
 }
 
-QFuture<void> MemoryStorage::init()
-{
-    if (!m_initFailure.isEmpty())
-        return QtFuture::makeExceptionalFuture(std::make_exception_ptr(StoreError(m_initFailure)));
-    return QtFuture::makeReadyFuture();
-}
-
-QFuture<std::optional<QString>> MemoryStorage::readString(const QString &key)
-{
-    const auto found = m_files.constFind(key);
-    if (found == m_files.constEnd())
-        return QtFuture::makeReadyFuture(std::optional<QString>());
-    return QtFuture::makeReadyFuture(std::optional<QString>(QString::fromUtf8(*found)));
-}
-
-QFuture<void> MemoryStorage::writeString(const QString &key, const QString &text)
-{
-    return writeBytes(key, text.toUtf8());
-}
-
-QFuture<std::optional<QByteArray>> MemoryStorage::readBytes(const QString &key)
-{
-    const auto found = m_files.constFind(key);
-    if (found == m_files.constEnd())
-        return QtFuture::makeReadyFuture(std::optional<QByteArray>());
-    return QtFuture::makeReadyFuture(std::optional<QByteArray>(*found));
-}
-
 QFuture<void> MemoryStorage::writeBytes(const QString &key, const QByteArray &bytes)
 {
     m_writes.append({key, bytes, m_clock.elapsed()});
-    if (m_failWrites)
-        return QtFuture::makeExceptionalFuture(
-            std::make_exception_ptr(StoreError(QStringLiteral("Disk full"))));
-    if (!m_hold) {
-        m_files.insert(key, bytes);
-        return QtFuture::makeReadyFuture();
-    }
+    if (!m_hold || failingWrites())
+        return testsupport::MemoryStorage::writeBytes(key, bytes);
     m_held.push_back({key, bytes, QPromise<void>()});
     m_held.back().promise.start();
     return m_held.back().promise.future();
-}
-
-QFuture<void> MemoryStorage::remove(const QString &key)
-{
-    if (m_failWrites)
-        return QtFuture::makeExceptionalFuture(
-            std::make_exception_ptr(StoreError(QStringLiteral("Disk full"))));
-    m_files.remove(key);
-    return QtFuture::makeReadyFuture();
-}
-
-QFuture<QStringList> MemoryStorage::listKeys(const QString &prefix)
-{
-    QStringList keys;
-    for (auto it = m_files.constBegin(); it != m_files.constEnd(); ++it) {
-        if (it.key().startsWith(prefix))
-            keys.append(it.key());
-    }
-    keys.sort();
-    return QtFuture::makeReadyFuture(keys);
 }
 
 int MemoryStorage::writeCount(const QString &key) const
@@ -98,7 +43,7 @@ void MemoryStorage::releaseOne()
         return;
     Held held = std::move(m_held.front());
     m_held.pop_front();
-    m_files.insert(held.key, held.bytes);
+    put(held.key, held.bytes);
     held.promise.finish();
 }
 

@@ -5,7 +5,7 @@
 
 #include "core/inspection.h"
 #include "core/template.h"
-#include "store/storage.h"
+#include "support/memory_storage.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -13,7 +13,6 @@
 #include <QEventLoop>
 #include <QFuture>
 #include <QFutureWatcher>
-#include <QHash>
 #include <QList>
 #include <QPromise>
 #include <QTimer>
@@ -47,9 +46,10 @@ template<typename T> T await(QFuture<T> future, int timeoutMs = 60000)
 // Spins the event loop for the given time.
 void spin(int ms);
 
-// The file store in memory. Operations complete at once, except writes while writes are
-// held: those begin (and count) at once and end, in order, when released.
-class MemoryStorage : public Storage
+// The file store in memory, its operations complete at once, that also logs every write and
+// can hold writes open: held writes begin (and count) at once and end, in order, when
+// released.
+class MemoryStorage : public testsupport::MemoryStorage
 {
 public:
     struct Write
@@ -61,19 +61,7 @@ public:
 
     MemoryStorage();
 
-    QFuture<void> init() override;
-    QFuture<std::optional<QString>> readString(const QString &key) override;
-    QFuture<void> writeString(const QString &key, const QString &text) override;
-    QFuture<std::optional<QByteArray>> readBytes(const QString &key) override;
     QFuture<void> writeBytes(const QString &key, const QByteArray &bytes) override;
-    QFuture<void> remove(const QString &key) override;
-    QFuture<QStringList> listKeys(const QString &prefix) override;
-    QString describeLocation() const override { return QStringLiteral("memory"); }
-
-    void put(const QString &key, const QByteArray &bytes) { m_files.insert(key, bytes); }
-    bool contains(const QString &key) const { return m_files.contains(key); }
-    QByteArray file(const QString &key) const { return m_files.value(key); }
-    QStringList keys() const { return m_files.keys(); }
 
     // Every write requested, in order.
     const QList<Write> &writes() const { return m_writes; }
@@ -87,10 +75,6 @@ public:
     void releaseOne();
     void releaseAll();
 
-    // Writes (and deletes) fail with a StoreError while set.
-    void failWrites(bool fail) { m_failWrites = fail; }
-    void failInit(const QString &reason) { m_initFailure = reason; }
-
 private:
     struct Held
     {
@@ -99,13 +83,10 @@ private:
         QPromise<void> promise;
     };
 
-    QHash<QString, QByteArray> m_files;
     QList<Write> m_writes;
     std::deque<Held> m_held;
     QElapsedTimer m_clock;
     bool m_hold = false;
-    bool m_failWrites = false;
-    QString m_initFailure;
 };
 
 // A topic with the given fields (new id).

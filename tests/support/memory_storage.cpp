@@ -1,0 +1,182 @@
+#include "support/memory_storage.h"
+
+#include "store/pool_task.h"
+#include "store/store_error.h"
+
+#include <QMutexLocker>
+
+#include <exception>
+#include <type_traits>
+
+namespace testsupport {
+
+namespace {
+
+const QString writeFailure = QStringLiteral("Disk full");
+
+} // namespace
+
+MemoryStorage::MemoryStorage(Completion completion)
+{
+    if (completion == Completion::onWorker) {
+        m_worker = std::make_unique<QThreadPool>();
+        m_worker->setMaxThreadCount(1);
+    }
+}
+
+MemoryStorage::~MemoryStorage()
+{
+    waitForIdle(); // queued operations use the files
+}
+
+template<typename F> auto MemoryStorage::run(F f)
+{
+    if (m_worker)
+        return runInPool(*m_worker, std::move(f));
+    using T = std::invoke_result_t<F &>;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            f();
+            return QtFuture::makeReadyFuture();
+        } else {
+            return QtFuture::makeReadyFuture(f());
+        }
+    } catch (...) {
+        return QtFuture::makeExceptionalFuture<T>(std::current_exception());
+    }
+}
+
+QFuture<void> MemoryStorage::init()
+{
+    return run([this] {
+        QMutexLocker lock(&m_mutex);
+        if (!m_initFailure.isEmpty())
+            throw StoreError(m_initFailure);
+    });
+}
+
+QFuture<std::optional<QString>> MemoryStorage::readString(const QString &key)
+{
+    return run([this, key]() -> std::optional<QString> {
+        QMutexLocker lock(&m_mutex);
+        const auto found = m_files.constFind(key);
+        if (found == m_files.constEnd())
+            return std::nullopt;
+        return QString::fromUtf8(*found);
+    });
+}
+
+QFuture<void> MemoryStorage::writeString(const QString &key, const QString &text)
+{
+    return writeBytes(key, text.toUtf8());
+}
+
+QFuture<std::optional<QByteArray>> MemoryStorage::readBytes(const QString &key)
+{
+    return run([this, key]() -> std::optional<QByteArray> {
+        QMutexLocker lock(&m_mutex);
+        ++m_reads[key];
+        if (m_failReads)
+            throw StoreError(QStringLiteral("Cannot read ") + key);
+        const auto found = m_files.constFind(key);
+        if (found == m_files.constEnd())
+            return std::nullopt;
+        return *found;
+    });
+}
+
+QFuture<void> MemoryStorage::writeBytes(const QString &key, const QByteArray &bytes)
+{
+    return run([this, key, bytes] {
+        QMutexLocker lock(&m_mutex);
+        if (m_failWrites)
+            throw StoreError(writeFailure);
+        m_files.insert(key, bytes);
+    });
+}
+
+QFuture<void> MemoryStorage::remove(const QString &key)
+{
+    return run([this, key] {
+        QMutexLocker lock(&m_mutex);
+        if (m_failWrites)
+            throw StoreError(writeFailure);
+        m_files.remove(key);
+    });
+}
+
+QFuture<QStringList> MemoryStorage::listKeys(const QString &prefix)
+{
+    return run([this, prefix] {
+        QMutexLocker lock(&m_mutex);
+        QStringList keys;
+        for (auto it = m_files.constBegin(); it != m_files.constEnd(); ++it) {
+            if (it.key().startsWith(prefix))
+                keys.append(it.key());
+        }
+        keys.sort();
+        return keys;
+    });
+}
+
+void MemoryStorage::waitForIdle()
+{
+    if (m_worker)
+        m_worker->waitForDone();
+}
+
+void MemoryStorage::put(const QString &key, const QByteArray &bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_files.insert(key, bytes);
+}
+
+bool MemoryStorage::contains(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_files.contains(key);
+}
+
+QByteArray MemoryStorage::file(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_files.value(key);
+}
+
+QStringList MemoryStorage::keys() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_files.keys();
+}
+
+int MemoryStorage::readCount(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_reads.value(key);
+}
+
+void MemoryStorage::failReads(bool fail)
+{
+    QMutexLocker lock(&m_mutex);
+    m_failReads = fail;
+}
+
+void MemoryStorage::failWrites(bool fail)
+{
+    QMutexLocker lock(&m_mutex);
+    m_failWrites = fail;
+}
+
+void MemoryStorage::failInit(const QString &reason)
+{
+    QMutexLocker lock(&m_mutex);
+    m_initFailure = reason;
+}
+
+bool MemoryStorage::failingWrites() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_failWrites;
+}
+
+} // namespace testsupport

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "store/storage.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace testsupport {
+
+// The file store in memory, for tests and benchmarks. Its operations either complete at once
+// on the calling thread, or run one after another on a worker thread of their own, as the
+// store's I/O thread does, so that their futures complete off the calling thread.
+class MemoryStorage : public Storage
+{
+public:
+    enum class Completion { immediate, onWorker };
+
+    explicit MemoryStorage(Completion completion = Completion::immediate);
+    ~MemoryStorage() override;
+
+    QFuture<void> init() override;
+    QFuture<std::optional<QString>> readString(const QString &key) override;
+    QFuture<void> writeString(const QString &key, const QString &text) override;
+    QFuture<std::optional<QByteArray>> readBytes(const QString &key) override;
+    QFuture<void> writeBytes(const QString &key, const QByteArray &bytes) override;
+    QFuture<void> remove(const QString &key) override;
+    QFuture<QStringList> listKeys(const QString &prefix) override;
+    QString describeLocation() const override { return QStringLiteral("memory"); }
+    void waitForIdle() override;
+
+    // Stores bytes at once (no future).
+    void put(const QString &key, const QByteArray &bytes);
+    bool contains(const QString &key) const;
+    QByteArray file(const QString &key) const;
+    QStringList keys() const;
+    // How often readBytes was asked for the key.
+    int readCount(const QString &key) const;
+
+    // While set, readBytes fails with a StoreError.
+    void failReads(bool fail);
+    // While set, writes and deletes fail with a StoreError.
+    void failWrites(bool fail);
+    // Makes init fail with a StoreError of the reason.
+    void failInit(const QString &reason);
+
+protected:
+    bool failingWrites() const;
+
+private:
+    // Runs f as one operation, at once or on the worker.
+    template<typename F> auto run(F f);
+
+    mutable QMutex m_mutex;
+    QHash<QString, QByteArray> m_files;
+    QHash<QString, int> m_reads;
+    bool m_failReads = false;
+    bool m_failWrites = false;
+    QString m_initFailure;
+    std::unique_ptr<QThreadPool> m_worker; // only when operations complete on the worker
+};
+
+} // namespace testsupport
