@@ -1,0 +1,114 @@
+#include "full_report_fixture.h"
+
+#include "core/date_time.h"
+#include "store/f171_form.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+QByteArray cameraPhoto(int seed)
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 4000, 3000);
+    gradient.setColorAt(0, QColor::fromHsv(seed * 37 % 360, 160, 200));
+    gradient.setColorAt(1, QColor::fromHsv(seed * 53 % 360, 200, 90));
+    painter.fillRect(image.rect(), gradient);
+    for (int i = 0; i < 400; ++i) // some detail, so the JPEG is not trivially small
+        painter.fillRect((i * 97 + seed * 13) % 4000, (i * 61) % 3000, 40, 25,
+                         QColor::fromHsv(i % 360, 255, 255));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+QString sampleValue(const TopicDef &topic)
+{
+    switch (topic.type) {
+    case FieldType::date:
+        return QStringLiteral("2026-03-05T00:00:00.000");
+    case FieldType::dateTime:
+        return QStringLiteral("2026-03-05T14:07:00.000");
+    case FieldType::dateRange:
+        return QStringLiteral("2026-03-05T00:00:00.000|2026-03-07T00:00:00.000");
+    case FieldType::number:
+        return QStringLiteral("42");
+    case FieldType::choice:
+    case FieldType::dropdown:
+        return topic.options.isEmpty() ? QStringLiteral("Yes") : topic.options.first();
+    case FieldType::text:
+    case FieldType::multiline:
+        break;
+    }
+    return QStringLiteral("Checked and found in good order.");
+}
+
+} // namespace
+
+FullReportFixture::FullReportFixture()
+{
+    QFile form(f171FormAsset);
+    QFile categories(findingCategoriesAsset);
+    if (!form.open(QIODevice::ReadOnly) || !categories.open(QIODevice::ReadOnly))
+        qFatal("The form assets are missing.");
+    inspection.tmpl
+        = buildF171Template(QString::fromUtf8(form.readAll()), QString::fromUtf8(categories.readAll()));
+    inspection.tmpl.settings.jobsEnabled = true;
+    inspection.id = QStringLiteral("bench");
+    for (const TopicDef &field : inspection.tmpl.initialFields)
+        inspection.initialData.insert(field.id,
+                                      field.label == QStringLiteral("Vessel") ? QStringLiteral("M/V Alpha")
+                                                                              : sampleValue(field));
+
+    // Ten different camera pictures stored under 100 ids: each id is loaded and reduced
+    // on its own, as in a real store.
+    QList<QByteArray> pictures;
+    for (int i = 0; i < 10; ++i)
+        pictures.append(cameraPhoto(i));
+    QStringList photoIds;
+    for (int i = 0; i < photoCount; ++i) {
+        photoIds.append(QStringLiteral("bench-photo-%1").arg(i));
+        storage.put(Repository::photoKey(photoIds.last()), pictures[i % pictures.size()]);
+    }
+
+    QList<TopicDef> all;
+    for (const SectionDef &section : inspection.tmpl.sections)
+        all += section.topics;
+    topics = int(all.size());
+    for (int i = 0; i < all.size(); ++i) {
+        Answer &answer = inspection.answerFor(all[i].id);
+        answer.value = sampleValue(all[i]);
+        answer.remarks = i % 3 == 0 ? QStringLiteral("Seen on deck with the chief officer.") : QString();
+    }
+    // 80 photos on answers, spread over the form; 20 on findings.
+    for (int i = 0; i < 80; ++i)
+        inspection.answerFor(all[(i * 5) % all.size()].id).photoIds.append(photoIds[i]);
+    for (int i = 0; i < findingCount; ++i) {
+        const TopicDef &topic = all[(i * 7) % all.size()];
+        Finding finding;
+        finding.id = QStringLiteral("finding-%1").arg(i);
+        finding.topicId = topic.id;
+        finding.topicCode = topic.code;
+        finding.type = QStringLiteral("Observation");
+        finding.category = QStringLiteral("Deck");
+        finding.title = QStringLiteral("Finding number %1 on %2").arg(i + 1).arg(topic.label);
+        finding.notes = QStringLiteral("Noted during the walk-round.");
+        finding.dueDate = DateTime::local(QDate(2026, 4, 1));
+        if (i < 20)
+            finding.photoIds.append(photoIds[80 + i]);
+        inspection.findings.append(finding);
+    }
+}
+
+FullReportFixture &fullReportFixture()
+{
+    static FullReportFixture fixture;
+    return fixture;
+}
