@@ -1,20 +1,19 @@
 #include "export_bundle.h"
 
 #include "core/dates.h"
+#include "store/photo_service.h"
 #include "store/repository.h"
 #include "store/store_error.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
 #include <QPromise>
 #include <QSet>
 #include <QThreadPool>
 
 #include <exception>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -206,21 +205,9 @@ ExportPhoto ExportBundle::prepare(const QByteArray &bytes, int maxWidth)
         const int height = qMax(1, qRound(double(image.height()) * maxWidth / image.width()));
         image = image.scaled(maxWidth, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    if (image.hasAlphaChannel()) {
-        // JPEG has no transparency: a transparent logo goes onto the white page, not black.
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        image = std::move(flat);
-    }
-
-    QByteArray encoded;
-    QBuffer output(&encoded);
-    output.open(QIODevice::WriteOnly);
-    if (!image.save(&output, "JPEG", jpegQuality))
-        throw std::runtime_error("The photo could not be encoded as JPEG.");
+    // A transparent logo goes onto the white page; a photo the codec refuses fails the build
+    // with the store's StoreError.
+    const QByteArray encoded = encodeJpeg(image, jpegQuality);
     return ExportPhoto {encoded, image.width(), image.height()};
 }
 

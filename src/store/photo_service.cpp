@@ -68,25 +68,7 @@ QByteArray resizeSync(const QByteArray &bytes)
     if (image.size() != target)
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
-    // JPEG has no transparency: transparent parts (a logo's background) become white, not
-    // the black that dropping the alpha channel would leave.
-    if (image.hasAlphaChannel()) {
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        image = std::move(flat);
-    }
-
-    QByteArray encoded;
-    QBuffer sink(&encoded);
-    sink.open(QIODevice::WriteOnly);
-    QImageWriter writer(&sink, "jpeg");
-    writer.setQuality(photoJpegQuality);
-    if (!writer.write(image))
-        throw StoreError(QStringLiteral("The photo could not be encoded: %1").arg(writer.errorString()));
-    return encoded;
+    return encodeJpeg(image, photoJpegQuality);
 }
 
 } // namespace
@@ -100,6 +82,25 @@ QSize boundedPhotoSize(QSize size)
     // std::lround rounds halves away from zero
     return QSize(std::max(1, int(std::lround(size.width() * scale))),
                  std::max(1, int(std::lround(size.height() * scale))));
+}
+
+QByteArray encodeJpeg(const QImage &image, int quality)
+{
+    QImage opaque = image;
+    if (opaque.hasAlphaChannel()) {
+        opaque = QImage(image.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::white);
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, image);
+    }
+    QByteArray encoded;
+    QBuffer sink(&encoded);
+    sink.open(QIODevice::WriteOnly);
+    QImageWriter writer(&sink, "jpeg");
+    writer.setQuality(quality);
+    if (!writer.write(opaque))
+        throw StoreError(QStringLiteral("The photo could not be encoded: %1").arg(writer.errorString()));
+    return encoded;
 }
 
 QFuture<QByteArray> resizePhoto(const QByteArray &bytes)

@@ -4,6 +4,8 @@
 #include <QFuture>
 #include <QSize>
 
+class QImage;
+
 // Reduction of every photo and logo before it is stored: turned upright by its orientation
 // tag, bounded to 1920 x 1080 by averaging, encoded as JPEG at quality 85.
 
@@ -19,3 +21,7 @@ QFuture<QByteArray> resizePhoto(const QByteArray &bytes);
 
 // The size an upright image of the given size is stored at.
 QSize boundedPhotoSize(QSize size);
+
+// The image as JPEG at the given quality; transparent parts become white, not the black that
+// dropping the alpha channel would leave. Fails with StoreError when the codec refuses it.
+QByteArray encodeJpeg(const QImage &image, int quality);
