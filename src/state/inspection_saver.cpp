@@ -61,13 +61,7 @@ QFuture<void> InspectionSaver::flush()
         return QtFuture::makeReadyFuture();
     if (m_timer.isActive() || (m_unsaved && !m_saving))
         (void)save(); // awaited through the flush: its failure reaches the flush's future
-    if (!m_saving)
-        return QtFuture::makeReadyFuture();
-    QPromise<void> waiter;
-    waiter.start();
-    QFuture<void> future = waiter.future();
-    m_idleWaiters.push_back(std::move(waiter));
-    return future;
+    return whenIdle();
 }
 
 QFuture<void> InspectionSaver::close()
@@ -78,6 +72,11 @@ QFuture<void> InspectionSaver::close()
     m_unsaved = false;
     for (QPromise<void> &waiter : std::exchange(m_waiters, {}))
         waiter.finish();
+    return whenIdle();
+}
+
+QFuture<void> InspectionSaver::whenIdle()
+{
     if (!m_saving)
         return QtFuture::makeReadyFuture();
     QPromise<void> waiter;

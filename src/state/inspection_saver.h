@@ -56,6 +56,8 @@ Q_SIGNALS:
 
 private:
     void startIfIdle();
+    // Completes when the save under way, if any, has ended.
+    QFuture<void> whenIdle();
     QFuture<void> run();
     void finishIdleWaiters(const std::exception_ptr &error);
 
