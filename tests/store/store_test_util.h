@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/template.h"
 #include "store/io_storage.h"
 
 #include <QDir>
@@ -33,6 +34,20 @@ struct TempStore
     QString file(const QString &name) const { return root() + QLatin1Char('/') + name; }
     QString photoFile(const QString &name) const { return root() + QStringLiteral("/photos/") + name; }
 };
+
+// Every identifier of a template: its own, then those of header fields, sections and topics.
+inline QStringList idsOf(const Template &t)
+{
+    QStringList ids {t.id};
+    for (const TopicDef &f : t.initialFields)
+        ids.append(f.id);
+    for (const SectionDef &s : t.sections) {
+        ids.append(s.id);
+        for (const TopicDef &topic : s.topics)
+            ids.append(topic.id);
+    }
+    return ids;
+}
 
 inline QByteArray readWhole(const QString &path)
 {

@@ -67,20 +67,6 @@ DateTime day(int d)
     return DateTime::local(QDate(2026, 3, d), 12);
 }
 
-// Every identifier of a template: its own, then those of header fields, sections and topics.
-QStringList idsOf(const Template &t)
-{
-    QStringList ids {t.id};
-    for (const TopicDef &f : t.initialFields)
-        ids.append(f.id);
-    for (const SectionDef &s : t.sections) {
-        ids.append(s.id);
-        for (const TopicDef &topic : s.topics)
-            ids.append(topic.id);
-    }
-    return ids;
-}
-
 // The template with the identifiers of another one, for comparing everything else.
 Template withIdsOf(Template t, const Template &source)
 {

@@ -1,6 +1,7 @@
 #include "core/particular_def.h"
 #include "store/sample_fleet.h"
 #include "store/seed_data.h"
+#include "store_test_util.h"
 
 #include <QSet>
 #include <QTest>
@@ -16,19 +17,6 @@ bool hasFindingRule(const TopicDef &topic)
 {
     return topic.rules.size() == 1 && topic.rules[0].whenValueEquals == QStringLiteral("No")
         && topic.rules[0].requireFinding && !topic.rules[0].requireRemarks && !topic.rules[0].requirePhoto;
-}
-
-QStringList allIds(const Template &t)
-{
-    QStringList ids {t.id};
-    for (const TopicDef &f : t.initialFields)
-        ids.append(f.id);
-    for (const SectionDef &s : t.sections) {
-        ids.append(s.id);
-        for (const TopicDef &topic : s.topics)
-            ids.append(topic.id);
-    }
-    return ids;
 }
 
 // The IMO number's last digit is the sum of the first six weighted 7 down to 2, modulo 10.
@@ -178,8 +166,8 @@ void TestSeedData::sampleIsNewEachTime()
 {
     const Template a = buildSampleTemplate();
     const Template b = buildSampleTemplate();
-    const QStringList idsA = allIds(a);
-    const QStringList idsB = allIds(b);
+    const QStringList idsA = idsOf(a);
+    const QStringList idsB = idsOf(b);
     QCOMPARE(QSet<QString>(idsA.begin(), idsA.end()).size(), idsA.size());
     for (const QString &id : idsB)
         QVERIFY(!idsA.contains(id));
