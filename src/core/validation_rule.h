@@ -19,5 +19,9 @@ struct ValidationRule
     boost::json::object toJson() const;
     ValidationRule copy() const { return *this; }
 
+    // The rule applies to every answer when it names no value, else to exactly that value
+    // (case-sensitive, not trimmed).
+    bool appliesTo(const QString &value) const { return !whenValueEquals || *whenValueEquals == value; }
+
     friend bool operator==(const ValidationRule &, const ValidationRule &) = default;
 };

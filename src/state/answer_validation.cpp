@@ -4,11 +4,6 @@
 
 namespace answervalidation {
 
-bool appliesTo(const ValidationRule &rule, const QString &value)
-{
-    return !rule.whenValueEquals || *rule.whenValueEquals == value;
-}
-
 QStringList validationErrors(const Inspection &inspection, const TopicDef &topic)
 {
     QStringList errors;
@@ -22,7 +17,7 @@ QStringList validationErrors(const Inspection &inspection, const TopicDef &topic
     for (const ValidationRule &rule : topic.rules) {
         if (!rule.requireRemarks && !rule.requireFinding && !rule.requirePhoto)
             continue;
-        if (!appliesTo(rule, value))
+        if (!rule.appliesTo(value))
             continue;
         if (rule.requireRemarks && isBlank(answer->remarks))
             errors.append(QStringLiteral("Remarks are required for the answer \"%1\".").arg(value));
@@ -39,7 +34,7 @@ bool remarksRequired(const TopicDef &topic, const QString &value)
     if (value.isEmpty())
         return false;
     for (const ValidationRule &rule : topic.rules) {
-        if (rule.requireRemarks && appliesTo(rule, value))
+        if (rule.requireRemarks && rule.appliesTo(value))
             return true;
     }
     return false;

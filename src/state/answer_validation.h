@@ -11,10 +11,6 @@
 // block anything; the topic card shows them under the answer.
 namespace answervalidation {
 
-// The rule applies to every answer when it names no value, else to exactly that value
-// (case-sensitive, not trimmed).
-bool appliesTo(const ValidationRule &rule, const QString &value);
-
 // The messages for the topic in the inspection, in rule order; empty when all is satisfied.
 // Reads the topic's existing answer and never creates one.
 QStringList validationErrors(const Inspection &inspection, const TopicDef &topic);

@@ -3,7 +3,7 @@
 # missing.
 add_executable(docx_report_generator ${CMAKE_CURRENT_SOURCE_DIR}/docx_report_generator.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/export_fixture.cpp ${CMAKE_CURRENT_SOURCE_DIR}/export_fixture.h)
-target_link_libraries(docx_report_generator PRIVATE hullmark_export hullmark_options)
+target_link_libraries(docx_report_generator PRIVATE hullmark_export hullmark_test_support hullmark_options)
 
 set(docx_python_report ${CMAKE_CURRENT_BINARY_DIR}/python_check_report.docx)
 add_test(NAME docx_python_report COMMAND docx_report_generator ${docx_python_report})

@@ -223,7 +223,7 @@ void TestAnswerValidation::appliesTo()
     QFETCH(std::optional<QString>, when);
     QFETCH(QString, value);
     QFETCH(bool, applies);
-    QCOMPARE(answervalidation::appliesTo(rule(when, true, false, false), value), applies);
+    QCOMPARE(rule(when, true, false, false).appliesTo(value), applies);
 }
 
 void TestAnswerValidation::remarksRequired_data()
