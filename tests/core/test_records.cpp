@@ -16,8 +16,7 @@ QByteArray fixture(const char *name)
     return f.readAll();
 }
 
-template<typename Record>
-Record read(const QByteArray &json)
+template<typename Record> Record read(const QByteArray &json)
 {
     const boost::json::object object = parseJsonObject(json);
     return Record::fromJson(JsonReader(object));
@@ -110,7 +109,7 @@ void TestRecords::templateDefaults()
     QVERIFY(n.createdAt >= before);
 
     Template counted;
-    counted.sections = {SectionDef{}, SectionDef{}, SectionDef{}};
+    counted.sections = {SectionDef {}, SectionDef {}, SectionDef {}};
     counted.sections[0].topics.resize(3);
     counted.sections[2].topics.resize(5);
     counted.initialFields.resize(6);
@@ -146,13 +145,15 @@ void TestRecords::settingsDefaults()
 void TestRecords::lookupsKeepOrder()
 {
     const Lookups l = read<Lookups>(R"({"categories":["B","A"],"subcategories":{"B":["2","1"],"A":[]}})");
-    QCOMPARE(l.subcategories.keys(), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
+    QCOMPARE(l.subcategories.keys(), (QStringList {QStringLiteral("B"), QStringLiteral("A")}));
     QVERIFY(l.subcategories.contains(QStringLiteral("A")));
     QVERIFY(l.subcategoriesFor(QStringLiteral("A")).isEmpty());
     QVERIFY(l.subcategoriesFor(QStringLiteral("C")).isEmpty());
     QCOMPARE(read<Lookups>(writeJsonCompact(l.toJson())), l);
-    QCOMPARE(writeJsonCompact(Lookups().toJson()),
-             QByteArray(R"({"findingTypes":[],"categories":[],"subcategories":{},"departments":[],"jobTypes":[],"vessels":[]})"));
+    QCOMPARE(
+        writeJsonCompact(Lookups().toJson()),
+        QByteArray(
+            R"({"findingTypes":[],"categories":[],"subcategories":{},"departments":[],"jobTypes":[],"vessels":[]})"));
 }
 
 void TestRecords::inspectionDefaults()
@@ -187,8 +188,10 @@ void TestRecords::typeMismatchMakesRecordUnreadable_data()
     t("section not object", R"({"id":"x","sections":["s"]})", "sections[0]");
     t("section without id", R"({"id":"x","sections":[{"number":1}]})", "sections[0].id");
     t("fraction number", R"({"id":"x","sections":[{"id":"s","number":1.0}]})", "sections[0].number");
-    t("huge number", R"({"id":"x","sections":[{"id":"s","number":99999999999999999999}]})", "sections[0].number");
-    t("number too big for int", R"({"id":"x","sections":[{"id":"s","number":4294967296}]})", "sections[0].number");
+    t("huge number", R"({"id":"x","sections":[{"id":"s","number":99999999999999999999}]})",
+      "sections[0].number");
+    t("number too big for int", R"({"id":"x","sections":[{"id":"s","number":4294967296}]})",
+      "sections[0].number");
     t("option number",
       R"({"id":"x","sections":[{"id":"s"},{"id":"s","topics":[{"id":"a","options":["Yes",1]}]}]})",
       "sections[1].topics[0].options[1]");
@@ -201,11 +204,13 @@ void TestRecords::typeMismatchMakesRecordUnreadable_data()
       "sections[0].topics[0].rules[0].requirePhoto");
     t("settings array", R"({"id":"x","settings":[]})", "settings");
     t("topicsPerPage text", R"({"id":"x","settings":{"topicsPerPage":"5"}})", "settings.topicsPerPage");
-    t("subcategory not list", R"({"id":"x","lookups":{"subcategories":{"A":"b"}}})", "lookups.subcategories.A");
+    t("subcategory not list", R"({"id":"x","lookups":{"subcategories":{"A":"b"}}})",
+      "lookups.subcategories.A");
     t("created number", R"({"id":"x","createdAt":5})", "createdAt");
     i("no template", R"({"id":"i"})", "template");
     i("template text", R"({"id":"i","template":"t"})", "template");
-    i("initial data number", R"({"id":"i","template":{"id":"t"},"initialData":{"a":"x","b":2}})", "initialData.b");
+    i("initial data number", R"({"id":"i","template":{"id":"t"},"initialData":{"a":"x","b":2}})",
+      "initialData.b");
     i("answer not object", R"({"id":"i","template":{"id":"t"},"answers":{"a":[]}})", "answers.a");
     i("answer without topic", R"({"id":"i","template":{"id":"t"},"answers":{"a":{}}})", "answers.a.topicId");
     i("photo id number", R"({"id":"i","template":{"id":"t"},"answers":{"a":{"topicId":"a","photoIds":[3]}}})",
@@ -243,7 +248,8 @@ void TestRecords::malformedJson_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("deep nesting") << (QByteArray(100000, '[') + QByteArray(100000, ']'));
     QTest::newRow("trailing garbage") << QByteArray(R"({"id":"x"} x)");
-    QTest::newRow("unterminated 50 MB string") << (QByteArray(R"({"id":"x","name":")") + QByteArray(50 << 20, 'a'));
+    QTest::newRow("unterminated 50 MB string")
+        << (QByteArray(R"({"id":"x","name":")") + QByteArray(50 << 20, 'a'));
 }
 
 void TestRecords::malformedJson()
@@ -261,7 +267,8 @@ void TestRecords::hugeStringIsReadWhole()
 
 void TestRecords::vesselParticularsBecomeText()
 {
-    const Vessel v = read<Vessel>(R"({"particulars":{"grt":23456,"x":null,"ok":true,"name":"Other","d":7.5}})");
+    const Vessel v
+        = read<Vessel>(R"({"particulars":{"grt":23456,"x":null,"ok":true,"name":"Other","d":7.5}})");
     QVERIFY(v.name.isEmpty());
     QCOMPARE(v.value(QStringLiteral("grt")), QStringLiteral("23456"));
     QCOMPARE(v.value(QStringLiteral("x")), QString());
@@ -301,8 +308,9 @@ void TestRecords::copiesAreDeep()
 
 void TestRecords::fieldTypeNames()
 {
-    const FieldType all[] = {FieldType::text,     FieldType::multiline, FieldType::number,   FieldType::date,
-                             FieldType::dateTime, FieldType::dateRange, FieldType::dropdown, FieldType::choice};
+    const FieldType all[]
+        = {FieldType::text,     FieldType::multiline, FieldType::number,   FieldType::date,
+           FieldType::dateTime, FieldType::dateRange, FieldType::dropdown, FieldType::choice};
     for (FieldType type : all)
         QCOMPARE(fieldTypeFromId(fieldTypeId(type)), type);
     QCOMPARE(fieldTypeLabel(FieldType::multiline), QStringLiteral("Long text"));

@@ -15,8 +15,9 @@ Inspection makeInspection()
         t.id = QString::fromLatin1(id);
         return t;
     };
-    i.tmpl.sections = {SectionDef{QStringLiteral("s1"), 1, QStringLiteral("One"), {topic("a"), topic("b"), topic("c")}},
-                       SectionDef{QStringLiteral("s2"), 2, QStringLiteral("Two"), {topic("d")}}};
+    i.tmpl.sections
+        = {SectionDef {QStringLiteral("s1"), 1, QStringLiteral("One"), {topic("a"), topic("b"), topic("c")}},
+           SectionDef {QStringLiteral("s2"), 2, QStringLiteral("Two"), {topic("d")}}};
     TopicDef v1 = topic("h1"), v2 = topic("h2"), place = topic("h3");
     v1.label = QStringLiteral("Vessel");
     v2.label = QStringLiteral("VESSEL");
@@ -55,10 +56,10 @@ void TestStatus::statusRules_data()
     const QString a = QStringLiteral("a");
     QTest::newRow("no answer") << none << none << false << false << false << QStringLiteral("-") << false
                                << TopicStatus::notAnswered;
-    QTest::newRow("answered") << QStringLiteral("Yes") << none << false << false << true << QStringLiteral("-")
-                              << false << TopicStatus::answered;
-    QTest::newRow("blank value") << QStringLiteral("   ") << none << false << false << true << QStringLiteral("-")
-                                 << false << TopicStatus::notAnswered;
+    QTest::newRow("answered") << QStringLiteral("Yes") << none << false << false << true
+                              << QStringLiteral("-") << false << TopicStatus::answered;
+    QTest::newRow("blank value") << QStringLiteral("   ") << none << false << false << true
+                                 << QStringLiteral("-") << false << TopicStatus::notAnswered;
     QTest::newRow("empty answer") << none << none << false << false << true << QStringLiteral("-") << false
                                   << TopicStatus::notAnswered;
     QTest::newRow("only remarks") << none << QStringLiteral("note") << false << false << true
@@ -69,16 +70,16 @@ void TestStatus::statusRules_data()
                              << false << TopicStatus::skipped;
     QTest::newRow("skipped with value") << QStringLiteral("No") << none << true << false << true
                                         << QStringLiteral("-") << false << TopicStatus::answered;
-    QTest::newRow("finding, no answer") << none << none << false << false << false << a << false
-                                        << TopicStatus::issue;
-    QTest::newRow("finding over yes") << QStringLiteral("Yes") << none << false << false << true << a << false
-                                      << TopicStatus::issue;
-    QTest::newRow("finding over skip") << none << none << true << false << true << a << false
-                                       << TopicStatus::issue;
+    QTest::newRow("finding, no answer")
+        << none << none << false << false << false << a << false << TopicStatus::issue;
+    QTest::newRow("finding over yes")
+        << QStringLiteral("Yes") << none << false << false << true << a << false << TopicStatus::issue;
+    QTest::newRow("finding over skip")
+        << none << none << true << false << true << a << false << TopicStatus::issue;
     QTest::newRow("job") << none << none << false << false << false << QStringLiteral("-") << true
                          << TopicStatus::issue;
-    QTest::newRow("standalone finding") << none << none << false << false << false << QString() << false
-                                        << TopicStatus::notAnswered;
+    QTest::newRow("standalone finding")
+        << none << none << false << false << false << QString() << false << TopicStatus::notAnswered;
 }
 
 void TestStatus::statusRules()
@@ -149,7 +150,7 @@ void TestStatus::answerForAddsOnce()
     i.answerFor(QStringLiteral("c"));
     i.answerFor(QStringLiteral("a"));
     i.answerFor(QStringLiteral("c")).remarks = QStringLiteral("r");
-    QCOMPARE(i.answers.keys(), (QStringList{QStringLiteral("c"), QStringLiteral("a")}));
+    QCOMPARE(i.answers.keys(), (QStringList {QStringLiteral("c"), QStringLiteral("a")}));
     QCOMPARE(i.existingAnswer(QStringLiteral("c"))->remarks, QStringLiteral("r"));
     QCOMPARE(i.statusOf(QStringLiteral("a")), TopicStatus::notAnswered);
 }
@@ -165,8 +166,9 @@ void TestStatus::photosAndLabels()
     j.photoIds = {QStringLiteral("p4"), QStringLiteral("p1")};
     i.findings.append(f);
     i.jobs.append(j);
-    QCOMPARE(i.allPhotoIds(), (QStringList{QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p1"),
-                                           QStringLiteral("p3"), QStringLiteral("p4"), QStringLiteral("p1")}));
+    QCOMPARE(i.allPhotoIds(),
+             (QStringList {QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p1"),
+                           QStringLiteral("p3"), QStringLiteral("p4"), QStringLiteral("p1")}));
 
     QCOMPARE(i.initialValueByLabel(QStringLiteral("vessel")), QStringLiteral("First"));
     QCOMPARE(i.vesselName(), QStringLiteral("First"));

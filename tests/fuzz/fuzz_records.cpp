@@ -9,8 +9,7 @@
 #include <cstdlib>
 
 namespace {
-template<typename Record>
-void roundTrip(const boost::json::object &object)
+template<typename Record> void roundTrip(const boost::json::object &object)
 {
     Record record;
     try {
