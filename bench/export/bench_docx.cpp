@@ -2,6 +2,7 @@
 // 100 photos of 4000 x 3000 pixels in the store. Measures the bundle (loading and reducing
 // the photos) and the report itself, and gives the size of the file.
 
+#include "bench_main.h"
 #include "export/docx_exporter.h"
 #include "export/export_bundle.h"
 #include "full_report_fixture.h"
@@ -45,11 +46,5 @@ BENCHMARK(docxBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

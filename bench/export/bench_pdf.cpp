@@ -3,6 +3,7 @@
 // is built once outside the measurement; measured are the report's layout and painting, with
 // the size of the file and the number of pages.
 
+#include "bench_main.h"
 #include "export/export_bundle.h"
 #include "export/pdf_exporter.h"
 #include "full_report_fixture.h"
@@ -47,11 +48,5 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

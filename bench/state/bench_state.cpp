@@ -1,6 +1,7 @@
 // Start-up load of a well-used store, against only reading and parsing its files; and the
 // work a save does on the user-interface thread.
 
+#include "bench_main.h"
 #include "core/ids.h"
 #include "core/json_reader.h"
 #include "core/json_writer.h"
@@ -212,11 +213,5 @@ BENCHMARK(BM_saveOnUiThread)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // HULLMARK_BENCH_PHOTO=<file.jpg> reduces that photo instead of a generated one
 // (compare_convert.sh uses it to time the same photo with ImageMagick).
 
+#include "bench_main.h"
 #include "core/ids.h"
 #include "core/json_writer.h"
 #include "store/f171_form.h"
@@ -132,9 +133,6 @@ BENCHMARK(loadInspections)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv); // image plugins and painting
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // image plugins and painting
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -312,7 +312,7 @@ QFuture<std::shared_ptr<Inspection>> AppState::startInspection(std::shared_ptr<T
         // fields come filled in the header values, and the vessel name is not a particular.
         for (const SectionDef &section : inspection->tmpl.sections) {
             for (const TopicDef &topic : section.topics) {
-                if (!topic.vesselKey || *topic.vesselKey == QStringLiteral("name"))
+                if (!topic.vesselKey || topic.isVesselSelector())
                     continue;
                 const QString value = vessel->value(*topic.vesselKey);
                 if (value.isEmpty())

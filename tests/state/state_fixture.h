@@ -43,6 +43,17 @@ template<typename T> T await(QFuture<T> future, int timeoutMs = 60000)
         return future.result();
 }
 
+// A rule with the given demands, applying to every answer or only to `when`.
+inline ValidationRule rule(std::optional<QString> when, bool remarks, bool finding, bool photo)
+{
+    ValidationRule r;
+    r.whenValueEquals = std::move(when);
+    r.requireRemarks = remarks;
+    r.requireFinding = finding;
+    r.requirePhoto = photo;
+    return r;
+}
+
 // Spins the event loop for the given time.
 void spin(int ms);
 

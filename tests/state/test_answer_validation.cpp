@@ -10,16 +10,6 @@ using namespace statefixture;
 
 namespace {
 
-ValidationRule rule(std::optional<QString> when, bool remarks, bool finding, bool photo)
-{
-    ValidationRule r;
-    r.whenValueEquals = std::move(when);
-    r.requireRemarks = remarks;
-    r.requireFinding = finding;
-    r.requirePhoto = photo;
-    return r;
-}
-
 // What the inspection holds for the topic.
 enum class Raised { nothing, finding, closedFinding, standaloneFinding, job };
 

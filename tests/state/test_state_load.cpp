@@ -475,20 +475,6 @@ void TestStateLoad::failedStoreFailsTheLoad()
 
 // ---- Upgrades ---------------------------------------------------------------------------
 
-namespace {
-
-ValidationRule rule(std::optional<QString> when, bool remarks, bool finding, bool photo)
-{
-    ValidationRule r;
-    r.whenValueEquals = std::move(when);
-    r.requireRemarks = remarks;
-    r.requireFinding = finding;
-    r.requirePhoto = photo;
-    return r;
-}
-
-} // namespace
-
 void TestStateLoad::dropMandatoryRemarks()
 {
     const QString no = QStringLiteral("No");
