@@ -49,6 +49,21 @@ inline QStringList idsOf(const Template &t)
     return ids;
 }
 
+// The template with the identifiers of another one, for comparing everything else.
+inline Template withIdsOf(Template t, const Template &source)
+{
+    t.id = source.id;
+    for (qsizetype i = 0; i < t.initialFields.size(); ++i)
+        t.initialFields[i].id = source.initialFields[i].id;
+    for (qsizetype s = 0; s < t.sections.size(); ++s) {
+        t.sections[s].id = source.sections[s].id;
+        for (qsizetype i = 0; i < t.sections[s].topics.size(); ++i)
+            t.sections[s].topics[i].id = source.sections[s].topics[i].id;
+    }
+    t.updatedAt = source.updatedAt;
+    return t;
+}
+
 inline QByteArray readWhole(const QString &path)
 {
     QFile file(path);

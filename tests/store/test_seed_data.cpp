@@ -172,17 +172,8 @@ void TestSeedData::sampleIsNewEachTime()
     for (const QString &id : idsB)
         QVERIFY(!idsA.contains(id));
     // The same content apart from identifiers and times.
-    Template c = b;
-    c.id = a.id;
+    Template c = withIdsOf(b, a);
     c.createdAt = a.createdAt;
-    c.updatedAt = a.updatedAt;
-    for (qsizetype i = 0; i < c.initialFields.size(); ++i)
-        c.initialFields[i].id = a.initialFields[i].id;
-    for (qsizetype s = 0; s < c.sections.size(); ++s) {
-        c.sections[s].id = a.sections[s].id;
-        for (qsizetype i = 0; i < c.sections[s].topics.size(); ++i)
-            c.sections[s].topics[i].id = a.sections[s].topics[i].id;
-    }
     QCOMPARE(c, a);
 }
 
