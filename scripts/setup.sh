@@ -5,7 +5,7 @@ set -euo pipefail
 
 hullmark_packages=(
     build-essential cmake ninja-build ccache pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev qt6-svg-dev libgl-dev
     libboost-json1.81-dev libzip-dev libsodium-dev
     fonts-noto-core
     libbenchmark-dev

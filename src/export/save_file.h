@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// What became of a file handed to the user.
+enum class SaveOutcome { saved, shared, cancelled };
+
+struct SaveResult
+{
+    SaveOutcome outcome = SaveOutcome::cancelled;
+    // The full path of the written file; none when nothing was written.
+    std::optional<QString> path;
+
+    // The text shown to the user: "Saved to {path}", "File ready to share" or "Export cancelled".
+    QString message() const;
+
+    static SaveResult cancelled() { return {}; }
+};
+
+// Asks the user where to save a file: given the suggested name and one file-type filter (its
+// label and its one extension), yields the chosen path, or none when cancelled. On the desktop
+// this is the save-file dialog; tests answer in advance.
+using SaveLocationPicker = std::function<QFuture<std::optional<QString>>(
+    const QString &suggestedName, const QString &filterLabel, const QString &extension)>;
+
+// The extension of a suggested file name: the part after its last "." (the whole name when it
+// holds none).
+QString fileExtension(const QString &suggestedName);
+
+// Asks where to save the bytes, then writes them there on the thread pool, replacing any file,
+// flushed to disk before the future completes. Writing goes through a temporary file beside the
+// target, so a failed write leaves an existing file whole. A failure to write arrives as an
+// exception (StoreError) in the future. The picker is called on the calling thread.
+QFuture<SaveResult> saveFileImpl(QByteArray bytes, QString suggestedName, const SaveLocationPicker &pick);
