@@ -1,0 +1,541 @@
+#include "ui/screens/admin/admin_screen.h"
+
+#include "core/template.h"
+#include "state/app_state.h"
+#include "state/error_text.h"
+#include "store/repository.h"
+#include "store/storage.h"
+#include "ui/app_bar.h"
+#include "ui/content_width.h"
+#include "ui/controls/card.h"
+#include "ui/controls/group_label.h"
+#include "ui/hullmark_app.h"
+#include "ui/icons.h"
+#include "ui/modal_dialog.h"
+#include "ui/navigator.h"
+#include "ui/screens/admin/toggle_switch.h"
+#include "ui/screens/home_screen.h"
+#include "ui/theme.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// ---- The editors this page opens ----------------------------------------------------------
+// Each gives the page of its editor, or an empty factory while the editor is not offered; an
+// entry without a page is shown disabled.
+
+using PageFactory = std::function<Page *(HullmarkApp &)>;
+using TemplatePageFactory = std::function<Page *(HullmarkApp &, const std::shared_ptr<Template> &)>;
+
+PageFactory fleetEditor()
+{
+    return {};
+}
+
+TemplatePageFactory structureEditor()
+{
+    return {};
+}
+
+TemplatePageFactory lookupsEditor()
+{
+    return {};
+}
+
+TemplatePageFactory settingsEditor()
+{
+    return {};
+}
+
+// ---- Pieces of the page -------------------------------------------------------------------
+
+const QColor disabledText(0xA8, 0xB0, 0xBA);
+
+QLabel *label(const QString &text, qreal size, int weight, const QColor &colour, QWidget *parent = nullptr)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(appFont(size, weight));
+    l->setTextFormat(Qt::PlainText);
+    l->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }"
+                                    " QLabel:disabled { color: %2; }")
+                         .arg(colour.name(), disabledText.name()));
+    return l;
+}
+
+QLabel *iconLabel(Icon icon, int size, const QColor &colour, QWidget *parent = nullptr)
+{
+    auto *l = new QLabel(parent);
+    l->setPixmap(iconPixmap(icon, size, colour, qGuiApp->devicePixelRatio()));
+    l->setFixedSize(size, size);
+    l->setStyleSheet(QStringLiteral("background: transparent;"));
+    return l;
+}
+
+QString plural(qsizetype count, const QString &word)
+{
+    return QStringLiteral("%1 %2(s)").arg(count).arg(word);
+}
+
+// A title above a grey subtitle.
+QVBoxLayout *titleBlock(const QString &title, qreal titleSize, const QString &subtitle)
+{
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    QLabel *heading = label(title, titleSize, 600, palette::bodyText);
+    heading->setWordWrap(true);
+    texts->addWidget(heading);
+    if (!subtitle.isEmpty()) {
+        QLabel *line = label(subtitle, 12.5, 400, palette::secondaryText);
+        line->setWordWrap(true);
+        texts->addWidget(line);
+    }
+    return texts;
+}
+
+QHBoxLayout *cardRow()
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    return row;
+}
+
+// A row of a card that acts as one button: its own children show it, it paints only the
+// hover and press shade. Its text is the button's text, for the keyboard and screen readers.
+class RowButton : public QAbstractButton
+{
+public:
+    explicit RowButton(const QString &text, QWidget *parent = nullptr)
+        : QAbstractButton(parent)
+        , m_row(new QHBoxLayout(this))
+    {
+        setText(text);
+        setAccessibleName(text);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_Hover);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        m_row->setContentsMargins(8, 8, 8, 8);
+        m_row->setSpacing(14);
+    }
+
+    QHBoxLayout *row() const { return m_row; }
+
+    QSize sizeHint() const override { return m_row->sizeHint(); }
+    QSize minimumSizeHint() const override { return m_row->minimumSize(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!isEnabled())
+            return;
+        QColor shade;
+        if (isDown())
+            shade = QColor(27, 58, 107, 26);
+        else if (underMouse() || hasFocus())
+            shade = QColor(27, 58, 107, 12);
+        else
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(shade);
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+
+private:
+    QHBoxLayout *m_row;
+};
+
+// A list row of an editor: the icon, the label and a chevron; disabled when there is no
+// page to open.
+RowButton *adminAction(Icon icon, const QString &text, const std::function<void()> &action)
+{
+    auto *button = new RowButton(text);
+    const bool enabled = static_cast<bool>(action);
+    button->setEnabled(enabled);
+    const QColor iconColour = enabled ? palette::brandNavy : disabledText;
+    button->row()->addWidget(iconLabel(icon, 20, iconColour));
+    button->row()->addWidget(label(text, 14, 400, palette::bodyText), 1);
+    button->row()->addWidget(iconLabel(Icon::chevronRight, 20, enabled ? palette::mutedGrey : disabledText));
+    if (enabled)
+        QObject::connect(button, &QAbstractButton::clicked, button, action);
+    return button;
+}
+
+QWidget *withMargins(QWidget *child, int left, int top, int right, int bottom)
+{
+    auto *wrapper = new QWidget;
+    auto *layout = new QVBoxLayout(wrapper);
+    layout->setContentsMargins(left, top, right, bottom);
+    layout->addWidget(child);
+    return wrapper;
+}
+
+} // namespace
+
+AdminScreen::AdminScreen(HullmarkApp &app, QWidget *parent)
+    : Page(app, parent)
+    , m_area(new QScrollArea)
+{
+    appBar()->setTitle(title);
+
+    m_area->setWidgetResizable(true);
+    m_area->setFrameShape(QFrame::NoFrame);
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    m_list = new QVBoxLayout(content);
+    m_list->setContentsMargins(0, 8, 0, 24);
+    m_list->setSpacing(0);
+    m_list->addStretch(1);
+    m_area->setWidget(content);
+    setBody(m_area);
+
+    rebuildOn(&state());
+    rebuild();
+}
+
+void AdminScreen::rebuild()
+{
+    if (m_column != nullptr) {
+        m_list->removeWidget(m_column);
+        m_column->hide();
+        m_column->deleteLater();
+    }
+    m_column = new ContentWidth(buildColumn());
+    m_list->insertWidget(0, m_column);
+}
+
+QWidget *AdminScreen::buildColumn()
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    layout->addWidget(new GroupLabel(QStringLiteral("Security")));
+    layout->addWidget(buildSecurityCard());
+
+    layout->addWidget(new GroupLabel(QStringLiteral("Fleet")));
+    layout->addWidget(buildFleetCard());
+
+    layout->addWidget(new GroupLabel(QStringLiteral("Templates")));
+    for (const std::shared_ptr<Template> &tmpl : state().templates())
+        layout->addWidget(buildTemplateCard(tmpl));
+    layout->addWidget(buildNewTemplateButton());
+
+    layout->addWidget(new GroupLabel(QStringLiteral("About")));
+    layout->addWidget(buildAboutCard());
+
+    layout->addWidget(new GroupLabel(QStringLiteral("Storage")));
+    layout->addWidget(buildStorageCard());
+
+    QLabel *note
+        = label(QStringLiteral("All data stays on this device. There is no login, no server and nothing is "
+                               "uploaded. Back up by exporting templates and inspections as files."),
+                12, 400, palette::secondaryText);
+    note->setWordWrap(true);
+    note->setContentsMargins(16, 10, 16, 4);
+    layout->addWidget(note);
+    return column;
+}
+
+QWidget *AdminScreen::buildSecurityCard()
+{
+    const bool locked = state().adminLocked();
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("securityCard"));
+    card->content()->setSpacing(12);
+
+    QHBoxLayout *pinRow = cardRow();
+    pinRow->addWidget(locked ? iconLabel(Icon::lock, 24, palette::answeredGreen)
+                             : iconLabel(Icon::lockOpen, 24, palette::labelText));
+    pinRow->addLayout(locked ? titleBlock(QStringLiteral("Admin PIN is set"), 14.5,
+                                          QStringLiteral("The admin area asks for this PIN before opening."))
+                             : titleBlock(QStringLiteral("Set an admin PIN"), 14.5,
+                                          QStringLiteral("Protect the admin area so only you can open it.")),
+                      1);
+    auto *setButton = new QPushButton(locked ? QStringLiteral("Change") : QStringLiteral("Set PIN"));
+    setRole(setButton, role::text);
+    setButton->setCursor(Qt::PointingHandCursor);
+    connect(setButton, &QPushButton::clicked, this, &AdminScreen::setPin);
+    pinRow->addWidget(setButton, 0, Qt::AlignVCenter);
+    card->content()->addLayout(pinRow);
+
+    if (locked) {
+        auto *remove = new RowButton(QStringLiteral("Remove PIN"));
+        remove->row()->setContentsMargins(0, 6, 0, 6);
+        remove->row()->addWidget(iconLabel(Icon::lockOpen, 24, palette::labelText));
+        remove->row()->addWidget(label(QStringLiteral("Remove PIN"), 14.5, 600, palette::bodyText), 1);
+        connect(remove, &QAbstractButton::clicked, this, &AdminScreen::removePin);
+        card->content()->addWidget(remove);
+    }
+
+    QHBoxLayout *hideRow = cardRow();
+    hideRow->addWidget(iconLabel(Icon::visibilityOff, 24, palette::labelText));
+    hideRow->addLayout(
+        titleBlock(QStringLiteral("Hide the admin button"), 14.5,
+                   QStringLiteral("Removes the gear icon. Open admin by long-pressing the \"%1\" "
+                                  "title on the home screen.")
+                       .arg(HomeScreen::homeTitle)),
+        1);
+    auto *hide = new ToggleSwitch;
+    hide->setText(QStringLiteral("Hide the admin button"));
+    hide->setAccessibleName(QStringLiteral("Hide the admin button"));
+    hide->setChecked(state().hideAdminButton());
+    connect(hide, &ToggleSwitch::toggleRequested, this, &AdminScreen::requestHidden);
+    hideRow->addWidget(hide, 0, Qt::AlignVCenter);
+    card->content()->addLayout(hideRow);
+    return Card::inList(card);
+}
+
+QWidget *AdminScreen::buildFleetCard()
+{
+    const PageFactory editor = fleetEditor();
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("fleetCard"));
+    card->setAccessibleName(QStringLiteral("Vessels & particulars"));
+    const QColor iconColour = editor ? palette::brandNavy : disabledText;
+    QHBoxLayout *row = cardRow();
+    row->addWidget(iconLabel(Icon::boat, 24, iconColour));
+    row->addLayout(titleBlock(QStringLiteral("Vessels & particulars"), 15,
+                              plural(state().fleet().size(), QStringLiteral("vessel"))
+                                  + QStringLiteral("  -  preload on selection")),
+                   1);
+    row->addWidget(iconLabel(Icon::chevronRight, 20, editor ? palette::mutedGrey : disabledText), 0,
+                   Qt::AlignVCenter);
+    card->content()->addLayout(row);
+    if (editor) {
+        card->setClickable(true);
+        connect(card, &Card::clicked, this, [this, editor] { openPage(editor(app())); });
+    } else {
+        card->setEnabled(false);
+    }
+    return Card::inList(card);
+}
+
+QWidget *AdminScreen::buildTemplateCard(const std::shared_ptr<Template> &tmpl)
+{
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("templateCard"));
+    card->content()->setContentsMargins(6, 6, 6, 6);
+    card->content()->setSpacing(0);
+
+    auto *header = new RowButton(tmpl->name);
+    header->setObjectName(QStringLiteral("templateHeader"));
+    header->setCheckable(true);
+    header->row()->setContentsMargins(8, 8, 8, 8);
+    header->row()->addLayout(titleBlock(tmpl->name, 15,
+                                        plural(tmpl->sections.size(), QStringLiteral("section"))
+                                            + QStringLiteral("  -  ")
+                                            + plural(tmpl->topicCount(), QStringLiteral("topic"))),
+                             1);
+    QLabel *arrow = iconLabel(Icon::expandMore, 24, palette::mutedGrey);
+    header->row()->addWidget(arrow, 0, Qt::AlignVCenter);
+    card->content()->addWidget(header);
+
+    auto *actions = new QWidget;
+    actions->setObjectName(QStringLiteral("templateActions"));
+    auto *actionList = new QVBoxLayout(actions);
+    actionList->setContentsMargins(0, 2, 0, 2);
+    actionList->setSpacing(0);
+    const auto opener = [this, tmpl](const TemplatePageFactory &editor) -> std::function<void()> {
+        if (!editor)
+            return {};
+        return [this, tmpl, editor] { openPage(editor(app(), tmpl)); };
+    };
+    actionList->addWidget(adminAction(Icon::sliders, QStringLiteral("Sections, topics & validation rules"),
+                                      opener(structureEditor())));
+    actionList->addWidget(adminAction(Icon::list, QStringLiteral("Dropdown lists"), opener(lookupsEditor())));
+    actionList->addWidget(adminAction(Icon::settings, QStringLiteral("Settings, logo & Jobs switch"),
+                                      opener(settingsEditor())));
+    card->content()->addWidget(actions);
+
+    const QString id = tmpl->id;
+    const auto show = [this, id, actions, arrow](bool expanded) {
+        actions->setVisible(expanded);
+        arrow->setPixmap(iconPixmap(expanded ? Icon::expandLess : Icon::expandMore, 24, palette::mutedGrey,
+                                    qGuiApp->devicePixelRatio()));
+        if (expanded)
+            m_expanded.insert(id);
+        else
+            m_expanded.remove(id);
+    };
+    header->setChecked(m_expanded.contains(id));
+    show(header->isChecked());
+    connect(header, &QAbstractButton::toggled, this, show);
+    return Card::inList(card);
+}
+
+QWidget *AdminScreen::buildNewTemplateButton()
+{
+    auto *button
+        = new QPushButton(makeIcon(Icon::add, palette::brandNavy), QStringLiteral("New blank template"));
+    setRole(button, role::outlined);
+    button->setIconSize(QSize(20, 20));
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QPushButton::clicked, this, &AdminScreen::newTemplate);
+    return withMargins(button, 12, 8, 12, 6);
+}
+
+QWidget *AdminScreen::buildAboutCard()
+{
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("aboutCard"));
+    QHBoxLayout *row = cardRow();
+    row->addWidget(iconLabel(Icon::info, 24, palette::labelText));
+    row->addLayout(titleBlock(QStringLiteral("App revision"), 14.5, HomeScreen::revision), 1);
+    auto *copy = new QToolButton;
+    copy->setIcon(makeIcon(Icon::copy, palette::brandNavy));
+    copy->setIconSize(QSize(20, 20));
+    copy->setToolTip(QStringLiteral("Copy"));
+    copy->setAccessibleName(QStringLiteral("Copy"));
+    copy->setAutoRaise(true);
+    copy->setCursor(Qt::PointingHandCursor);
+    setRole(copy, role::text);
+    connect(copy, &QToolButton::clicked, this, &AdminScreen::copyRevision);
+    row->addWidget(copy, 0, Qt::AlignVCenter);
+    card->content()->addLayout(row);
+    return Card::inList(card);
+}
+
+QWidget *AdminScreen::buildStorageCard()
+{
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("storageCard"));
+    QHBoxLayout *row = cardRow();
+    row->addWidget(iconLabel(Icon::folder, 24, palette::labelText), 0, Qt::AlignTop);
+    QVBoxLayout *texts = titleBlock(QStringLiteral("Data location"), 14.5, QString());
+    QLabel *path = label(repository().storage().describeLocation(), 12.5, 400, palette::secondaryText);
+    path->setObjectName(QStringLiteral("dataLocation"));
+    path->setWordWrap(true);
+    path->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    path->setCursor(Qt::IBeamCursor);
+    texts->addWidget(path);
+    row->addLayout(texts, 1);
+    card->content()->addLayout(row);
+    return Card::inList(card);
+}
+
+// ---- Operations ---------------------------------------------------------------------------
+
+void AdminScreen::openPage(Page *page)
+{
+    if (page != nullptr && isShown())
+        app().navigator().push(page);
+}
+
+void AdminScreen::reportFailure(const std::exception_ptr &error)
+{
+    if (isShown())
+        showSnackBar(QStringLiteral("Could not save: %1").arg(errorText(error)));
+}
+
+void AdminScreen::setPin()
+{
+    TextQuestion question;
+    question.title = QStringLiteral("Set admin PIN");
+    question.label = QStringLiteral("New PIN (digits)");
+    question.acceptText = QStringLiteral("Save");
+    question.hidden = true;
+    question.digitsKeyboard = true;
+    askText(this, question).then(this, [this](const std::optional<QString> &answer) {
+        const QString pin = answer.value_or(QString()).trimmed();
+        if (pin.isEmpty())
+            return;
+        state()
+            .setAdminPin(pin)
+            .then(this,
+                  [this] {
+                      if (isShown())
+                          showSnackBar(QStringLiteral("Admin PIN set"));
+                  })
+            .onFailed(this, [this](const std::exception_ptr &error) { reportFailure(error); });
+    });
+}
+
+void AdminScreen::removePin()
+{
+    state()
+        .setAdminPin(std::nullopt)
+        .then(this,
+              [this] {
+                  if (isShown())
+                      showSnackBar(QStringLiteral("Admin PIN removed"));
+              })
+        .onFailed(this, [this](const std::exception_ptr &error) { reportFailure(error); });
+}
+
+void AdminScreen::requestHidden(bool hide)
+{
+    if (!hide || state().adminLocked()) {
+        storeHidden(hide);
+        return;
+    }
+    confirmHideWithoutPin().then(this, [this](bool confirmed) {
+        if (confirmed)
+            storeHidden(true);
+    });
+}
+
+void AdminScreen::storeHidden(bool hide)
+{
+    state().setHideAdminButton(hide).onFailed(this, [this](const std::exception_ptr &error) {
+        reportFailure(error);
+        // The switch shows what the state holds now.
+        scheduleRebuild();
+    });
+}
+
+QFuture<bool> AdminScreen::confirmHideWithoutPin()
+{
+    return askConfirmation(this,
+                           {QStringLiteral("Hide without a PIN?"),
+                            QStringLiteral("Anyone who long-presses the home title can still open the admin "
+                                           "area. Set a PIN as well for real protection."),
+                            QStringLiteral("Cancel"), QStringLiteral("Hide anyway")})
+        .then([](std::optional<bool> answer) { return answer == true; });
+}
+
+QFuture<std::optional<QString>> AdminScreen::askName()
+{
+    return askText(this,
+                   {QStringLiteral("New template"), QStringLiteral("Template name"), QString(),
+                    QStringLiteral("Create")})
+        .then([](const std::optional<QString> &answer) -> std::optional<QString> {
+            const QString name = answer.value_or(QString()).trimmed();
+            if (name.isEmpty())
+                return std::nullopt;
+            return name;
+        });
+}
+
+void AdminScreen::newTemplate()
+{
+    askName().then(this, [this](const std::optional<QString> &name) {
+        if (!name)
+            return;
+        state()
+            .newBlankTemplate(*name)
+            .then(this, [](const std::shared_ptr<Template> &) {})
+            .onFailed(this, [this](const std::exception_ptr &error) { reportFailure(error); });
+    });
+}
+
+void AdminScreen::copyRevision()
+{
+    QGuiApplication::clipboard()->setText(HomeScreen::revision);
+    showSnackBar(QStringLiteral("Version copied"));
+}

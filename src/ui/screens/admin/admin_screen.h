@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ui/page.h"
+
+#include <QFuture>
+#include <QSet>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+class ContentWidth;
+class QScrollArea;
+class QVBoxLayout;
+struct Template;
+
+// The admin area: the access PIN and the hiding of the home screen's admin button, the fleet,
+// the editors of each template, a new blank template, the program's revision and the place of
+// the data. Keeps no data of its own but which template cards are open: it reads the state and
+// rebuilds at each change.
+class AdminScreen : public Page
+{
+    Q_OBJECT
+public:
+    static inline const QString title = QStringLiteral("Admin area");
+
+    explicit AdminScreen(HullmarkApp &app, QWidget *parent = nullptr);
+
+protected:
+    void rebuild() override;
+
+private:
+    QWidget *buildColumn();
+    QWidget *buildSecurityCard();
+    QWidget *buildFleetCard();
+    QWidget *buildTemplateCard(const std::shared_ptr<Template> &tmpl);
+    QWidget *buildNewTemplateButton();
+    QWidget *buildAboutCard();
+    QWidget *buildStorageCard();
+
+    void openPage(Page *page);
+    void setPin();
+    void removePin();
+    void requestHidden(bool hide);
+    void storeHidden(bool hide);
+    QFuture<bool> confirmHideWithoutPin();
+    QFuture<std::optional<QString>> askName();
+    void newTemplate();
+    void copyRevision();
+    void reportFailure(const std::exception_ptr &error);
+
+    // The list keeps its scroll area across rebuilds, so its position stays; only the column
+    // inside is made anew.
+    QScrollArea *m_area;
+    QVBoxLayout *m_list;
+    ContentWidth *m_column = nullptr;
+    // The ids of the template cards shown open.
+    QSet<QString> m_expanded;
+};
