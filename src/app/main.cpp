@@ -4,9 +4,10 @@
 #include "state/error_text.h"
 #include "store/repository.h"
 #include "store/storage.h"
+#include "ui/desktop_platform.h"
+#include "ui/hullmark_app.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QMessageBox>
 
 #include <exception>
@@ -28,9 +29,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    auto window = std::make_unique<QMainWindow>();
-    window->setWindowTitle(QStringLiteral("Hullmark"));
-    window->resize(1100, 750);
+    DesktopPlatform platform;
+    auto window = std::make_unique<HullmarkApp>(repository, state, platform);
     window->show();
     const int status = QApplication::exec();
 

@@ -1,0 +1,132 @@
+#include "ui/app_bar.h"
+
+#include "ui/theme.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QStyleOption>
+#include <QToolButton>
+
+namespace {
+
+constexpr int edge = 4;
+constexpr int buttonSide = 48;
+
+QToolButton *barButton(QWidget *parent, Icon icon, const QString &toolTip)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(makeIcon(icon, Qt::white));
+    button->setIconSize(QSize(24, 24));
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    button->setFixedSize(buttonSide, buttonSide);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+AppBar::AppBar(QWidget *parent)
+    : QWidget(parent)
+    , m_back(barButton(this, Icon::arrowBack, QStringLiteral("Back")))
+    , m_title(new QLabel(this))
+    , m_titleWidget(m_title)
+{
+    setRole(this, role::appBar);
+    setAttribute(Qt::WA_StyledBackground, true);
+    setFixedHeight(height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setRole(m_title, role::appBarTitle);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_back->hide();
+    connect(m_back, &QToolButton::clicked, this, &AppBar::backRequested);
+}
+
+void AppBar::setTitle(const QString &title)
+{
+    m_title->setText(title);
+    if (m_titleWidget != m_title) {
+        delete m_titleWidget;
+        m_titleWidget = m_title;
+        m_title->show();
+    }
+    relayout();
+}
+
+QString AppBar::title() const
+{
+    return m_title->text();
+}
+
+void AppBar::setTitleWidget(QWidget *widget)
+{
+    if (m_titleWidget != m_title)
+        delete m_titleWidget;
+    m_title->hide();
+    m_titleWidget = widget;
+    widget->setParent(this);
+    widget->show();
+    relayout();
+}
+
+void AppBar::setBackVisible(bool visible)
+{
+    m_back->setVisible(visible);
+    relayout();
+}
+
+QToolButton *AppBar::addAction(Icon icon, const QString &toolTip)
+{
+    QToolButton *button = barButton(this, icon, toolTip);
+    m_actions.append(button);
+    button->show();
+    relayout();
+    return button;
+}
+
+void AppBar::clearActions()
+{
+    qDeleteAll(m_actions);
+    m_actions.clear();
+    relayout();
+}
+
+void AppBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void AppBar::paintEvent(QPaintEvent *)
+{
+    // Lets the style sheet paint the navy background of this plain QWidget subclass.
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+void AppBar::relayout()
+{
+    const int top = (height - buttonSide) / 2;
+    const int leadingEnd = m_back->isVisible() || !m_back->isHidden() ? edge + buttonSide : edge;
+    if (!m_back->isHidden())
+        m_back->move(edge, top);
+    int x = width() - edge;
+    for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it) {
+        x -= buttonSide;
+        (*it)->move(x, top);
+    }
+    const int trailingStart = x;
+    // Centred in the whole bar while it fits between the buttons; pushed aside otherwise.
+    const int side = std::max(leadingEnd, width() - trailingStart) + 8;
+    int titleWidth = std::max(0, width() - 2 * side);
+    int titleX = side;
+    const int wanted = m_titleWidget->sizeHint().width();
+    if (wanted > titleWidth) {
+        titleX = leadingEnd + 8;
+        titleWidth = std::max(0, trailingStart - 8 - titleX);
+    }
+    m_titleWidget->setGeometry(titleX, 0, titleWidth, height);
+}

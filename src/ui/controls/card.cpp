@@ -1,0 +1,67 @@
+#include "ui/controls/card.h"
+
+#include "ui/theme.h"
+
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+Card::Card(QWidget *parent)
+    : QFrame(parent)
+    , m_content(new QVBoxLayout(this))
+{
+    setRole(this, role::card);
+    m_content->setContentsMargins(14, 14, 14, 14);
+    m_content->setSpacing(6);
+}
+
+void Card::setClickable(bool clickable)
+{
+    m_clickable = clickable;
+    setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+QWidget *Card::inList(Card *card)
+{
+    auto *wrapper = new QWidget;
+    auto *layout = new QVBoxLayout(wrapper);
+    layout->setContentsMargins(12, 6, 12, 6);
+    layout->addWidget(card);
+    return wrapper;
+}
+
+void Card::mousePressEvent(QMouseEvent *event)
+{
+    if (m_clickable && event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        event->accept();
+        return;
+    }
+    QFrame::mousePressEvent(event);
+}
+
+void Card::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    if (m_clickable && wasPressed && event->button() == Qt::LeftButton
+        && rect().contains(event->position().toPoint())) {
+        event->accept();
+        Q_EMIT clicked();
+        return;
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void Card::enterEvent(QEnterEvent *event)
+{
+    if (m_clickable)
+        setStyleSheet(QStringLiteral("QFrame[role=\"card\"] { background: #FAFBFD; }"));
+    QFrame::enterEvent(event);
+}
+
+void Card::leaveEvent(QEvent *event)
+{
+    if (m_clickable)
+        setStyleSheet(QString());
+    QFrame::leaveEvent(event);
+}

@@ -1,0 +1,13 @@
+#include "ui/controls/group_label.h"
+
+#include "ui/theme.h"
+
+GroupLabel::GroupLabel(const QString &text, QWidget *parent)
+    : QLabel(text.toUpper(), parent)
+{
+    QFont font = appFont(11, 700);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    setFont(font);
+    setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(palette::groupLabel.name()));
+    setContentsMargins(16, 14, 16, 4);
+}

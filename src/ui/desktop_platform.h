@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/platform.h"
+
+// The desktop's pickers: the native file dialogs, and a calendar and a time dialog in
+// English (United States), each window-modal over the parent's window.
+class DesktopPlatform : public Platform
+{
+public:
+    QFuture<std::optional<QString>> openFile(QWidget *parent, const QString &filterLabel,
+                                             const QString &extension) override;
+    QFuture<std::optional<QString>> saveFileLocation(QWidget *parent, const QString &suggestedName,
+                                                     const QString &filterLabel,
+                                                     const QString &extension) override;
+    QFuture<std::optional<QDate>> pickDate(QWidget *parent, QDate first, QDate last, QDate initial) override;
+    QFuture<std::optional<QTime>> pickTime(QWidget *parent, QTime initial) override;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+
+class AppState;
+class Navigator;
+class Page;
+class Platform;
+class Repository;
+class SnackBar;
+
+// The main window: holds the two objects shared by every page (the Repository and the
+// AppState of the run, both made and loaded by start-up), the platform's pickers, the stack of
+// pages and the snack bar. Applies the application theme and opens the home screen.
+class HullmarkApp : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static inline const QString title = QStringLiteral("Hullmark");
+
+    // Makes the first page; by default the home screen.
+    using HomeFactory = std::function<Page *(HullmarkApp &)>;
+
+    HullmarkApp(Repository &repository, AppState &state, Platform &platform, const HomeFactory &home = {});
+    ~HullmarkApp() override;
+
+    // The window that shows the widget (also from a dialog opened over it), or nullptr.
+    static HullmarkApp *of(const QWidget *widget);
+
+    Repository &repository() const { return m_repository; }
+    AppState &state() const { return m_state; }
+    Platform &platform() const { return m_platform; }
+    Navigator &navigator() const { return *m_navigator; }
+
+    void showSnackBar(const QString &text);
+    SnackBar &snackBar() const { return *m_snackBar; }
+
+private:
+    Repository &m_repository;
+    AppState &m_state;
+    Platform &m_platform;
+    Navigator *m_navigator;
+    SnackBar *m_snackBar;
+};
+
+// Applies the theme (palette, style sheet, style) to the whole application. Done once, by the
+// first HullmarkApp.
+void applyAppTheme();

@@ -1,0 +1,716 @@
+#include "ui/screens/home_screen.h"
+
+#include "core/dates.h"
+#include "core/inspection.h"
+#include "core/template.h"
+#include "export/save_file.h"
+#include "state/app_state.h"
+#include "state/error_text.h"
+#include "store/repository.h"
+#include "ui/app_bar.h"
+#include "ui/content_width.h"
+#include "ui/controls/card.h"
+#include "ui/controls/group_label.h"
+#include "ui/hullmark_app.h"
+#include "ui/icons.h"
+#include "ui/modal_dialog.h"
+#include "ui/navigator.h"
+#include "ui/platform.h"
+#include "ui/screens/admin/admin_screen.h"
+#include "ui/theme.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QThreadPool>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "store/pool_task.h"
+#include "store/store_error.h"
+
+namespace {
+
+const QColor emptyIconColour(0xC3, 0xCC, 0xD8);
+const QColor manageBorder(0xCB, 0xD3, 0xDD);
+
+QLabel *label(const QString &text, qreal size, int weight, const QColor &colour, QWidget *parent = nullptr)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(appFont(size, weight));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+// A rounded pill: the text in the colour, on the colour at 12 % opacity.
+QLabel *tag(const QString &text, const QColor &colour)
+{
+    QLabel *l = label(text, 11, 700, colour);
+    l->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 31); border-radius: 10px;"
+                                    " padding: 2px 9px;")
+                         .arg(colour.name())
+                         .arg(colour.red())
+                         .arg(colour.green())
+                         .arg(colour.blue()));
+    l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return l;
+}
+
+QString plural(int count, const QString &word)
+{
+    return QStringLiteral("%1 %2(s)").arg(count).arg(word);
+}
+
+// The empty panel: icon, title and message, centred.
+QWidget *emptyPanel(Icon icon, const QString &title, const QString &message)
+{
+    auto *panel = new QWidget;
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(32, 80, 32, 32);
+    layout->setSpacing(10);
+    auto *image = new QLabel(panel);
+    image->setPixmap(iconPixmap(icon, 56, emptyIconColour, panel->devicePixelRatioF()));
+    image->setAlignment(Qt::AlignCenter);
+    layout->addWidget(image);
+    QLabel *heading = label(title, 17, 600, palette::labelText, panel);
+    heading->setAlignment(Qt::AlignCenter);
+    layout->addWidget(heading);
+    QLabel *text = label(message, 13.5, 400, palette::secondaryText, panel);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    layout->addStretch(1);
+    return panel;
+}
+
+// Reads a template file as UTF-8 text, refusing what cannot be one.
+QString readTemplateFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw StoreError(QStringLiteral("%1 is a folder, not a file.").arg(info.fileName()));
+    if (info.size() > HomeScreen::maxTemplateFileBytes)
+        throw StoreError(QStringLiteral("%1 is larger than %2 MB, too large for a template.")
+                             .arg(info.fileName())
+                             .arg(HomeScreen::maxTemplateFileBytes / (1024 * 1024)));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw StoreError(QStringLiteral("%1 (%2)").arg(info.fileName(), file.errorString()));
+    const QByteArray bytes = file.read(HomeScreen::maxTemplateFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw StoreError(QStringLiteral("%1 (%2)").arg(info.fileName(), file.errorString()));
+    if (bytes.size() > HomeScreen::maxTemplateFileBytes)
+        throw StoreError(QStringLiteral("%1 is larger than %2 MB, too large for a template.")
+                             .arg(info.fileName())
+                             .arg(HomeScreen::maxTemplateFileBytes / (1024 * 1024)));
+    return QString::fromUtf8(bytes);
+}
+
+bool isTemplateFileUrl(const QUrl &url)
+{
+    return url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+HomeScreen::HomeScreen(HullmarkApp &app, QWidget *parent)
+    : Page(app, parent)
+{
+    setAcceptDrops(true);
+    m_longPress.setSingleShot(true);
+    m_longPress.setInterval(longPressMs);
+    connect(&m_longPress, &QTimer::timeout, this, [this] {
+        if (state().hideAdminButton())
+            openAdmin();
+    });
+    rebuildOn(&state());
+    rebuild();
+}
+
+void HomeScreen::setCurrentTab(int index)
+{
+    showTab(index);
+}
+
+QString HomeScreen::exportFileName(const QString &templateName)
+{
+    QString kept;
+    for (const QChar c : templateName) {
+        const char16_t u = c.unicode();
+        const bool asciiWord = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
+            || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
+        const bool space = u == u' ' || (u >= u'\t' && u <= u'\r');
+        if (asciiWord || space)
+            kept.append(c);
+    }
+    return kept.trimmed() + QStringLiteral(".hmtemplate.json");
+}
+
+void HomeScreen::rebuild()
+{
+    for (int i = 0; i < m_lists.size(); ++i)
+        m_scroll[i] = m_lists[i]->verticalScrollBar()->value();
+    m_lists.clear();
+    m_tabBar = nullptr;
+    m_stack = nullptr;
+    appBar()->clearActions();
+
+    if (state().loading()) {
+        setAppBarVisible(false);
+        setFloatingButton(nullptr);
+        auto *waiting = new QWidget;
+        auto *layout = new QVBoxLayout(waiting);
+        auto *spinner = new QProgressBar(waiting);
+        spinner->setRange(0, 0);
+        spinner->setTextVisible(false);
+        spinner->setFixedWidth(160);
+        layout->addStretch(1);
+        layout->addWidget(spinner, 0, Qt::AlignCenter);
+        layout->addStretch(1);
+        setBody(waiting);
+        return;
+    }
+
+    setAppBarVisible(true);
+    appBar()->setTitleWidget(buildTitleBlock());
+    if (!state().hideAdminButton()) {
+        const bool locked = state().adminLocked();
+        QToolButton *admin
+            = appBar()->addAction(locked ? Icon::lock : Icon::settings, QStringLiteral("Admin area"));
+        connect(admin, &QToolButton::clicked, this, &HomeScreen::openAdmin);
+    }
+
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_tabBar = new QTabBar(body);
+    m_tabBar->addTab(QStringLiteral("INSPECTIONS"));
+    m_tabBar->addTab(QStringLiteral("TEMPLATES"));
+    m_tabBar->setExpanding(true);
+    m_tabBar->setDrawBase(false);
+    m_tabBar->setDocumentMode(true);
+    m_tabBar->setCursor(Qt::PointingHandCursor);
+    m_tabBar->setAttribute(Qt::WA_StyledBackground, true);
+    m_tabBar->setStyleSheet(QStringLiteral("QTabBar { background: %1; }").arg(palette::brandNavy.name()));
+    layout->addWidget(m_tabBar);
+    m_stack = new QStackedWidget(body);
+    m_stack->addWidget(buildInspectionsTab());
+    m_stack->addWidget(buildTemplatesTab());
+    layout->addWidget(m_stack, 1);
+    setBody(body);
+
+    m_tabBar->setCurrentIndex(m_tab);
+    m_stack->setCurrentIndex(m_tab);
+    connect(m_tabBar, &QTabBar::currentChanged, this, &HomeScreen::showTab);
+
+    // Starting an inspection comes with the start page; until then the button is not offered.
+    setFloatingButton(nullptr);
+
+    // The lists have their size once laid out; then the scroll positions come back.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            for (int i = 0; i < m_lists.size(); ++i)
+                m_lists[i]->verticalScrollBar()->setValue(m_scroll[i]);
+        },
+        Qt::QueuedConnection);
+}
+
+void HomeScreen::showTab(int index)
+{
+    m_tab = index == templatesTab ? templatesTab : inspectionsTab;
+    if (m_tabBar != nullptr && m_tabBar->currentIndex() != m_tab)
+        m_tabBar->setCurrentIndex(m_tab);
+    if (m_stack != nullptr)
+        m_stack->setCurrentIndex(m_tab);
+}
+
+QWidget *HomeScreen::buildTitleBlock()
+{
+    auto *block = new QWidget;
+    block->setObjectName(QStringLiteral("homeTitle"));
+    auto *layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 6, 0, 6);
+    layout->setSpacing(0);
+    QLabel *title = label(homeTitle, 17, 600, Qt::white, block);
+    title->setAlignment(Qt::AlignCenter);
+    QLabel *rev = label(QStringLiteral("Rev. ") + revision, 11, 300, QColor(255, 255, 255, 190), block);
+    rev->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 190); background: transparent;"));
+    rev->setAlignment(Qt::AlignCenter);
+    layout->addStretch(1);
+    layout->addWidget(title);
+    layout->addWidget(rev);
+    layout->addStretch(1);
+    block->installEventFilter(this);
+    title->installEventFilter(this);
+    rev->installEventFilter(this);
+    return block;
+}
+
+QScrollArea *HomeScreen::buildList(QWidget *column)
+{
+    auto *area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    // Room above the first entry, and below the last so that the floating button never
+    // covers it.
+    layout->setContentsMargins(0, 8, 0, 90);
+    layout->setSpacing(0);
+    layout->addWidget(new ContentWidth(column));
+    layout->addStretch(1);
+    area->setWidget(content);
+    area->viewport()->installEventFilter(this);
+    m_lists.append(area);
+    return area;
+}
+
+QWidget *HomeScreen::buildInspectionsTab()
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (state().inspections().isEmpty()) {
+        layout->addWidget(emptyPanel(Icon::assignment, QStringLiteral("No inspections yet"),
+                                     QStringLiteral("Tap \"New Inspection\" to start one.")));
+        return buildList(column);
+    }
+    const QList<std::shared_ptr<Inspection>> drafts = state().drafts();
+    const QList<std::shared_ptr<Inspection>> finished = state().finished();
+    if (!drafts.isEmpty()) {
+        layout->addWidget(new GroupLabel(QStringLiteral("In progress")));
+        for (const auto &inspection : drafts)
+            layout->addWidget(inspectionCard(inspection));
+    }
+    if (!finished.isEmpty()) {
+        layout->addWidget(new GroupLabel(QStringLiteral("Completed")));
+        for (const auto &inspection : finished)
+            layout->addWidget(inspectionCard(inspection));
+    }
+    return buildList(column);
+}
+
+QWidget *HomeScreen::inspectionCard(const std::shared_ptr<Inspection> &inspection)
+{
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("inspectionCard"));
+    QVBoxLayout *content = card->content();
+    content->setSpacing(8);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(8);
+    const QString vessel = inspection->initialValueByLabel(QStringLiteral("Vessel"));
+    QLabel *title = label(vessel.isEmpty() ? inspection->tmpl.name : vessel, 15.5, 700, palette::bodyText);
+    title->setWordWrap(true);
+    top->addWidget(title, 1);
+    top->addWidget(inspection->completed ? tag(QStringLiteral("Completed"), palette::answeredGreen)
+                                         : tag(QStringLiteral("Draft"), palette::issueOrange));
+    auto *menuButton = new QToolButton;
+    menuButton->setIcon(makeIcon(Icon::moreVert, palette::labelText));
+    menuButton->setIconSize(QSize(20, 20));
+    menuButton->setAutoRaise(true);
+    menuButton->setToolTip(QStringLiteral("More"));
+    menuButton->setAccessibleName(QStringLiteral("More"));
+    menuButton->setCursor(Qt::PointingHandCursor);
+    top->addWidget(menuButton);
+    content->addLayout(top);
+
+    QString line = inspection->tmpl.name;
+    const QString dates = formatDateRange(inspection->initialValueByLabel(QStringLiteral("Date")));
+    if (!dates.isEmpty())
+        line += QStringLiteral("  -  ") + dates;
+    QLabel *subtitle = label(line, 12.5, 400, palette::secondaryText);
+    subtitle->setWordWrap(true);
+    content->addWidget(subtitle);
+
+    const int answered = inspection->totalAnswered();
+    const int total = inspection->tmpl.topicCount();
+    auto *progress = new QProgressBar;
+    progress->setTextVisible(false);
+    progress->setRange(0, 1000);
+    progress->setValue(total > 0 ? int(1000LL * answered / total) : 0);
+    progress->setFixedHeight(6);
+    content->addWidget(progress);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(
+        label(QStringLiteral("%1 of %2 answered").arg(answered).arg(total), 12, 400, palette::secondaryText));
+    bottom->addStretch(1);
+    if (!inspection->findings.isEmpty())
+        bottom->addWidget(label(plural(int(inspection->findings.size()), QStringLiteral("finding")), 12, 600,
+                                palette::issueOrange));
+    content->addLayout(bottom);
+
+    // Opening an inspection comes with the inspection shell.
+    connect(menuButton, &QToolButton::clicked, this, [this, menuButton, inspection] {
+        auto *menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        QAction *remove = menu->addAction(QStringLiteral("Delete"));
+        remove->setData(QStringLiteral("delete"));
+        connect(remove, &QAction::triggered, this,
+                [this, inspection] { confirmDeleteInspection(inspection); });
+        menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
+    });
+    return Card::inList(card);
+}
+
+QWidget *HomeScreen::buildTemplatesTab()
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const auto &tmpl : state().templates())
+        layout->addWidget(templateCard(tmpl));
+
+    auto *import = new QPushButton(makeIcon(Icon::upload, palette::brandNavy),
+                                   QStringLiteral("Import a template file"));
+    setRole(import, role::outlined);
+    import->setIconSize(QSize(20, 20));
+    import->setCursor(Qt::PointingHandCursor);
+    connect(import, &QPushButton::clicked, this, &HomeScreen::importTemplate);
+    auto *importRow = new QWidget;
+    auto *importLayout = new QVBoxLayout(importRow);
+    importLayout->setContentsMargins(12, 12, 12, 8);
+    importLayout->addWidget(import);
+    layout->addWidget(importRow);
+
+    QLabel *note
+        = label(QStringLiteral("Templates can be copied per vessel or vessel type, and moved to another "
+                               "device as a file. Editing a copy never touches the original."),
+                12, 400, palette::secondaryText);
+    note->setWordWrap(true);
+    note->setContentsMargins(16, 4, 16, 4);
+    layout->addWidget(note);
+    return buildList(column);
+}
+
+QWidget *HomeScreen::templateCard(const std::shared_ptr<Template> &tmpl)
+{
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("templateCard"));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    QLabel *title = label(tmpl->name, 15, 600, palette::bodyText);
+    title->setWordWrap(true);
+    texts->addWidget(title);
+    QString subtitle = plural(int(tmpl->sections.size()), QStringLiteral("section")) + QStringLiteral("  -  ")
+        + plural(tmpl->topicCount(), QStringLiteral("topic"));
+    if (tmpl->settings.jobsEnabled)
+        subtitle += QStringLiteral("  -  Jobs on");
+    texts->addWidget(label(subtitle, 12.5, 400, palette::secondaryText));
+    row->addLayout(texts, 1);
+
+    auto *manage = new QToolButton;
+    manage->setText(QStringLiteral("Manage"));
+    manage->setIcon(makeIcon(Icon::arrowDropDown, palette::brandNavy));
+    manage->setIconSize(QSize(18, 18));
+    manage->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    manage->setLayoutDirection(Qt::RightToLeft); // the arrow after the word
+    manage->setToolTip(QStringLiteral("Rename, copy, export or delete"));
+    manage->setCursor(Qt::PointingHandCursor);
+    manage->setFont(appFont(13, 600));
+    manage->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 1px solid %2; border-radius: 6px;"
+                                         " padding: 5px 6px 5px 10px; background: white; }"
+                                         "QToolButton:hover { background: #F1F4F9; }")
+                              .arg(palette::brandNavy.name(), manageBorder.name()));
+    row->addWidget(manage, 0, Qt::AlignVCenter);
+    card->content()->addLayout(row);
+
+    connect(manage, &QToolButton::clicked, this, [this, manage, tmpl] {
+        auto *menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const auto entry = [menu](const QString &text, const QString &value) {
+            QAction *action = menu->addAction(text);
+            action->setData(value);
+            return action;
+        };
+        // Starting an inspection comes with the start page.
+        entry(QStringLiteral("Start inspection"), QStringLiteral("start"))->setEnabled(false);
+        connect(entry(QStringLiteral("Rename"), QStringLiteral("rename")), &QAction::triggered, this,
+                [this, tmpl] { renameTemplate(tmpl); });
+        connect(entry(QStringLiteral("Copy"), QStringLiteral("copy")), &QAction::triggered, this,
+                [this, tmpl] { copyTemplate(tmpl); });
+        connect(entry(QStringLiteral("Export as file"), QStringLiteral("export")), &QAction::triggered, this,
+                [this, tmpl] { exportTemplate(tmpl); });
+        connect(entry(QStringLiteral("Delete"), QStringLiteral("delete")), &QAction::triggered, this,
+                [this, tmpl] { confirmDeleteTemplate(tmpl); });
+        menu->popup(manage->mapToGlobal(QPoint(0, manage->height())));
+    });
+    return Card::inList(card);
+}
+
+// ---- Operations ---------------------------------------------------------------------------
+
+void HomeScreen::reportFailure(const QString &what, const std::exception_ptr &error)
+{
+    if (isShown())
+        showSnackBar(QStringLiteral("%1: %2").arg(what, errorText(error)));
+}
+
+void HomeScreen::openAdmin()
+{
+    const auto open = [this] {
+        if (isShown())
+            app().navigator().push(new AdminScreen(app()));
+    };
+    if (!state().adminLocked()) {
+        open();
+        return;
+    }
+    askPin().then(this, [open](std::optional<bool> right) {
+        if (right == true)
+            open();
+    });
+}
+
+QFuture<std::optional<bool>> HomeScreen::askPin()
+{
+    auto *dialog = new ModalDialog(this, QStringLiteral("Admin PIN"));
+    auto *caption = new QLabel(QStringLiteral("Enter PIN"), dialog);
+    caption->setFont(appFont(12.5, 600));
+    caption->setStyleSheet(QStringLiteral("color: %1;").arg(palette::labelText.name()));
+    auto *field = new QLineEdit(dialog);
+    field->setObjectName(QStringLiteral("pinField"));
+    field->setAccessibleName(QStringLiteral("Enter PIN"));
+    field->setEchoMode(QLineEdit::Password);
+    field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+    caption->setBuddy(field);
+    auto *error = new QLabel(QStringLiteral("Wrong PIN"), dialog);
+    error->setObjectName(QStringLiteral("pinError"));
+    error->setFont(appFont(12));
+    error->setStyleSheet(QStringLiteral("color: %1;").arg(palette::requiredRed.name()));
+    error->hide();
+    dialog->content()->addWidget(caption);
+    dialog->content()->addWidget(field);
+    dialog->content()->addWidget(error);
+    QPushButton *cancel = dialog->addButton(QStringLiteral("Cancel"), role::text);
+    QPushButton *open = dialog->addButton(QStringLiteral("Open"), role::text);
+    connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->finishWith(false); });
+    const auto submit = [this, dialog, field, error, open] {
+        if (!open->isEnabled())
+            return; // a check is running
+        open->setEnabled(false);
+        // The text exactly as typed, blanks included.
+        state()
+            .checkAdminPin(field->text())
+            .then(dialog,
+                  [dialog, error, open](bool right) {
+                      if (right) {
+                          dialog->finishWith(true);
+                          return;
+                      }
+                      error->show();
+                      open->setEnabled(true);
+                  })
+            .onFailed(dialog, [error, open] {
+                error->show();
+                open->setEnabled(true);
+            });
+    };
+    connect(open, &QPushButton::clicked, dialog, submit);
+    connect(field, &QLineEdit::returnPressed, dialog, submit);
+    field->setFocus();
+    return dialog->ask().then([](const QVariant &answer) {
+        return answer.isValid() ? std::optional<bool>(answer.toBool()) : std::nullopt;
+    });
+}
+
+void HomeScreen::confirmDeleteInspection(const std::shared_ptr<Inspection> &inspection)
+{
+    askConfirmation(this,
+                    {QStringLiteral("Delete this inspection?"),
+                     QStringLiteral("The answers, findings and photos will be removed from this device."),
+                     QStringLiteral("Cancel"), QStringLiteral("Delete"), true})
+        .then(this, [this, inspection](std::optional<bool> confirmed) {
+            if (confirmed != true)
+                return;
+            state().deleteInspection(inspection).onFailed(this, [this] {
+                reportFailure(QStringLiteral("Could not delete the inspection"), std::current_exception());
+            });
+        });
+}
+
+void HomeScreen::confirmDeleteTemplate(const std::shared_ptr<Template> &tmpl)
+{
+    askConfirmation(this,
+                    {QStringLiteral("Delete this template?"),
+                     QStringLiteral("Inspections already started from it are not affected - each one keeps "
+                                    "its own copy."),
+                     QStringLiteral("Cancel"), QStringLiteral("Delete"), true})
+        .then(this, [this, tmpl](std::optional<bool> confirmed) {
+            if (confirmed != true)
+                return;
+            state().deleteTemplate(tmpl).onFailed(this, [this] {
+                reportFailure(QStringLiteral("Could not delete the template"), std::current_exception());
+            });
+        });
+}
+
+void HomeScreen::importTemplate()
+{
+    app()
+        .platform()
+        .openFile(this, QStringLiteral("Template"), QStringLiteral("json"))
+        .then(this, [this](const std::optional<QString> &path) {
+            if (path)
+                importTemplateFile(*path);
+        });
+}
+
+void HomeScreen::importTemplateFile(const QString &path)
+{
+    runInPool(*QThreadPool::globalInstance(), [path] { return readTemplateFile(path); })
+        .then(this, [this](const QString &text) { return state().importTemplate(text); })
+        .unwrap()
+        .then(this,
+              [this](const std::shared_ptr<Template> &tmpl) {
+                  if (isShown())
+                      showSnackBar(QStringLiteral("Imported \"%1\"").arg(tmpl->name));
+              })
+        .onFailed(this, [this] {
+            reportFailure(QStringLiteral("That file could not be read"), std::current_exception());
+        });
+}
+
+void HomeScreen::exportTemplate(const std::shared_ptr<Template> &tmpl)
+{
+    const QByteArray bytes = repository().exportTemplateJson(*tmpl).toUtf8();
+    QPointer<HomeScreen> self(this);
+    const SaveLocationPicker pick
+        = [self](const QString &name, const QString &label, const QString &extension) {
+              if (!self)
+                  return QtFuture::makeReadyFuture(std::optional<QString>());
+              return self->app().platform().saveFileLocation(self, name, label, extension);
+          };
+    saveFileImpl(bytes, exportFileName(tmpl->name), pick)
+        .then(this,
+              [this](const SaveResult &result) {
+                  if (isShown())
+                      showSnackBar(result.message());
+              })
+        .onFailed(this, [this] {
+            reportFailure(QStringLiteral("Could not save the file"), std::current_exception());
+        });
+}
+
+void HomeScreen::copyTemplate(const std::shared_ptr<Template> &tmpl)
+{
+    askText(this,
+            {QStringLiteral("Copy template"), QStringLiteral("New name"),
+             tmpl->name + QStringLiteral(" (copy)"), QStringLiteral("Copy")})
+        .then(this, [this, tmpl](const std::optional<QString> &answer) {
+            const QString name = answer.value_or(QString()).trimmed();
+            if (name.isEmpty())
+                return;
+            state()
+                .copyTemplate(tmpl, name)
+                .then(this,
+                      [this, name](const std::shared_ptr<Template> &) {
+                          if (isShown())
+                              showSnackBar(QStringLiteral("Created \"%1\"").arg(name));
+                      })
+                .onFailed(this, [this] {
+                    reportFailure(QStringLiteral("Could not copy the template"), std::current_exception());
+                });
+        });
+}
+
+void HomeScreen::renameTemplate(const std::shared_ptr<Template> &tmpl)
+{
+    askText(this,
+            {QStringLiteral("Rename template"), QStringLiteral("Template name"), tmpl->name,
+             QStringLiteral("Save")})
+        .then(this, [this, tmpl](const std::optional<QString> &answer) {
+            const QString name = answer.value_or(QString()).trimmed();
+            if (name.isEmpty() || name == tmpl->name)
+                return;
+            tmpl->name = name;
+            state().saveTemplate(tmpl).onFailed(this, [this] {
+                reportFailure(QStringLiteral("Could not rename the template"), std::current_exception());
+            });
+        });
+}
+
+// ---- Events -------------------------------------------------------------------------------
+
+bool HomeScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    const QWidget *titleBlock = appBar()->titleWidget();
+    const bool onTitle = watched == titleBlock || (titleBlock != nullptr && watched->parent() == titleBlock);
+    if (onTitle) {
+        // A long press on the title opens the admin area when its button is hidden.
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                m_longPress.start();
+            break;
+        case QEvent::MouseButtonRelease:
+        case QEvent::Leave:
+        case QEvent::Hide:
+            m_longPress.stop();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    // A horizontal swipe over a list switches the tab.
+    const bool onList = std::any_of(m_lists.cbegin(), m_lists.cend(), [watched](const QScrollArea *area) {
+        return area->viewport() == watched;
+    });
+    const bool mouseButton
+        = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+    if (onList && mouseButton) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            m_swipeStart = mouse->position().toPoint();
+            m_swiping = true;
+        } else if (event->type() == QEvent::MouseButtonRelease && m_swiping) {
+            m_swiping = false;
+            const QPoint moved = mouse->position().toPoint() - m_swipeStart;
+            if (std::abs(moved.x()) > 80 && std::abs(moved.x()) > 2 * std::abs(moved.y()))
+                showTab(moved.x() < 0 ? templatesTab : inspectionsTab);
+        }
+    }
+    return Page::eventFilter(watched, event);
+}
+
+void HomeScreen::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (m_tab == templatesTab && urls.size() == 1 && isTemplateFileUrl(urls.first()))
+        event->acceptProposedAction();
+}
+
+void HomeScreen::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (m_tab != templatesTab || urls.size() != 1 || !isTemplateFileUrl(urls.first()))
+        return;
+    event->acceptProposedAction();
+    importTemplateFile(urls.first().toLocalFile());
+}

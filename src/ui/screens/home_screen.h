@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ui/page.h"
+
+#include <QFuture>
+#include <QPoint>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class QScrollArea;
+class QStackedWidget;
+class QTabBar;
+struct Inspection;
+struct Template;
+
+// The first page: the inspections on this computer (in progress and completed) and the
+// templates, with the ways to start, open, import, export, copy, rename and delete them, and
+// the entry to the admin area.
+class HomeScreen : public Page
+{
+    Q_OBJECT
+public:
+    static inline const QString homeTitle = QStringLiteral("Vazirovid");
+    static inline const QString revision = QStringLiteral("HMR_20260730");
+    // How long a press on the title lasts to count as a long press.
+    static constexpr int longPressMs = 600;
+    // A template file larger than this is refused before it is read.
+    static constexpr qint64 maxTemplateFileBytes = 20 * 1024 * 1024;
+
+    enum Tab { inspectionsTab = 0, templatesTab = 1 };
+
+    explicit HomeScreen(HullmarkApp &app, QWidget *parent = nullptr);
+
+    int currentTab() const { return m_tab; }
+    void setCurrentTab(int index);
+
+    // The file name offered when a template is exported: the name without the characters
+    // that are not ASCII letters or digits, "_", "-" or white space, trimmed, and
+    // ".hmtemplate.json".
+    static QString exportFileName(const QString &templateName);
+
+    // Imports the template file at the path (also what dropping a file on the templates tab
+    // does).
+    void importTemplateFile(const QString &path);
+
+protected:
+    void rebuild() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    QWidget *buildTitleBlock();
+    QScrollArea *buildList(QWidget *column);
+    QWidget *buildInspectionsTab();
+    QWidget *buildTemplatesTab();
+    QWidget *inspectionCard(const std::shared_ptr<Inspection> &inspection);
+    QWidget *templateCard(const std::shared_ptr<Template> &tmpl);
+    void showTab(int index);
+
+    void openAdmin();
+    QFuture<std::optional<bool>> askPin();
+    void confirmDeleteInspection(const std::shared_ptr<Inspection> &inspection);
+    void confirmDeleteTemplate(const std::shared_ptr<Template> &tmpl);
+    void importTemplate();
+    void exportTemplate(const std::shared_ptr<Template> &tmpl);
+    void copyTemplate(const std::shared_ptr<Template> &tmpl);
+    void renameTemplate(const std::shared_ptr<Template> &tmpl);
+    // Shows the failure of an operation as a message, while the page is shown.
+    void reportFailure(const QString &what, const std::exception_ptr &error);
+
+    QTabBar *m_tabBar = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QList<QScrollArea *> m_lists;
+    int m_tab = inspectionsTab;
+    int m_scroll[2] = {0, 0};
+    QTimer m_longPress;
+    QPoint m_swipeStart;
+    bool m_swiping = false;
+};

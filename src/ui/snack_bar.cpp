@@ -1,0 +1,60 @@
+#include "ui/snack_bar.h"
+
+#include "ui/theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+
+SnackBar::SnackBar(QWidget *parent)
+    : QFrame(parent)
+    , m_text(new QLabel(this))
+{
+    setObjectName(QStringLiteral("snackBar"));
+    setStyleSheet(QStringLiteral("QFrame#snackBar { background: #2F3640; border-radius: 8px; }"
+                                 "QLabel { color: white; background: transparent; }"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    m_text->setWordWrap(true);
+    m_text->setFont(appFont(14));
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_text);
+    hide();
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(durationMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_text->clear();
+        hide();
+    });
+    parent->installEventFilter(this);
+}
+
+void SnackBar::showMessage(const QString &text)
+{
+    m_text->setText(text);
+    place();
+    show();
+    raise();
+    m_timer.start();
+}
+
+QString SnackBar::message() const
+{
+    return isVisible() || !isHidden() ? m_text->text() : QString();
+}
+
+bool SnackBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize && !isHidden())
+        place();
+    return QFrame::eventFilter(watched, event);
+}
+
+void SnackBar::place()
+{
+    const QWidget *host = parentWidget();
+    const int width = std::min(host->width() - 24, maxContentWidth - 24);
+    const int height = std::max(48, heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
+    setGeometry((host->width() - width) / 2, host->height() - height - 12, width, height);
+}

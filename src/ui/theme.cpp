@@ -1,0 +1,134 @@
+#include "ui/theme.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyle>
+#include <QWidget>
+
+namespace {
+
+QString css(const QColor &colour)
+{
+    return colour.name(QColor::HexRgb);
+}
+
+// Sizes are given in logical pixels; fonts go by points, at 96 logical dots per inch.
+QString pt(qreal pixels)
+{
+    return QString::number(pixels * 0.75, 'f', 3) + QStringLiteral("pt");
+}
+
+} // namespace
+
+QFont appFont(qreal pixelSize, int weight)
+{
+    QFont font = QApplication::font();
+    font.setPointSizeF(pixelSize * 0.75);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+void setRole(QWidget *widget, const char *roleName)
+{
+    widget->setProperty(role::property, QString::fromLatin1(roleName));
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+bool isWideScreenWidth(qreal windowWidth)
+{
+    return windowWidth >= wideScreenWidth;
+}
+
+bool isWideScreen(const QWidget *widget)
+{
+    return widget != nullptr && isWideScreenWidth(widget->window()->width());
+}
+
+AppTheme buildAppTheme()
+{
+    AppTheme theme;
+
+    // A light scheme around brand navy.
+    QPalette &p = theme.palette;
+    p.setColor(QPalette::Window, palette::pageBackground);
+    p.setColor(QPalette::WindowText, palette::bodyText);
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::AlternateBase, palette::inputFill);
+    p.setColor(QPalette::Text, palette::bodyText);
+    p.setColor(QPalette::PlaceholderText, palette::mutedGrey);
+    p.setColor(QPalette::Button, Qt::white);
+    p.setColor(QPalette::ButtonText, palette::brandNavy);
+    p.setColor(QPalette::Highlight, palette::brandNavy);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, palette::accentBlue);
+    p.setColor(QPalette::ToolTipBase, palette::bodyText);
+    p.setColor(QPalette::ToolTipText, Qt::white);
+    p.setColor(QPalette::Mid, palette::cardBorder);
+    const QColor disabledText(0xA8, 0xB0, 0xBA);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::Text, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
+
+    const QString navy = css(palette::brandNavy);
+    theme.styleSheet = QStringLiteral(R"(
+QWidget[role="page"], QScrollArea, QScrollArea > QWidget > QWidget { background: %1; }
+QWidget[role="appBar"] { background: %2; }
+QLabel[role="appBarTitle"] { color: white; font-size: %3; font-weight: 600; }
+QWidget[role="appBar"] QToolButton { color: white; border: none; border-radius: 20px; padding: 8px; }
+QWidget[role="appBar"] QToolButton:hover { background: rgba(255, 255, 255, 30); }
+QWidget[role="appBar"] QToolButton:pressed { background: rgba(255, 255, 255, 55); }
+QFrame[role="card"] { background: white; border: 1px solid %4; border-radius: 10px; }
+QFrame[role="card"] QLabel { background: transparent; border: none; }
+QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDoubleSpinBox {
+    background: %5; border: 1px solid %6; border-radius: 8px; padding: 11px; color: %7;
+    selection-background-color: %2; }
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBox:focus, QDoubleSpinBox:focus {
+    border: 1.5px solid %8; padding: 10.5px; }
+QLineEdit:disabled, QComboBox:disabled { color: %9; }
+QComboBox::drop-down { border: none; width: 28px; }
+QComboBox QAbstractItemView { background: white; border: 1px solid %6; selection-background-color: %13;
+    selection-color: %7; outline: none; }
+QPushButton { border-radius: 8px; padding: 8px 16px; }
+QPushButton[role="filled"] { background: %2; color: white; border: none; font-weight: 600; min-height: 32px; }
+QPushButton[role="filled"]:hover { background: %8; }
+QPushButton[role="filled"]:disabled { background: %10; color: white; }
+QPushButton[role="outlined"] { background: transparent; color: %2; border: 1px solid %11;
+    min-height: 46px; font-size: %12; font-weight: 600; }
+QPushButton[role="outlined"]:hover { background: rgba(27, 58, 107, 14); }
+QPushButton[role="outlined"]:disabled { color: %9; border-color: %6; }
+QPushButton[role="text"], QToolButton[role="text"] { background: transparent; color: %2; border: none;
+    font-weight: 600; padding: 8px 12px; }
+QPushButton[role="text"]:hover, QToolButton[role="text"]:hover { background: rgba(27, 58, 107, 14); }
+QPushButton[role="danger"] { background: transparent; color: %14; border: none; font-weight: 600; padding: 8px 12px; }
+QPushButton[role="danger"]:hover { background: rgba(208, 52, 44, 20); }
+QPushButton[role="fab"] { background: %2; color: white; border: none; border-radius: 16px;
+    padding: 16px 20px; font-size: %15; font-weight: 600; }
+QPushButton[role="fab"]:hover { background: %8; }
+QLabel[role="groupLabel"] { color: %16; font-size: %17; font-weight: 700; letter-spacing: 0.6px; }
+QLabel[role="secondary"] { color: %18; }
+QLabel[role="listTitle"] { color: %7; font-size: %19; font-weight: 500; }
+QTabBar { background: %2; }
+QTabBar::tab { background: %2; color: rgba(255, 255, 255, 170); padding: 12px 24px; border: none;
+    border-bottom: 3px solid transparent; font-weight: 600; font-size: %17; }
+QTabBar::tab:selected { color: white; border-bottom: 3px solid white; }
+QTabBar::tab:hover { color: white; }
+QFrame[role="divider"] { background: %4; max-height: 1px; min-height: 1px; border: none; }
+QMenu { background: white; border: 1px solid %4; border-radius: 8px; padding: 6px 0; }
+QMenu::item { padding: 9px 28px 9px 16px; color: %7; }
+QMenu::item:selected { background: %13; }
+QDialog { background: white; }
+QProgressBar { background: %20; border: none; border-radius: 3px; max-height: 6px; min-height: 6px; }
+QProgressBar::chunk { background: %21; border-radius: 3px; }
+QToolTip { background: %7; color: white; border: none; padding: 4px 8px; }
+QScrollArea { border: none; }
+)")
+                           .arg(css(palette::pageBackground), navy, pt(17), css(palette::cardBorder),
+                                css(palette::inputFill), css(palette::inputBorder), css(palette::bodyText),
+                                css(palette::accentBlue), css(palette::mutedGrey))
+                           .arg(css(palette::mutedGrey), css(palette::outlinedBorder), pt(15),
+                                QStringLiteral("#E8EEF7"), css(palette::requiredRed), pt(14.5),
+                                css(palette::groupLabel), pt(11), css(palette::secondaryText), pt(14.5))
+                           .arg(css(palette::progressTrack), css(palette::answeredGreen));
+    return theme;
+}

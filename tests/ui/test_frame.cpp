@@ -1,0 +1,188 @@
+// The window frame: the wide-window rule, the content column, the navigation stack with its
+// awaited results, the snack bar, and reaching the shared objects from anywhere.
+
+#include "ui_fixture.h"
+
+#include "ui/app_bar.h"
+#include "ui/content_width.h"
+#include "ui/modal_dialog.h"
+#include "ui/navigator.h"
+#include "ui/page.h"
+#include "ui/snack_bar.h"
+#include "ui/theme.h"
+
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace uifixture;
+
+namespace {
+
+// A page whose body is one content column.
+class ColumnPage : public Page
+{
+public:
+    explicit ColumnPage(HullmarkApp &app)
+        : Page(app)
+        , column(new QWidget)
+    {
+        appBar()->setTitle(QStringLiteral("Column"));
+        auto *body = new QWidget;
+        auto *layout = new QVBoxLayout(body);
+        layout->setContentsMargins(0, 0, 0, 0);
+        column->setMinimumHeight(40);
+        layout->addWidget(new ContentWidth(column));
+        layout->addStretch(1);
+        setBody(body);
+    }
+    QWidget *column;
+};
+
+} // namespace
+
+class TestFrame : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void wideScreen_data();
+    void wideScreen();
+    void contentWidth_data();
+    void contentWidth();
+    void navigationResults();
+    void backButtonAndGuard();
+    void snackBarOneAtATime();
+    void sharedObjectsFromDialogs();
+};
+
+void TestFrame::wideScreen_data()
+{
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("900") << 900.0 << true;
+    QTest::newRow("899.5") << 899.5 << false;
+    QTest::newRow("1280") << 1280.0 << true;
+    QTest::newRow("600") << 600.0 << false;
+}
+
+void TestFrame::wideScreen()
+{
+    QFETCH(qreal, width);
+    QFETCH(bool, wide);
+    QCOMPARE(isWideScreenWidth(width), wide);
+}
+
+void TestFrame::contentWidth_data()
+{
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<int>("columnWidth");
+    QTest::newRow("wide window: 820, centred") << 1200 << 820;
+    QTest::newRow("narrow window: full width") << 600 << 600;
+}
+
+void TestFrame::contentWidth()
+{
+    QFETCH(int, windowWidth);
+    QFETCH(int, columnWidth);
+    UiFixture f;
+    f.open(QSize(windowWidth, 700));
+    auto *page = new ColumnPage(f.app());
+    f.app().navigator().push(page);
+    QVERIFY(waitUntil([&] { return page->column->width() == columnWidth; }));
+    const int left = page->column->mapTo(&f.app(), QPoint(0, 0)).x();
+    QCOMPARE(left, (windowWidth - columnWidth) / 2);
+}
+
+void TestFrame::navigationResults()
+{
+    UiFixture f;
+    f.open();
+    Navigator &nav = f.app().navigator();
+    Page *home = nav.top();
+    auto *first = new ColumnPage(f.app());
+    QFuture<QVariant> firstResult = nav.push(first);
+    auto *second = new ColumnPage(f.app());
+    QFuture<QVariant> secondResult = nav.push(second);
+    QCOMPARE(nav.depth(), 3);
+    QVERIFY(second->appBar()->backButton()->isVisibleTo(second));
+    QVERIFY(!home->appBar()->backButton()->isVisibleTo(home));
+
+    // Popping a page under the top takes the pages above it too.
+    first->leave(QStringLiteral("done"));
+    QCOMPARE(await(firstResult), QVariant(QStringLiteral("done")));
+    QCOMPARE(await(secondResult), QVariant());
+    QCOMPARE(nav.top(), home);
+    QVERIFY(!first->isShown());
+
+    // replace: the old top leaves without a result.
+    auto *third = new ColumnPage(f.app());
+    QFuture<QVariant> thirdResult = nav.push(third);
+    auto *fourth = new ColumnPage(f.app());
+    nav.replace(fourth);
+    QCOMPARE(await(thirdResult), QVariant());
+    QCOMPARE(nav.top(), fourth);
+    QCOMPARE(nav.depth(), 2);
+
+    // The root page is never popped by the back action.
+    nav.back();
+    nav.back();
+    QCOMPARE(nav.top(), home);
+    QCOMPARE(nav.depth(), 1);
+}
+
+void TestFrame::backButtonAndGuard()
+{
+    UiFixture f;
+    f.open();
+    auto *page = new ColumnPage(f.app());
+    QFuture<QVariant> result = f.app().navigator().push(page);
+    QPromise<void> slow;
+    slow.start();
+    bool acted = false;
+    slow.future().then(page, [page, &acted] { acted = page->isShown(); });
+    click(page->appBar()->backButton());
+    QCOMPARE(await(result), QVariant());
+    // A step after an await finds the page gone and does nothing.
+    slow.finish();
+    QTest::qWait(20);
+    QVERIFY(!acted);
+}
+
+void TestFrame::snackBarOneAtATime()
+{
+    UiFixture f;
+    f.open(QSize(1200, 700));
+    SnackBar &bar = f.app().snackBar();
+    f.app().showSnackBar(QStringLiteral("First"));
+    f.app().showSnackBar(QStringLiteral("Second"));
+    QCOMPARE(bar.message(), QStringLiteral("Second"));
+    QVERIFY(bar.isVisible());
+    // At the foot of the window, inside the content column.
+    QVERIFY(bar.geometry().bottom() > f.app().height() - 80);
+    QVERIFY(bar.width() <= maxContentWidth);
+    QVERIFY(waitUntil([&] { return !bar.isVisible(); }, SnackBar::durationMs + 1500));
+    QCOMPARE(bar.message(), QString());
+}
+
+void TestFrame::sharedObjectsFromDialogs()
+{
+    UiFixture f;
+    f.open();
+    auto *page = new ColumnPage(f.app());
+    f.app().navigator().push(page);
+    QFuture<std::optional<bool>> answer
+        = askConfirmation(page->column,
+                          {QStringLiteral("Title"), QStringLiteral("Message"), QStringLiteral("Cancel"),
+                           QStringLiteral("OK"), false});
+    ModalDialog *dialog = waitForDialog();
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(HullmarkApp::of(dialog), &f.app());
+    QCOMPARE(&HullmarkApp::of(dialog)->state(), &f.state);
+    QCOMPARE(&HullmarkApp::of(dialog)->repository(), &f.repository);
+    click(findButton(dialog, QStringLiteral("OK")));
+    QCOMPARE(await(answer), std::optional<bool>(true));
+}
+
+QTEST_MAIN(TestFrame)
+#include "test_frame.moc"

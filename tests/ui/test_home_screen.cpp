@@ -1,0 +1,723 @@
+// The home screen: its lists in every state, the inspection and template actions, importing
+// and exporting template files, and the way into the admin area.
+
+#include "ui_fixture.h"
+
+#include "core/ids.h"
+#include "core/json_writer.h"
+#include "ui/app_bar.h"
+#include "ui/modal_dialog.h"
+#include "ui/navigator.h"
+#include "ui/screens/admin/admin_screen.h"
+#include "ui/screens/home_screen.h"
+#include "ui/snack_bar.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace uifixture;
+
+namespace {
+
+// A template with the header fields "Vessel" and "Date", and the given sections of two topics.
+Template formWith(const QString &name, int sections, bool jobs = false)
+{
+    Template tmpl = smallTemplate(name, jobs);
+    tmpl.sections.clear();
+    for (int s = 0; s < sections; ++s) {
+        SectionDef section = smallTemplate(name).sections.first();
+        section.number = s + 1;
+        tmpl.sections.append(section);
+    }
+    for (const QString &label : {QStringLiteral("Vessel"), QStringLiteral("Date")}) {
+        TopicDef field;
+        field.id = newId();
+        field.label = label;
+        field.type = label == QStringLiteral("Date") ? FieldType::dateRange : FieldType::text;
+        tmpl.initialFields.append(field);
+    }
+    return tmpl;
+}
+
+struct InspectionSpec
+{
+    QString vessel;
+    QString date; // stored range text
+    int answered = 0;
+    int findings = 0;
+    bool completed = false;
+    int sections = 1;
+};
+
+Inspection inspectionOf(const InspectionSpec &spec)
+{
+    Inspection inspection;
+    inspection.id = newId();
+    inspection.tmpl = formWith(QStringLiteral("Hull survey"), spec.sections);
+    inspection.templateId = inspection.tmpl.id;
+    inspection.initialData.insert(inspection.tmpl.initialFields[0].id, spec.vessel);
+    inspection.initialData.insert(inspection.tmpl.initialFields[1].id, spec.date);
+    int answered = 0;
+    for (const SectionDef &section : inspection.tmpl.sections) {
+        for (const TopicDef &topic : section.topics) {
+            if (answered++ < spec.answered)
+                inspection.answerFor(topic.id).value = QStringLiteral("Yes");
+        }
+    }
+    for (int i = 0; i < spec.findings; ++i) {
+        Finding finding;
+        finding.id = newId();
+        finding.title = QStringLiteral("Finding %1").arg(i + 1);
+        inspection.findings.append(finding);
+    }
+    inspection.completed = spec.completed;
+    return inspection;
+}
+
+HomeScreen *home(const UiFixture &f)
+{
+    return qobject_cast<HomeScreen *>(f.app().navigator().top());
+}
+
+QString snack(const UiFixture &f)
+{
+    return f.app().snackBar().message();
+}
+
+bool waitForSnack(const UiFixture &f, const QString &text)
+{
+    return waitUntil([&] { return snack(f) == text; });
+}
+
+// Opens the menu of the first card carrying the button, and chooses the entry.
+void chooseFromMenu(const UiFixture &f, const QString &button, const QString &entry)
+{
+    QAbstractButton *menuButton = findButton(f.top(), button);
+    QVERIFY(menuButton != nullptr);
+    click(menuButton);
+    QVERIFY(chooseMenuEntry(entry));
+}
+
+void answerDialog(const QString &button)
+{
+    ModalDialog *dialog = waitForDialog();
+    QVERIFY(dialog != nullptr);
+    QAbstractButton *b = findButton(dialog, button);
+    QVERIFY2(b != nullptr, qPrintable(button));
+    click(b);
+}
+
+void typeIntoDialog(const QString &text)
+{
+    ModalDialog *dialog = waitForDialog();
+    QVERIFY(dialog != nullptr);
+    QLineEdit *field = dialog->findChild<QLineEdit *>();
+    QVERIFY(field != nullptr);
+    field->selectAll();
+    field->del();
+    QTest::keyClicks(field, text);
+}
+
+// A long press on the title block.
+void longPressTitle(const UiFixture &f)
+{
+    QWidget *title = f.top()->appBar()->titleWidget();
+    QTest::mousePress(title, Qt::LeftButton, Qt::NoModifier, title->rect().center());
+    QTest::qWait(HomeScreen::longPressMs + 150);
+    QTest::mouseRelease(title, Qt::LeftButton, Qt::NoModifier, title->rect().center());
+}
+
+bool adminShown(const UiFixture &f)
+{
+    return qobject_cast<AdminScreen *>(f.top()) != nullptr;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(InspectionSpec)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestHomeScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void inspectionsList_data();
+    void inspectionsList();
+    void inspectionCardProgress();
+    void templatesList_data();
+    void templatesList();
+    void noTemplatesShowsOnlyImport();
+    void deleteInspection_data();
+    void deleteInspection();
+    void deleteTemplate();
+    void importTemplate();
+    void importBadFile_data();
+    void importBadFile();
+    void importDroppedFile();
+    void exportFileName_data();
+    void exportFileName();
+    void exportTemplate();
+    void copyTemplate_data();
+    void copyTemplate();
+    void renameTemplate_data();
+    void renameTemplate();
+    void adminButton_data();
+    void adminButton();
+    void pinEntry_data();
+    void pinEntry();
+    void longPress_data();
+    void longPress();
+    void tabSurvivesRebuild();
+};
+
+void TestHomeScreen::inspectionsList_data()
+{
+    QTest::addColumn<QList<InspectionSpec>>("inspections");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("absent");
+
+    QTest::newRow("none") << QList<InspectionSpec> {}
+                          << QStringList {QStringLiteral("No inspections yet"),
+                                          QStringLiteral("Tap \"New Inspection\" to start one.")}
+                          << QStringList {QStringLiteral("IN PROGRESS"), QStringLiteral("COMPLETED")};
+    QTest::newRow("only completed") << QList<InspectionSpec> {{QStringLiteral("NORDIC STAR"), {}, 2, 0, true}}
+                                    << QStringList {QStringLiteral("COMPLETED"),
+                                                    QStringLiteral("NORDIC STAR"),
+                                                    QStringLiteral("Completed")}
+                                    << QStringList {QStringLiteral("IN PROGRESS"),
+                                                    QStringLiteral("No inspections yet"),
+                                                    QStringLiteral("Draft")};
+    QTest::newRow("both groups") << QList<InspectionSpec> {{QStringLiteral("A"), {}, 0, 0, false},
+                                                           {QStringLiteral("B"), {}, 0, 0, true}}
+                                 << QStringList {QStringLiteral("IN PROGRESS"), QStringLiteral("COMPLETED"),
+                                                 QStringLiteral("Draft"), QStringLiteral("Completed")}
+                                 << QStringList {};
+    QTest::newRow("no vessel: titled by template, no date: name alone")
+        << QList<InspectionSpec> {{QString(), QString(), 0, 0, false}}
+        << QStringList {QStringLiteral("Hull survey"), QStringLiteral("0 of 2 answered")}
+        << QStringList {QStringLiteral("finding(s)")};
+    QTest::newRow("date range and findings")
+        << QList<InspectionSpec> {{QStringLiteral("SEA WIND"), QStringLiteral("2026-03-02|2026-03-04"), 1, 2,
+                                   false}}
+        << QStringList {QStringLiteral("SEA WIND"),
+                        QStringLiteral("Hull survey  -  02 Mar 2026 - 04 Mar 2026"),
+                        QStringLiteral("1 of 2 answered"), QStringLiteral("2 finding(s)")}
+        << QStringList {};
+    QTest::newRow("template without topics")
+        << QList<InspectionSpec> {{QStringLiteral("EMPTY"), {}, 0, 0, false, 0}}
+        << QStringList {QStringLiteral("0 of 0 answered")} << QStringList {};
+}
+
+void TestHomeScreen::inspectionsList()
+{
+    QFETCH(QList<InspectionSpec>, inspections);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, absent);
+    UiFixture f;
+    for (const InspectionSpec &spec : inspections)
+        f.putInspection(inspectionOf(spec));
+    f.open();
+    const QStringList texts = labelTexts(f.top());
+    for (const QString &text : shown)
+        QVERIFY2(texts.contains(text), qPrintable(text + QStringLiteral(" not in ") + texts.join(u'|')));
+    for (const QString &text : absent) {
+        for (const QString &label : texts)
+            QVERIFY2(!label.contains(text), qPrintable(text + QStringLiteral(" shown in ") + label));
+    }
+}
+
+void TestHomeScreen::inspectionCardProgress()
+{
+    UiFixture f;
+    f.putInspection(
+        inspectionOf({QStringLiteral("SEA WIND"), QStringLiteral("2026-03-02|2026-03-04"), 1, 0, false}));
+    f.putInspection(inspectionOf({QStringLiteral("EMPTY"), {}, 0, 0, false, 0}));
+    f.open();
+    const QList<QProgressBar *> bars = f.top()->findChildren<QProgressBar *>();
+    QList<int> values;
+    for (const QProgressBar *bar : bars)
+        values.append(bar->value());
+    std::sort(values.begin(), values.end());
+    QCOMPARE(values, (QList<int> {0, 500}));
+    // The grey line: template name, then the formatted range.
+    bool rangeShown = false;
+    for (const QString &text : labelTexts(f.top()))
+        rangeShown
+            = rangeShown || (text.startsWith(QStringLiteral("Hull survey  -  ")) && text.contains(u'2'));
+    QVERIFY(rangeShown);
+}
+
+void TestHomeScreen::templatesList_data()
+{
+    QTest::addColumn<int>("sections");
+    QTest::addColumn<bool>("jobs");
+    QTest::addColumn<QString>("subtitle");
+    QTest::newRow("jobs on") << 2 << true << QStringLiteral("2 section(s)  -  4 topic(s)  -  Jobs on");
+    QTest::newRow("jobs off") << 1 << false << QStringLiteral("1 section(s)  -  2 topic(s)");
+    QTest::newRow("no sections") << 0 << false << QStringLiteral("0 section(s)  -  0 topic(s)");
+}
+
+void TestHomeScreen::templatesList()
+{
+    QFETCH(int, sections);
+    QFETCH(bool, jobs);
+    QFETCH(QString, subtitle);
+    UiFixture f;
+    f.putTemplate(formWith(QStringLiteral("Tank check"), sections, jobs));
+    f.open();
+    home(f)->setCurrentTab(HomeScreen::templatesTab);
+    QVERIFY(hasLabel(f.top(), QStringLiteral("Tank check")));
+    QVERIFY2(hasLabel(f.top(), subtitle), qPrintable(labelTexts(f.top()).join(u'|')));
+    QAbstractButton *manage = findButton(f.top(), QStringLiteral("Manage"));
+    QVERIFY(manage != nullptr);
+    QCOMPARE(manage->toolTip(), QStringLiteral("Rename, copy, export or delete"));
+    click(manage);
+    QCOMPARE(
+        menuEntries(),
+        (QStringList {QStringLiteral("Start inspection"), QStringLiteral("Rename"), QStringLiteral("Copy"),
+                      QStringLiteral("Export as file"), QStringLiteral("Delete")}));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+}
+
+void TestHomeScreen::noTemplatesShowsOnlyImport()
+{
+    UiFixture f;
+    f.open();
+    await(f.state.deleteTemplate(f.state.templates().first()));
+    QVERIFY(waitUntil([&] { return findButton(f.top(), QStringLiteral("Manage")) == nullptr; }));
+    home(f)->setCurrentTab(HomeScreen::templatesTab);
+    QVERIFY(findButton(f.top(), QStringLiteral("Import a template file")) != nullptr);
+    QVERIFY(hasLabel(f.top(),
+                     QStringLiteral("Templates can be copied per vessel or vessel type, and moved to another "
+                                    "device as a file. Editing a copy never touches the original.")));
+}
+
+void TestHomeScreen::deleteInspection_data()
+{
+    QTest::addColumn<QString>("answer"); // a button, or empty for Escape
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("cancel") << QStringLiteral("Cancel") << false;
+    QTest::newRow("dismissed") << QString() << false;
+    QTest::newRow("confirm") << QStringLiteral("Delete") << true;
+}
+
+void TestHomeScreen::deleteInspection()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, deleted);
+    UiFixture f;
+    const Inspection inspection = inspectionOf({QStringLiteral("NORDIC STAR"), {}, 0, 0, false});
+    f.putInspection(inspection);
+    f.open();
+    chooseFromMenu(f, QStringLiteral("More"), QStringLiteral("Delete"));
+    ModalDialog *dialog = waitForDialog();
+    QVERIFY(dialog != nullptr);
+    QVERIFY(hasLabel(dialog, QStringLiteral("Delete this inspection?")));
+    QVERIFY(hasLabel(dialog,
+                     QStringLiteral("The answers, findings and photos will be removed from this device.")));
+    if (answer.isEmpty())
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else
+        answerDialog(answer);
+    QVERIFY(waitForNoDialog());
+    if (deleted) {
+        QVERIFY(waitUntil([&] { return hasLabel(f.top(), QStringLiteral("No inspections yet")); }));
+        QVERIFY(!f.storage.contains(Repository::inspectionKey(inspection.id)));
+    } else {
+        QTest::qWait(50);
+        QCOMPARE(f.state.inspections().size(), 1);
+        QVERIFY(f.storage.contains(Repository::inspectionKey(inspection.id)));
+    }
+}
+
+void TestHomeScreen::deleteTemplate()
+{
+    UiFixture f;
+    const Template tmpl = formWith(QStringLiteral("Tank check"), 1);
+    f.putTemplate(tmpl);
+    f.open();
+    home(f)->setCurrentTab(HomeScreen::templatesTab);
+    chooseFromMenu(f, QStringLiteral("Manage"), QStringLiteral("Delete"));
+    QVERIFY(hasLabel(waitForDialog(),
+                     QStringLiteral("Inspections already started from it are not affected - each "
+                                    "one keeps its own copy.")));
+    answerDialog(QStringLiteral("Delete"));
+    QVERIFY(waitUntil([&] { return !hasLabel(f.top(), QStringLiteral("Tank check")); }));
+    QVERIFY(!f.storage.contains(Repository::templateKey(tmpl.id)));
+    QCOMPARE(home(f)->currentTab(), int(HomeScreen::templatesTab));
+}
+
+void TestHomeScreen::importTemplate()
+{
+    UiFixture f;
+    f.open();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tank.hmtemplate.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(writeJsonIndented(formWith(QStringLiteral("Imported form"), 1).toJson()));
+    file.close();
+    f.platform.openAnswers = {path};
+    home(f)->setCurrentTab(HomeScreen::templatesTab);
+    click(findButton(f.top(), QStringLiteral("Import a template file")));
+    QVERIFY(waitForSnack(f, QStringLiteral("Imported \"Imported form\"")));
+    QCOMPARE(f.platform.calls.first().filterLabel, QStringLiteral("Template"));
+    QCOMPARE(f.platform.calls.first().extension, QStringLiteral("json"));
+    QVERIFY(waitUntil([&] { return hasLabel(f.top(), QStringLiteral("Imported form")); }));
+    QCOMPARE(f.state.templates().size(), 2);
+
+    // A cancelled dialog shows nothing.
+    f.app().snackBar().hide();
+    click(findButton(f.top(), QStringLiteral("Import a template file")));
+    QTest::qWait(50);
+    QCOMPARE(snack(f), QString());
+    QCOMPARE(f.state.templates().size(), 2);
+}
+
+void TestHomeScreen::importBadFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("errorPart");
+    QTest::newRow("not JSON") << QStringLiteral("text") << QString();
+    QTest::newRow("JSON, not a template") << QStringLiteral("list") << QString();
+    QTest::newRow("200 MB") << QStringLiteral("huge") << QStringLiteral("larger than 20 MB");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("is a folder");
+    QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("gone.json");
+}
+
+void TestHomeScreen::importBadFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, errorPart);
+    UiFixture f;
+    f.open();
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("bad.json"));
+    QFile file(path);
+    if (kind == QStringLiteral("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.json")));
+        path = dir.filePath(QStringLiteral("folder.json"));
+    } else if (kind == QStringLiteral("missing")) {
+        path = dir.filePath(QStringLiteral("gone.json"));
+    } else {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == QStringLiteral("text"))
+            file.write("this is not json {");
+        else if (kind == QStringLiteral("list"))
+            file.write("[1, 2, 3]");
+        else
+            QVERIFY(file.resize(200LL * 1024 * 1024)); // sparse: takes no disk space
+        file.close();
+    }
+    const QStringList keysBefore = f.storage.keys();
+    f.platform.openAnswers = {path};
+    home(f)->setCurrentTab(HomeScreen::templatesTab);
+    click(findButton(f.top(), QStringLiteral("Import a template file")));
+    QVERIFY(waitUntil([&] { return snack(f).startsWith(QStringLiteral("That file could not be read: ")); }));
+    QVERIFY2(snack(f).size() > QStringLiteral("That file could not be read: ").size(), qPrintable(snack(f)));
+    QVERIFY2(snack(f).contains(errorPart), qPrintable(snack(f)));
+    QCOMPARE(f.state.templates().size(), 1);
+    QCOMPARE(f.storage.keys(), keysBefore);
+}
+
+void TestHomeScreen::importDroppedFile()
+{
+    UiFixture f;
+    f.open();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dropped.hmtemplate.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(writeJsonIndented(formWith(QStringLiteral("Dropped form"), 1).toJson()));
+    file.close();
+    HomeScreen *screen = home(f);
+    screen->setCurrentTab(HomeScreen::templatesTab);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(screen, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(screen, &drop);
+    QVERIFY(waitForSnack(f, QStringLiteral("Imported \"Dropped form\"")));
+}
+
+void TestHomeScreen::exportFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("punctuation") << QStringLiteral("Tank/Hold check: rev. 2")
+                                 << QStringLiteral("TankHold check rev 2.hmtemplate.json");
+    QTest::newRow("only punctuation") << QStringLiteral("/:.?*") << QStringLiteral(".hmtemplate.json");
+    QTest::newRow("path") << QStringLiteral("../../etc/passwd")
+                          << QStringLiteral("etcpasswd.hmtemplate.json");
+    QTest::newRow("kept") << QStringLiteral(" A_b-1 ") << QStringLiteral("A_b-1.hmtemplate.json");
+    QTest::newRow("non-ASCII letters dropped")
+        << QStringLiteral("Schiffsprüfung") << QStringLiteral("Schiffsprfung.hmtemplate.json");
+}
+
+void TestHomeScreen::exportFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    QCOMPARE(HomeScreen::exportFileName(name), file);
+}
+
+void TestHomeScreen::exportTemplate()
+{
+    UiFixture f;
+    f.putTemplate(formWith(QStringLiteral("Tank/Hold check: rev. 2"), 1));
+    f.open();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.json"));
+    f.platform.saveAnswers = {path, std::nullopt};
+    home(f)->setCurrentTab(HomeScreen::templatesTab);
+    chooseFromMenu(f, QStringLiteral("Manage"), QStringLiteral("Export as file"));
+    QVERIFY(waitForSnack(f, QStringLiteral("Saved to ") + path));
+    const FakePlatform::Call call = f.platform.calls.first();
+    QCOMPARE(call.suggestedName, QStringLiteral("TankHold check rev 2.hmtemplate.json"));
+    QCOMPARE(call.filterLabel, QStringLiteral("JSON"));
+    QCOMPARE(call.extension, QStringLiteral("json"));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), f.repository.exportTemplateJson(*f.state.templates().first()).toUtf8());
+
+    chooseFromMenu(f, QStringLiteral("Manage"), QStringLiteral("Export as file"));
+    QVERIFY(waitForSnack(f, QStringLiteral("Export cancelled")));
+}
+
+void TestHomeScreen::copyTemplate_data()
+{
+    QTest::addColumn<std::optional<QString>>("typed"); // none: keep the suggestion
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("created");
+    QTest::newRow("suggested name") << std::optional<QString>() << QStringLiteral("Copy")
+                                    << QStringLiteral("Tank check (copy)");
+    QTest::newRow("trimmed") << std::optional<QString>(QStringLiteral("  Tank B  ")) << QStringLiteral("Copy")
+                             << QStringLiteral("Tank B");
+    QTest::newRow("same name as the original") << std::optional<QString>(QStringLiteral("Tank check"))
+                                               << QStringLiteral("Copy") << QStringLiteral("Tank check");
+    QTest::newRow("blank") << std::optional<QString>(QStringLiteral("   ")) << QStringLiteral("Copy")
+                           << QString();
+    QTest::newRow("cancel") << std::optional<QString>() << QStringLiteral("Cancel") << QString();
+}
+
+void TestHomeScreen::copyTemplate()
+{
+    QFETCH(std::optional<QString>, typed);
+    QFETCH(QString, button);
+    QFETCH(QString, created);
+    UiFixture f;
+    f.putTemplate(formWith(QStringLiteral("Tank check"), 1));
+    f.open();
+    home(f)->setCurrentTab(HomeScreen::templatesTab);
+    chooseFromMenu(f, QStringLiteral("Manage"), QStringLiteral("Copy"));
+    ModalDialog *dialog = waitForDialog();
+    QVERIFY(hasLabel(dialog, QStringLiteral("Copy template")));
+    QCOMPARE(textQuestionField(dialog)->text(), QStringLiteral("Tank check (copy)"));
+    if (typed)
+        typeIntoDialog(*typed);
+    answerDialog(button);
+    if (created.isEmpty()) {
+        QTest::qWait(50);
+        QCOMPARE(f.state.templates().size(), 1);
+        return;
+    }
+    QVERIFY(waitForSnack(f, QStringLiteral("Created \"%1\"").arg(created)));
+    QCOMPARE(f.state.templates().size(), 2);
+    int named = 0;
+    for (const auto &t : f.state.templates())
+        named += t->name == created ? 1 : 0;
+    QVERIFY(named >= 1);
+}
+
+void TestHomeScreen::renameTemplate_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("new name") << QStringLiteral(" Hold check ") << QStringLiteral("Save")
+                              << QStringLiteral("Hold check");
+    QTest::newRow("same name") << QStringLiteral("Tank check") << QStringLiteral("Save")
+                               << QStringLiteral("Tank check");
+    QTest::newRow("blank") << QStringLiteral("  ") << QStringLiteral("Save") << QStringLiteral("Tank check");
+    QTest::newRow("cancel") << QStringLiteral("Other") << QStringLiteral("Cancel")
+                            << QStringLiteral("Tank check");
+}
+
+void TestHomeScreen::renameTemplate()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    UiFixture f;
+    const Template tmpl = formWith(QStringLiteral("Tank check"), 1);
+    f.putTemplate(tmpl);
+    f.open();
+    const QByteArray stored = f.storage.file(Repository::templateKey(tmpl.id));
+    home(f)->setCurrentTab(HomeScreen::templatesTab);
+    chooseFromMenu(f, QStringLiteral("Manage"), QStringLiteral("Rename"));
+    QCOMPARE(textQuestionField(waitForDialog())->text(), QStringLiteral("Tank check"));
+    typeIntoDialog(typed);
+    answerDialog(button);
+    QVERIFY(waitForNoDialog());
+    if (name == tmpl.name) {
+        QTest::qWait(50);
+        QCOMPARE(f.storage.file(Repository::templateKey(tmpl.id)), stored);
+    } else {
+        QVERIFY(waitUntil([&] { return hasLabel(f.top(), name); }));
+        QVERIFY(f.storage.file(Repository::templateKey(tmpl.id)).contains(name.toUtf8()));
+    }
+    QCOMPARE(f.state.templates().first()->name, name);
+}
+
+void TestHomeScreen::adminButton_data()
+{
+    QTest::addColumn<bool>("pin");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("gear") << false << false;
+    QTest::newRow("padlock") << true << false;
+    QTest::newRow("hidden") << true << true;
+}
+
+void TestHomeScreen::adminButton()
+{
+    QFETCH(bool, pin);
+    QFETCH(bool, hidden);
+    UiFixture f;
+    f.putSetting(AppState::adminHiddenKey, hidden ? QStringLiteral("true") : QStringLiteral("false"));
+    f.open();
+    if (pin)
+        await(f.state.setAdminPin(QStringLiteral("1234")));
+    QTest::qWait(20);
+    QAbstractButton *button = findButton(f.top(), QStringLiteral("Admin area"));
+    QCOMPARE(button != nullptr, !hidden);
+    if (hidden)
+        return;
+    click(button);
+    if (pin) {
+        QVERIFY(hasLabel(waitForDialog(), QStringLiteral("Admin PIN")));
+        answerDialog(QStringLiteral("Cancel"));
+        QVERIFY(waitForNoDialog());
+        QVERIFY(!adminShown(f));
+    } else {
+        QVERIFY(waitUntil([&] { return adminShown(f); }));
+    }
+}
+
+void TestHomeScreen::pinEntry_data()
+{
+    QTest::addColumn<QStringList>("tries"); // typed, then Enter; the last one decides
+    QTest::addColumn<QString>("finish"); // "" (Enter), "Cancel", "escape"
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("right") << QStringList {QStringLiteral("2468")} << QString() << true;
+    QTest::newRow("wrong, then right")
+        << QStringList {QStringLiteral("1111"), QStringLiteral("2468")} << QString() << true;
+    QTest::newRow("trailing blank") << QStringList {QStringLiteral("2468 ")} << QStringLiteral("Cancel")
+                                    << false;
+    QTest::newRow("dismissed") << QStringList {QStringLiteral("2468")} << QStringLiteral("escape") << false;
+}
+
+void TestHomeScreen::pinEntry()
+{
+    QFETCH(QStringList, tries);
+    QFETCH(QString, finish);
+    QFETCH(bool, opened);
+    UiFixture f;
+    f.open();
+    await(f.state.setAdminPin(QStringLiteral("2468")));
+    QVERIFY(waitUntil([&] { return findButton(f.top(), QStringLiteral("Admin area")) != nullptr; }));
+    click(findButton(f.top(), QStringLiteral("Admin area")));
+    ModalDialog *dialog = waitForDialog();
+    QVERIFY(dialog != nullptr);
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("pinField"));
+    QCOMPARE(field->echoMode(), QLineEdit::Password);
+    QWidget *error = dialog->findChild<QWidget *>(QStringLiteral("pinError"));
+    for (int i = 0; i < tries.size(); ++i) {
+        field->clear();
+        QTest::keyClicks(field, tries[i]);
+        if (i + 1 < tries.size() || finish.isEmpty()) {
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        if (i + 1 < tries.size()) {
+            QVERIFY(waitUntil([&] { return !error->isHidden(); }));
+            QCOMPARE(qobject_cast<QLabel *>(error)->text(), QStringLiteral("Wrong PIN"));
+            QCOMPARE(field->text(), tries[i]); // the typed text stays
+        }
+    }
+    if (finish == QStringLiteral("Cancel")) {
+        // The trailing blank is compared as typed: wrong.
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !error->isHidden(); }));
+        answerDialog(QStringLiteral("Cancel"));
+    } else if (finish == QStringLiteral("escape")) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    }
+    QVERIFY(waitForNoDialog());
+    if (opened)
+        QVERIFY(waitUntil([&] { return adminShown(f); }));
+    else {
+        QTest::qWait(50);
+        QVERIFY(!adminShown(f));
+    }
+}
+
+void TestHomeScreen::longPress_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("pin");
+    QTest::newRow("button shown: nothing") << false << false;
+    QTest::newRow("hidden, no PIN: opens") << true << false;
+    QTest::newRow("hidden, PIN: asks") << true << true;
+}
+
+void TestHomeScreen::longPress()
+{
+    QFETCH(bool, hidden);
+    QFETCH(bool, pin);
+    UiFixture f;
+    f.putSetting(AppState::adminHiddenKey, hidden ? QStringLiteral("true") : QStringLiteral("false"));
+    f.open();
+    if (pin)
+        await(f.state.setAdminPin(QStringLiteral("2468")));
+    QTest::qWait(20);
+    longPressTitle(f);
+    if (!hidden) {
+        QTest::qWait(50);
+        QVERIFY(ModalDialog::current() == nullptr);
+        QVERIFY(!adminShown(f));
+    } else if (!pin) {
+        QVERIFY(waitUntil([&] { return adminShown(f); }));
+    } else {
+        ModalDialog *dialog = waitForDialog();
+        QVERIFY(hasLabel(dialog, QStringLiteral("Admin PIN")));
+        QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("pinField")), QStringLiteral("0000"));
+        answerDialog(QStringLiteral("Open"));
+        QVERIFY(waitUntil([&] { return hasLabel(dialog, QStringLiteral("Wrong PIN")); }));
+        QVERIFY(!adminShown(f));
+        answerDialog(QStringLiteral("Cancel"));
+        QVERIFY(waitForNoDialog());
+        QVERIFY(!adminShown(f));
+    }
+    // A short click opens nothing.
+    click(f.top()->appBar()->titleWidget());
+}
+
+void TestHomeScreen::tabSurvivesRebuild()
+{
+    UiFixture f;
+    f.open();
+    home(f)->setCurrentTab(HomeScreen::templatesTab);
+    await(f.state.newBlankTemplate(QStringLiteral("Another")));
+    QVERIFY(waitUntil([&] { return hasLabel(f.top(), QStringLiteral("Another")); }));
+    QCOMPARE(home(f)->currentTab(), int(HomeScreen::templatesTab));
+    QVERIFY(findButton(f.top(), QStringLiteral("Import a template file")) != nullptr);
+}
+
+QTEST_MAIN(TestHomeScreen)
+#include "test_home_screen.moc"

@@ -1,0 +1,140 @@
+#pragma once
+
+// Shared pieces of the screen tests: the application window over a loaded state in memory,
+// pickers and dialogs that answer in advance, and ways to find and drive widgets.
+
+#include "core/inspection.h"
+#include "core/template.h"
+#include "state/app_state.h"
+#include "state/image_picker.h"
+#include "store/repository.h"
+#include "support/memory_storage.h"
+#include "ui/hullmark_app.h"
+#include "ui/platform.h"
+
+#include <QAbstractButton>
+#include <QDate>
+#include <QLabel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ModalDialog;
+class Page;
+
+namespace uifixture {
+
+// Pickers that record what they were asked and give the prepared answers in order; with no
+// answer left they act as cancelled.
+class FakePlatform : public Platform
+{
+public:
+    struct Call
+    {
+        QString kind; // "open", "save", "date", "time"
+        QString suggestedName;
+        QString filterLabel;
+        QString extension;
+        QDate first;
+        QDate last;
+        QDate initial;
+        QTime initialTime;
+    };
+
+    QList<std::optional<QString>> openAnswers;
+    QList<std::optional<QString>> saveAnswers;
+    QList<std::optional<QDate>> dateAnswers;
+    QList<std::optional<QTime>> timeAnswers;
+    QList<Call> calls;
+
+    QFuture<std::optional<QString>> openFile(QWidget *parent, const QString &filterLabel,
+                                             const QString &extension) override;
+    QFuture<std::optional<QString>> saveFileLocation(QWidget *parent, const QString &suggestedName,
+                                                     const QString &filterLabel,
+                                                     const QString &extension) override;
+    QFuture<std::optional<QDate>> pickDate(QWidget *parent, QDate first, QDate last, QDate initial) override;
+    QFuture<std::optional<QTime>> pickTime(QWidget *parent, QTime initial) override;
+};
+
+// An image picker that gives the prepared paths in order; none left means cancelled.
+class FakeImagePicker : public ImagePicker
+{
+public:
+    QList<std::optional<QString>> answers;
+    QList<PictureSource> asked;
+
+    QFuture<std::optional<QString>> pickImage(PictureSource source, int maxWidth, int maxHeight,
+                                              int jpegQuality) override;
+};
+
+// A small template: one section "General" with two choice topics, optionally jobs on.
+Template smallTemplate(const QString &name, bool jobsEnabled = false);
+
+// The application over a store in memory. Put records in the store, then call open().
+class UiFixture
+{
+public:
+    UiFixture();
+    ~UiFixture();
+
+    testsupport::MemoryStorage storage;
+    Repository repository {storage};
+    AppState state {repository};
+    FakePlatform platform;
+    FakeImagePicker *imagePicker; // owned by the state
+
+    // Stores a record before open().
+    void putTemplate(const Template &tmpl);
+    void putInspection(const Inspection &inspection);
+    void putSetting(const QString &key, const QString &value);
+
+    // Loads the state (an empty store gets one small template, not the built-in form) and
+    // shows the window at the given size.
+    void open(QSize size = QSize(1100, 760));
+    HullmarkApp &app() const { return *m_app; }
+    Page *top() const;
+    // Closes the window (pending saves are flushed).
+    void close();
+
+private:
+    std::unique_ptr<HullmarkApp> m_app;
+};
+
+// Runs the event loop until the condition holds; false after the time is up.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+// Runs the event loop until the future is finished, then gives its result (or rethrows).
+template<typename T> T await(QFuture<T> future, int timeoutMs = 10000)
+{
+    waitUntil([&] { return future.isFinished(); }, timeoutMs);
+    if constexpr (std::is_void_v<T>)
+        future.waitForFinished();
+    else
+        return future.result();
+}
+
+// The dialog shown now (waits for one to appear), or nullptr.
+ModalDialog *waitForDialog(int timeoutMs = 5000);
+// Waits until no dialog is shown.
+bool waitForNoDialog(int timeoutMs = 5000);
+
+// The visible button under root whose text or tool tip is the text (the first one), or nullptr.
+QAbstractButton *findButton(const QWidget *root, const QString &text);
+// Clicks the widget in its middle with the left button.
+void click(QWidget *widget);
+// The texts of every visible label under root, in the order of their creation.
+QStringList labelTexts(const QWidget *root);
+// The first visible label under root whose text is the text, or nullptr.
+QLabel *findLabel(const QWidget *root, const QString &text);
+// Whether a visible label under root shows exactly the text.
+bool hasLabel(const QWidget *root, const QString &text);
+// Chooses the entry of the popup menu shown now whose text is the text; false if none.
+bool chooseMenuEntry(const QString &text, int timeoutMs = 5000);
+// The texts of the popup menu shown now (empty if none).
+QStringList menuEntries(int timeoutMs = 5000);
+
+} // namespace uifixture

@@ -1,0 +1,192 @@
+// Renders the screens built so far, offscreen, over a prepared store in a temporary folder,
+// at a wide and a narrow window size, into PNG files:
+//   hullmark_screenshots [output folder]     (default: ./screenshots)
+
+#include "core/finding.h"
+#include "core/ids.h"
+#include "state/app_state.h"
+#include "store/io_storage.h"
+#include "store/repository.h"
+#include "ui/controls/card.h"
+#include "ui/controls/group_label.h"
+#include "ui/desktop_platform.h"
+#include "ui/hullmark_app.h"
+#include "ui/modal_dialog.h"
+#include "ui/navigator.h"
+#include "ui/page.h"
+#include "ui/screens/admin/admin_screen.h"
+#include "ui/screens/home_screen.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+void spin(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+template<typename T> T wait(QFuture<T> future)
+{
+    while (!future.isFinished())
+        spin(10);
+    if constexpr (std::is_void_v<T>)
+        future.waitForFinished();
+    else
+        return future.result();
+}
+
+// A few inspections of the built form: two in progress, one completed.
+void prepareInspections(AppState &state)
+{
+    std::shared_ptr<Template> form = state.templates().first();
+    for (const auto &tmpl : state.templates()) {
+        if (tmpl->topicCount() > form->topicCount())
+            form = tmpl;
+    }
+    struct Made
+    {
+        QString vessel;
+        QString date;
+        int answered;
+        int findings;
+        bool completed;
+    };
+    const QList<Made> made {
+        {QStringLiteral("NORDIC STAR"), QStringLiteral("2026-11-30|2026-12-02"), 184, 3, false},
+        {QStringLiteral("SEA WIND"), QStringLiteral("2026-12-10|"), 12, 0, false},
+        {QStringLiteral("CAPE ARGUS"), QStringLiteral("2026-10-05|2026-10-06"), 452, 7, true}};
+    for (const Made &m : made) {
+        OrderedMap<QString, QString> header;
+        for (const TopicDef &field : form->initialFields) {
+            if (field.label.compare(QStringLiteral("Vessel"), Qt::CaseInsensitive) == 0)
+                header.insert(field.id, m.vessel);
+            else if (field.label.compare(QStringLiteral("Date"), Qt::CaseInsensitive) == 0)
+                header.insert(field.id, m.date);
+        }
+        std::shared_ptr<Inspection> inspection = wait(state.startInspection(form, header));
+        int count = 0;
+        for (const SectionDef &section : inspection->tmpl.sections) {
+            for (const TopicDef &topic : section.topics) {
+                if (count++ < m.answered)
+                    inspection->answerFor(topic.id).value = topic.options.value(0, QStringLiteral("Yes"));
+            }
+        }
+        for (int i = 0; i < m.findings; ++i) {
+            Finding finding;
+            finding.id = newId();
+            finding.title = QStringLiteral("Finding %1").arg(i + 1);
+            inspection->findings.append(finding);
+        }
+        inspection->completed = m.completed;
+        wait(state.repository().saveInspection(*inspection));
+        state.inspectionChanged();
+    }
+}
+
+// The window, with the dialog shown over it (if any) on a dimmed backdrop.
+QImage render(QWidget *window)
+{
+    QImage image = window->grab().toImage();
+    if (ModalDialog *dialog = ModalDialog::current()) {
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), QColor(0, 0, 0, 90));
+        const QPixmap shot = dialog->grab();
+        painter.drawPixmap((image.width() - shot.width()) / 2, (image.height() - shot.height()) / 2, shot);
+    }
+    return image;
+}
+
+QAbstractButton *buttonNamed(QWidget *root, const QString &text)
+{
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        if ((button->text() == text || button->toolTip() == text) && button->isVisibleTo(root))
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(outDir);
+
+    QTemporaryDir dataDir;
+    IoStorage storage(dataDir.path());
+    Repository repository(storage);
+    AppState state(repository);
+    wait(state.load());
+    prepareInspections(state);
+    DesktopPlatform platform;
+
+    struct Shot
+    {
+        QString name;
+        std::function<void(HullmarkApp &)> setUp;
+    };
+    const QList<Shot> shots {
+        {QStringLiteral("home_inspections"), [](HullmarkApp &) {}},
+        {QStringLiteral("home_templates"),
+         [](HullmarkApp &app) { qobject_cast<HomeScreen *>(app.navigator().top())->setCurrentTab(1); }},
+        {QStringLiteral("home_delete_dialog"),
+         [](HullmarkApp &app) {
+             if (QAbstractButton *more = buttonNamed(app.navigator().top(), QStringLiteral("More")))
+                 more->click();
+             spin(100);
+             if (QWidget *menu = QApplication::activePopupWidget()) {
+                 for (QAction *action : menu->actions()) {
+                     if (action->text() == QStringLiteral("Delete"))
+                         action->trigger();
+                 }
+                 menu->close();
+             }
+         }},
+        {QStringLiteral("admin"), [](HullmarkApp &app) { app.navigator().push(new AdminScreen(app)); }},
+    };
+    const QList<QSize> sizes {QSize(1280, 800), QSize(600, 900)};
+
+    int written = 0;
+    for (const QSize &size : sizes) {
+        for (const Shot &shot : shots) {
+            HullmarkApp window(repository, state, platform);
+            window.resize(size);
+            window.show();
+            spin(150);
+            shot.setUp(window);
+            spin(400);
+            const QString file = QStringLiteral("%1/%2_%3x%4.png")
+                                     .arg(outDir, shot.name)
+                                     .arg(size.width())
+                                     .arg(size.height());
+            if (render(&window).save(file))
+                ++written;
+            else
+                std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+            if (ModalDialog *dialog = ModalDialog::current())
+                dialog->reject();
+            spin(50);
+        }
+    }
+    std::printf("%d screenshots in %s\n", written, qPrintable(QDir(outDir).absolutePath()));
+    return written == shots.size() * sizes.size() ? 0 : 1;
+}
