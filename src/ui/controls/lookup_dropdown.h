@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QComboBox>
+#include <QStringList>
+
+#include <functional>
+
+// A dropdown over a list of texts in the input look. Its entries are the items, plus the
+// value as the last entry when it is not empty and not among them (a stored value that has
+// left the list is still shown). With an empty value nothing is selected and the hint shows.
+// A pick of the user is reported through the callback; the dropdown shows the value it was
+// built with until its owner rebuilds it.
+class LookupDropdown : public QComboBox
+{
+    Q_OBJECT
+public:
+    using OnChange = std::function<void(const QString &)>;
+
+    LookupDropdown(const QString &value, const QStringList &items, OnChange onChange,
+                   const QString &hint = {}, bool enabled = true, QWidget *parent = nullptr);
+
+protected:
+    // The wheel of a mouse passing over the dropdown while scrolling the page changes nothing.
+    void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    OnChange m_onChange;
+};
