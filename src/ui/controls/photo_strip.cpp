@@ -1,0 +1,267 @@
+#include "ui/controls/photo_strip.h"
+
+#include "state/error_text.h"
+#include "state/future_coroutine.h"
+#include "ui/controls/photo_thumb.h"
+#include "ui/hullmark_app.h"
+#include "ui/icons.h"
+#include "ui/modal_dialog.h"
+#include "ui/theme.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPromise>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int thumbSize = 84;
+constexpr int rowHeight = 88;
+constexpr int previewSize = 320;
+
+// A thumbnail that opens the preview: the thumbnail itself, focusable, with a focus ring.
+class ThumbButton : public QAbstractButton
+{
+public:
+    ThumbButton(PhotoThumb *thumb, QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        thumb->setParent(this);
+        setFixedSize(thumb->size());
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette::accentBlue, 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
+};
+
+// The row of thumbnails: 88 high, with a scroll bar below only when the photos do not fit.
+class ThumbRow : public QScrollArea
+{
+public:
+    ThumbRow(QWidget *content, QWidget *parent)
+        : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("photoRow"));
+        setStyleSheet(QStringLiteral("QScrollArea#photoRow, QScrollArea#photoRow > QWidget > QWidget"
+                                     " { background: transparent; }"));
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setWidget(content);
+        setWidgetResizable(false);
+        viewport()->setAutoFillBackground(false);
+        setFixedHeight(rowHeight);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        const bool overflows = widget()->width() > viewport()->width();
+        setFixedHeight(rowHeight + (overflows ? horizontalScrollBar()->sizeHint().height() : 0));
+    }
+};
+
+// The choice of a photo's source, in a sheet at the foot of the window. Choosing a row closes
+// it with that source; closing it in any other way (Escape, a click elsewhere) gives none.
+class SourceSheet : public QFrame
+{
+public:
+    explicit SourceSheet(QWidget *owner)
+        : QFrame(owner, Qt::Popup | Qt::FramelessWindowHint)
+        , m_answer(std::make_shared<QPromise<std::optional<PictureSource>>>())
+    {
+        setObjectName(PhotoStrip::sourceSheetName);
+        setAttribute(Qt::WA_DeleteOnClose);
+        setStyleSheet(
+            QStringLiteral("QFrame#%1 { background: white; border: 1px solid %2;"
+                           " border-top-left-radius: 16px; border-top-right-radius: 16px; }"
+                           "QFrame#%1 QPushButton { text-align: left; background: transparent;"
+                           " color: %3; border: none; border-radius: 0; padding: 14px 24px; }"
+                           "QFrame#%1 QPushButton:hover, QFrame#%1 QPushButton:focus"
+                           " { background: rgba(27, 58, 107, 14); }")
+                .arg(PhotoStrip::sourceSheetName, palette::cardBorder.name(), palette::bodyText.name()));
+        auto *rows = new QVBoxLayout(this);
+        rows->setContentsMargins(0, 12, 0, 16);
+        rows->setSpacing(0);
+        addRow(Icon::camera, QStringLiteral("Take a photo"), PictureSource::camera);
+        addRow(Icon::photoLibrary, QStringLiteral("Choose from gallery"), PictureSource::gallery);
+        m_answer->start();
+    }
+
+    ~SourceSheet() override { finish(); }
+
+    QFuture<std::optional<PictureSource>> ask()
+    {
+        const QWidget *window = parentWidget()->window();
+        const int width = std::min(window->width(), maxContentWidth);
+        const int height = sizeHint().height();
+        const QPoint topLeft
+            = window->mapToGlobal(QPoint((window->width() - width) / 2, window->height() - height));
+        setGeometry(QRect(topLeft, QSize(width, height)));
+        show();
+        return m_answer->future();
+    }
+
+protected:
+    void hideEvent(QHideEvent *event) override
+    {
+        QFrame::hideEvent(event);
+        // Answered once the sheet has finished closing, not inside its own event.
+        QMetaObject::invokeMethod(
+            this, [this] { finish(); }, Qt::QueuedConnection);
+    }
+
+private:
+    void addRow(Icon icon, const QString &text, PictureSource source)
+    {
+        auto *row = new QPushButton(makeIcon(icon, palette::labelText), text, this);
+        row->setIconSize(QSize(24, 24));
+        row->setFont(appFont(15));
+        row->setCursor(Qt::PointingHandCursor);
+        row->setAutoDefault(false);
+        connect(row, &QPushButton::clicked, this, [this, source] {
+            m_choice = source;
+            close();
+        });
+        layout()->addWidget(row);
+    }
+
+    void finish()
+    {
+        if (m_answer->future().isFinished())
+            return;
+        m_answer->addResult(m_choice);
+        m_answer->finish();
+    }
+
+    std::shared_ptr<QPromise<std::optional<PictureSource>>> m_answer;
+    std::optional<PictureSource> m_choice;
+};
+
+} // namespace
+
+PhotoStrip::PhotoStrip(Repository &repository, const QStringList &photoIds, OnAdd onAdd, OnRemove onRemove,
+                       const QString &label, QWidget *parent)
+    : QWidget(parent)
+    , m_repository(repository)
+    , m_onAdd(std::move(onAdd))
+    , m_onRemove(std::move(onRemove))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    const QString title
+        = photoIds.isEmpty() ? label : QStringLiteral("%1 (%2)").arg(label).arg(photoIds.size());
+    auto *titleLabel = new QLabel(title, this);
+    titleLabel->setFont(appFont(12.5, 600));
+    titleLabel->setStyleSheet(QStringLiteral("color: #5A6675;"));
+    heading->addWidget(titleLabel, 1);
+    auto *add
+        = new QPushButton(makeIcon(Icon::addPhoto, palette::brandNavy), QStringLiteral("Add photo"), this);
+    setRole(add, role::text);
+    add->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 8px; }"));
+    add->setIconSize(QSize(18, 18));
+    add->setCursor(Qt::PointingHandCursor);
+    add->setAutoDefault(false);
+    connect(add, &QPushButton::clicked, this, [this] { pick(); });
+    heading->addWidget(add);
+    column->addLayout(heading);
+
+    if (photoIds.isEmpty())
+        return;
+    auto *content = new QWidget;
+    auto *thumbs = new QHBoxLayout(content);
+    thumbs->setContentsMargins(0, (rowHeight - thumbSize) / 2, 0, (rowHeight - thumbSize) / 2);
+    thumbs->setSpacing(8);
+    for (int i = 0; i < photoIds.size(); ++i) {
+        const QString &id = photoIds.at(i);
+        auto *button
+            = new ThumbButton(new PhotoThumb(repository, id, thumbSize, PhotoThumb::Fit::cover), content);
+        button->setAccessibleName(QStringLiteral("Photo %1 of %2").arg(i + 1).arg(photoIds.size()));
+        connect(button, &QAbstractButton::clicked, this, [this, id] { preview(id); });
+        thumbs->addWidget(button);
+    }
+    content->adjustSize();
+    column->addWidget(new ThumbRow(content, this));
+}
+
+QFuture<void> PhotoStrip::pick()
+{
+    auto *sheet = new SourceSheet(this);
+    // Each step resumes only while the strip exists.
+    const std::optional<PictureSource> source = co_await sheet->ask();
+    if (!source || !m_onAdd)
+        co_return;
+    const OnAdd onAdd = m_onAdd;
+    std::exception_ptr error;
+    try {
+        co_await onAdd(*source);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error)
+        reportFailure(QStringLiteral("Could not add the photo"), error);
+}
+
+QFuture<void> PhotoStrip::preview(QString photoId)
+{
+    auto *dialog = new ModalDialog(this, QString());
+    // The preview has no heading.
+    if (auto *heading = dialog->findChild<QLabel *>(QStringLiteral("dialogTitle")))
+        heading->hide();
+    auto *frame = new QWidget(dialog);
+    auto *around = new QVBoxLayout(frame);
+    around->setContentsMargins(8, 8, 8, 8);
+    around->addWidget(new PhotoThumb(m_repository, photoId, previewSize, PhotoThumb::Fit::contain), 0,
+                      Qt::AlignCenter);
+    dialog->content()->addWidget(frame);
+
+    QPushButton *remove = dialog->addButton(QStringLiteral("Remove"), role::danger);
+    remove->setIcon(makeIcon(Icon::deleteBin, palette::requiredRed));
+    remove->setIconSize(QSize(18, 18));
+    QPushButton *close = dialog->addButton(QStringLiteral("Close"), role::text);
+    connect(remove, &QPushButton::clicked, dialog, [dialog] { dialog->finishWith(true); });
+    connect(close, &QPushButton::clicked, dialog, [dialog] { dialog->finishWith(false); });
+
+    // The answer arrives once the dialog has closed; only then is the photo removed.
+    const QVariant answer = co_await dialog->ask();
+    if (!answer.toBool() || !m_onRemove)
+        co_return;
+    const OnRemove onRemove = m_onRemove;
+    std::exception_ptr error;
+    try {
+        co_await onRemove(photoId);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error)
+        reportFailure(QStringLiteral("Could not remove the photo"), error);
+}
+
+void PhotoStrip::reportFailure(const QString &what, const std::exception_ptr &error)
+{
+    if (HullmarkApp *app = HullmarkApp::of(this))
+        app->showSnackBar(QStringLiteral("%1: %2").arg(what, errorText(error)));
+}

@@ -1,0 +1,337 @@
+// The photo strip: its heading and thumbnails, adding through the source sheet, the preview
+// with its removal, and thumbnails of stored and missing photos.
+
+#include "ui_fixture.h"
+
+#include "core/ids.h"
+#include "store/store_error.h"
+#include "ui/controls/photo_strip.h"
+#include "ui/controls/photo_thumb.h"
+#include "ui/modal_dialog.h"
+#include "ui/navigator.h"
+#include "ui/page.h"
+#include "ui/snack_bar.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QPromise>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace uifixture;
+
+Q_DECLARE_METATYPE(std::optional<PictureSource>)
+Q_DECLARE_METATYPE(PhotoThumb::Fit)
+
+namespace {
+
+class HostPage : public Page
+{
+public:
+    explicit HostPage(HullmarkApp &app)
+        : Page(app)
+    { }
+
+    void show(QWidget *widget)
+    {
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->addWidget(widget);
+        column->addStretch(1);
+        setBody(body);
+        waitUntil([body] { return body->isVisible(); });
+    }
+};
+
+const QColor photoColour(0x20, 0x80, 0xC0);
+
+// A small JPEG of one colour, wider than high.
+QByteArray jpeg(QSize size = QSize(64, 48))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(photoColour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 95);
+    return bytes;
+}
+
+QWidget *sourceSheet()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == PhotoStrip::sourceSheetName && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+bool settled(const PhotoThumb *thumb)
+{
+    return thumb->look() != PhotoThumb::Look::loading;
+}
+
+} // namespace
+
+class TestPhotoStrip : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void heading_data();
+    void heading();
+    void addPhoto_data();
+    void addPhoto();
+    void failedAddShowsMessage();
+    void preview_data();
+    void preview();
+    void storedAndMissingPhotos();
+    void decodeSizes_data();
+    void decodeSizes();
+
+private:
+    PhotoStrip *strip(const QStringList &ids);
+
+    UiFixture m_fixture;
+    HostPage *m_page = nullptr;
+    QString m_storedId;
+    QList<PictureSource> m_added;
+    QStringList m_removed;
+    bool m_dialogOpenAtRemoval = false;
+    std::function<QFuture<void>(PictureSource)> m_onAdd;
+    std::function<QFuture<void>(const QString &)> m_onRemove;
+};
+
+void TestPhotoStrip::initTestCase()
+{
+    m_fixture.open(QSize(900, 700));
+    m_page = new HostPage(m_fixture.app());
+    m_fixture.app().navigator().push(m_page);
+    QVERIFY(waitUntil([this] { return m_fixture.top() == m_page; }));
+    m_storedId = await(m_fixture.repository.savePhoto(jpeg()));
+}
+
+void TestPhotoStrip::cleanup()
+{
+    m_fixture.app().snackBar().hide();
+}
+
+PhotoStrip *TestPhotoStrip::strip(const QStringList &ids)
+{
+    m_added.clear();
+    m_removed.clear();
+    m_dialogOpenAtRemoval = false;
+    m_onAdd = [this](PictureSource source) {
+        m_added.append(source);
+        return QtFuture::makeReadyFuture();
+    };
+    m_onRemove = [this](const QString &id) {
+        m_dialogOpenAtRemoval = ModalDialog::current() != nullptr;
+        m_removed.append(id);
+        return QtFuture::makeReadyFuture();
+    };
+    auto *photos = new PhotoStrip(
+        m_fixture.repository, ids, [this](PictureSource source) { return m_onAdd(source); },
+        [this](const QString &id) { return m_onRemove(id); });
+    m_page->show(photos);
+    return photos;
+}
+
+void TestPhotoStrip::heading_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("none") << 0 << QStringLiteral("Photos");
+    QTest::newRow("one") << 1 << QStringLiteral("Photos (1)");
+    QTest::newRow("three") << 3 << QStringLiteral("Photos (3)");
+}
+
+void TestPhotoStrip::heading()
+{
+    QFETCH(int, count);
+    QFETCH(QString, heading);
+
+    QStringList ids;
+    for (int i = 0; i < count; ++i)
+        ids.append(i == 0 ? m_storedId : newId());
+    PhotoStrip *photos = strip(ids);
+    QVERIFY(hasLabel(photos, heading));
+    QVERIFY(findButton(photos, QStringLiteral("Add photo")) != nullptr);
+
+    // The thumbnails, in list order, in a row only when there are photos.
+    const QList<PhotoThumb *> thumbs = photos->findChildren<PhotoThumb *>();
+    QStringList shown;
+    for (const PhotoThumb *thumb : thumbs) {
+        QCOMPARE(thumb->size(), QSize(84, 84));
+        shown.append(thumb->photoId());
+    }
+    QCOMPARE(shown, ids);
+    QCOMPARE(photos->findChildren<QScrollArea *>().size(), count == 0 ? 0 : 1);
+}
+
+void TestPhotoStrip::addPhoto_data()
+{
+    QTest::addColumn<QString>("row"); // empty: the sheet is dismissed
+    QTest::addColumn<std::optional<PictureSource>>("source");
+    QTest::newRow("camera") << QStringLiteral("Take a photo")
+                            << std::optional<PictureSource>(PictureSource::camera);
+    QTest::newRow("gallery") << QStringLiteral("Choose from gallery")
+                             << std::optional<PictureSource>(PictureSource::gallery);
+    QTest::newRow("dismissed") << QString() << std::optional<PictureSource>();
+}
+
+void TestPhotoStrip::addPhoto()
+{
+    QFETCH(QString, row);
+    QFETCH(std::optional<PictureSource>, source);
+
+    PhotoStrip *photos = strip({});
+    click(findButton(photos, QStringLiteral("Add photo")));
+    QVERIFY(waitUntil([] { return sourceSheet() != nullptr; }));
+    QWidget *sheet = sourceSheet();
+    // The sheet lies along the foot of the window.
+    const QRect window = m_fixture.app().geometry();
+    QCOMPARE(sheet->geometry().bottom(), window.bottom());
+    QVERIFY(findButton(sheet, QStringLiteral("Take a photo")) != nullptr);
+    QVERIFY(findButton(sheet, QStringLiteral("Choose from gallery")) != nullptr);
+
+    if (row.isEmpty())
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    else
+        click(findButton(sheet, row));
+    QVERIFY(waitUntil([] { return sourceSheet() == nullptr; }));
+    QTest::qWait(20);
+    QCOMPARE(m_added, source ? QList<PictureSource>({*source}) : QList<PictureSource>());
+    QCOMPARE(m_fixture.app().snackBar().message(), QString());
+}
+
+void TestPhotoStrip::failedAddShowsMessage()
+{
+    PhotoStrip *photos = strip({});
+    QPromise<void> adding;
+    m_onAdd = [this, &adding](PictureSource source) {
+        m_added.append(source);
+        adding.start();
+        return adding.future();
+    };
+    click(findButton(photos, QStringLiteral("Add photo")));
+    QVERIFY(waitUntil([] { return sourceSheet() != nullptr; }));
+    click(findButton(sourceSheet(), QStringLiteral("Choose from gallery")));
+    QVERIFY(waitUntil([this] { return !m_added.isEmpty(); }));
+
+    adding.setException(std::make_exception_ptr(StoreError(QStringLiteral("The disk is full."))));
+    adding.finish();
+    QVERIFY(waitUntil([this] { return !m_fixture.app().snackBar().message().isEmpty(); }));
+    QCOMPARE(m_fixture.app().snackBar().message(),
+             QStringLiteral("Could not add the photo: The disk is full."));
+}
+
+void TestPhotoStrip::preview_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("removes");
+    QTest::addColumn<QString>("failure"); // of the removal; empty: none
+    QTest::newRow("remove") << QStringLiteral("Remove") << true << QString();
+    QTest::newRow("close") << QStringLiteral("Close") << false << QString();
+    QTest::newRow("failed removal") << QStringLiteral("Remove") << true << QStringLiteral("No access.");
+}
+
+void TestPhotoStrip::preview()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, removes);
+    QFETCH(QString, failure);
+
+    const QString missingId = newId();
+    PhotoStrip *photos = strip({missingId, m_storedId});
+    if (!failure.isEmpty()) {
+        m_onRemove = [this, failure](const QString &id) {
+            m_removed.append(id);
+            return QtFuture::makeExceptionalFuture(std::make_exception_ptr(StoreError(failure)));
+        };
+    }
+    PhotoThumb *thumb = photos->findChildren<PhotoThumb *>().at(1);
+    click(thumb->parentWidget());
+    ModalDialog *dialog = waitForDialog();
+    QVERIFY(dialog != nullptr);
+    const QList<PhotoThumb *> shown = dialog->findChildren<PhotoThumb *>();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.constFirst()->photoId(), m_storedId);
+    QCOMPARE(shown.constFirst()->size(), QSize(320, 320));
+    QVERIFY(waitUntil([&shown] { return settled(shown.constFirst()); }));
+    QCOMPARE(shown.constFirst()->look(), PhotoThumb::Look::photo);
+
+    click(findButton(dialog, button));
+    QVERIFY(waitForNoDialog());
+    QTest::qWait(20);
+    QCOMPARE(m_removed, removes ? QStringList({m_storedId}) : QStringList());
+    QVERIFY(!m_dialogOpenAtRemoval);
+    if (failure.isEmpty()) {
+        QCOMPARE(m_fixture.app().snackBar().message(), QString());
+    } else {
+        QVERIFY(waitUntil([this] { return !m_fixture.app().snackBar().message().isEmpty(); }));
+        QCOMPARE(m_fixture.app().snackBar().message(),
+                 QStringLiteral("Could not remove the photo: No access."));
+        m_fixture.app().snackBar().hide();
+    }
+}
+
+void TestPhotoStrip::storedAndMissingPhotos()
+{
+    PhotoStrip *photos = strip({newId(), m_storedId});
+    const QList<PhotoThumb *> thumbs = photos->findChildren<PhotoThumb *>();
+    PhotoThumb *missing = thumbs.at(0);
+    PhotoThumb *stored = thumbs.at(1);
+    QVERIFY(waitUntil([&] { return settled(missing) && settled(stored); }));
+
+    // A photo not in the store shows the missing mark, not an indicator that never ends.
+    QCOMPARE(missing->look(), PhotoThumb::Look::missing);
+    QCOMPARE(missing->toolTip(), QStringLiteral("Photo missing"));
+    const QImage missingImage = missing->grab().toImage();
+    QCOMPARE(missingImage.pixelColor(4, 42), QColor(0xED, 0xF1, 0xF6));
+
+    // A stored photo fills its square; the corners are rounded off.
+    QCOMPARE(stored->look(), PhotoThumb::Look::photo);
+    QVERIFY(stored->toolTip().isEmpty());
+    const QImage image = stored->grab().toImage();
+    const QColor middle = image.pixelColor(42, 42);
+    QVERIFY2(std::abs(middle.red() - photoColour.red()) < 8
+                 && std::abs(middle.blue() - photoColour.blue()) < 8,
+             qPrintable(middle.name()));
+    QVERIFY(image.pixelColor(0, 0) != middle);
+    QVERIFY(image.pixelColor(42, 1) == middle
+            || std::abs(image.pixelColor(42, 1).blue() - middle.blue()) < 8);
+}
+
+void TestPhotoStrip::decodeSizes_data()
+{
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<PhotoThumb::Fit>("fit");
+    QTest::addColumn<QSize>("decoded");
+    QTest::newRow("cover crops to the square")
+        << QSize(640, 480) << 84 << PhotoThumb::Fit::cover << QSize(84, 84);
+    QTest::newRow("contain keeps the whole photo")
+        << QSize(640, 480) << 320 << PhotoThumb::Fit::contain << QSize(320, 240);
+    QTest::newRow("tall contain") << QSize(300, 600) << 320 << PhotoThumb::Fit::contain << QSize(160, 320);
+    QTest::newRow("small photo, cover") << QSize(40, 20) << 84 << PhotoThumb::Fit::cover << QSize(84, 84);
+}
+
+void TestPhotoStrip::decodeSizes()
+{
+    QFETCH(QSize, photo);
+    QFETCH(int, side);
+    QFETCH(PhotoThumb::Fit, fit);
+    QFETCH(QSize, decoded);
+    QCOMPARE(PhotoThumb::decode(jpeg(photo), side, fit).size(), decoded);
+    QVERIFY(PhotoThumb::decode(QByteArrayLiteral("not an image"), side, fit).isNull());
+}
+
+QTEST_MAIN(TestPhotoStrip)
+#include "test_photo_strip.moc"
