@@ -18,11 +18,14 @@
 #include "ui/theme.h"
 
 #include <QAbstractItemView>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using namespace uifixture;
 
@@ -113,9 +116,11 @@ private Q_SLOTS:
     void choiceTaps();
     void choiceColours_data();
     void choiceColours();
+    void choiceLookChangeAcrossRebuild();
     void dateFieldBounds_data();
     void dateFieldBounds();
     void dateFieldClearAndCancel();
+    void pickerAnswerAfterFieldIsGone();
     void dateTimeField_data();
     void dateTimeField();
     void dateRangeDisplay();
@@ -301,6 +306,38 @@ void TestControls::choiceColours()
     QCOMPARE(other->x() - (chip->x() + chip->width()), 8);
 }
 
+void TestControls::choiceLookChangeAcrossRebuild()
+{
+    // The owner rebuilds the row after a tap, as a page does; the new row plays the change of
+    // look and ends in the look of the new value.
+    const QStringList options {QStringLiteral("Yes"), QStringLiteral("No")};
+    std::function<void(const QString &)> rebuild;
+    rebuild = [this, &options, &rebuild](const QString &value) {
+        QTimer::singleShot(0, m_page, [this, &options, &rebuild, value] {
+            m_page->show({new ChoiceButtons(options, value, rebuild)});
+        });
+    };
+    auto *first = new ChoiceButtons(options, QStringLiteral("Yes"), rebuild);
+    m_page->show({first});
+    QElapsedTimer sinceTap;
+    sinceTap.start();
+    click(first->chips().at(1));
+
+    ChoiceButtons *second = nullptr;
+    QVERIFY(waitUntil([&] {
+        second = m_page->body()->findChild<ChoiceButtons *>();
+        return second != nullptr && second != first && second->isVisible();
+    }));
+    QAbstractButton *no = second->chips().at(1);
+    const bool animating = !no->findChildren<QVariantAnimation *>().isEmpty();
+    QVERIFY(animating || sinceTap.elapsed() > themeAnimationMs / 2);
+    QVERIFY(waitUntil([no] { return no->findChildren<QVariantAnimation *>().isEmpty(); }));
+    QVERIFY(no->isChecked());
+    QVERIFY(near(pixel(no, QPoint(6, no->height() / 2)), palette::requiredRed));
+    QAbstractButton *yes = second->chips().at(0);
+    QVERIFY(near(pixel(yes, QPoint(6, yes->height() / 2)), palette::inputFill));
+}
+
 void TestControls::dateFieldBounds_data()
 {
     QTest::addColumn<std::optional<QDate>>("value");
@@ -385,6 +422,25 @@ void TestControls::dateFieldClearAndCancel()
     QTest::keyClick(empty, Qt::Key_Space);
     QVERIFY(waitUntil([&changes] { return changes.calls.size() == 2; }));
     QCOMPARE(changes.calls.constLast(), std::optional<QDate>(QDate(2024, 1, 2)));
+}
+
+void TestControls::pickerAnswerAfterFieldIsGone()
+{
+    // The page rebuilt while the picker was open: its answer goes nowhere.
+    Recorder<std::optional<QDate>> dates;
+    Recorder<std::optional<DateTime>> dateTimes;
+    auto *date = new DateField(std::nullopt, dates.callback());
+    auto *dateTime = new DateTimeField(std::nullopt, dateTimes.callback());
+    m_page->show({date, dateTime});
+    m_fixture.platform.dateAnswers = {QDate(2024, 1, 1), QDate(2024, 1, 2)};
+    m_fixture.platform.timeAnswers = {QTime(10, 0)};
+    click(date);
+    click(dateTime);
+    delete date;
+    delete dateTime;
+    QTest::qWait(50);
+    QVERIFY(dates.calls.isEmpty());
+    QVERIFY(dateTimes.calls.isEmpty());
 }
 
 void TestControls::dateTimeField_data()

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QPointer>
 #include <QPromise>
 #include <QScrollArea>
 #include <QTest>
@@ -88,7 +89,9 @@ private Q_SLOTS:
     void heading();
     void addPhoto_data();
     void addPhoto();
-    void failedAddShowsMessage();
+    void failedAdd_data();
+    void failedAdd();
+    void thumbGoneWhileLoading();
     void preview_data();
     void preview();
     void storedAndMissingPhotos();
@@ -211,8 +214,17 @@ void TestPhotoStrip::addPhoto()
     QCOMPARE(m_fixture.app().snackBar().message(), QString());
 }
 
-void TestPhotoStrip::failedAddShowsMessage()
+void TestPhotoStrip::failedAdd_data()
 {
+    QTest::addColumn<bool>("stripGone");
+    QTest::newRow("strip still shown: message") << false;
+    QTest::newRow("strip rebuilt meanwhile: nothing") << true;
+}
+
+void TestPhotoStrip::failedAdd()
+{
+    QFETCH(bool, stripGone);
+
     PhotoStrip *photos = strip({});
     QPromise<void> adding;
     m_onAdd = [this, &adding](PictureSource source) {
@@ -224,12 +236,31 @@ void TestPhotoStrip::failedAddShowsMessage()
     QVERIFY(waitUntil([] { return sourceSheet() != nullptr; }));
     click(findButton(sourceSheet(), QStringLiteral("Choose from gallery")));
     QVERIFY(waitUntil([this] { return !m_added.isEmpty(); }));
+    QCOMPARE(m_added, QList<PictureSource>({PictureSource::gallery}));
 
+    if (stripGone) {
+        QPointer<PhotoStrip> gone(photos);
+        m_page->show(new QWidget);
+        QVERIFY(waitUntil([&gone] { return gone.isNull(); }));
+    }
     adding.setException(std::make_exception_ptr(StoreError(QStringLiteral("The disk is full."))));
     adding.finish();
+    if (stripGone) {
+        QTest::qWait(50);
+        QCOMPARE(m_fixture.app().snackBar().message(), QString());
+        return;
+    }
     QVERIFY(waitUntil([this] { return !m_fixture.app().snackBar().message().isEmpty(); }));
     QCOMPARE(m_fixture.app().snackBar().message(),
              QStringLiteral("Could not add the photo: The disk is full."));
+}
+
+void TestPhotoStrip::thumbGoneWhileLoading()
+{
+    // Thumbnails of a page rebuilt before their photos are decoded go without a trace.
+    for (int i = 0; i < 4; ++i)
+        delete new PhotoThumb(m_fixture.repository, i % 2 ? m_storedId : newId(), 84, PhotoThumb::Fit::cover);
+    QTest::qWait(100);
 }
 
 void TestPhotoStrip::preview_data()

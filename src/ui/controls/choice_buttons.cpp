@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVariantAnimation>
+#include <QtMath>
 
 namespace {
 
@@ -69,7 +70,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const int textWidth = fontMetrics().horizontalAdvance(text());
+        const int textWidth = qCeil(QFontMetricsF(font()).horizontalAdvance(text()));
         return QSize(std::max(chipMinWidth, textWidth + 2 * chipPadding), chipHeight);
     }
     QSize minimumSizeHint() const override { return QSize(chipMinWidth, chipHeight); }
@@ -110,9 +111,11 @@ protected:
         }
         painter.setPen(mix(palette::labelText, Qt::white, m_look));
         painter.setFont(font());
+        // Only a label wider than the whole row is shortened.
         const QRect textBox = rect().adjusted(chipPadding, 0, -chipPadding, 0);
-        painter.drawText(textBox, Qt::AlignCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
+        const bool fits = QFontMetricsF(font()).horizontalAdvance(text()) <= textBox.width() + 1;
+        painter.drawText(rect(), Qt::AlignCenter,
+                         fits ? text() : fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
     }
 
 private:
