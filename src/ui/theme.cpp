@@ -122,6 +122,13 @@ QProgressBar { background: %20; border: none; border-radius: 3px; max-height: 6p
 QProgressBar::chunk { background: %21; border-radius: 3px; }
 QToolTip { background: %7; color: white; border: none; padding: 4px 8px; }
 QScrollArea { border: none; }
+QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
+QScrollBar::handle:vertical { background: #C5CDD8; border-radius: 3px; min-height: 32px; }
+QScrollBar::handle:vertical:hover { background: #A9B4C2; }
+QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }
+QScrollBar::handle:horizontal { background: #C5CDD8; border-radius: 3px; min-width: 32px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 )")
                            .arg(css(palette::pageBackground), navy, pt(17), css(palette::cardBorder),
                                 css(palette::inputFill), css(palette::inputBorder), css(palette::bodyText),

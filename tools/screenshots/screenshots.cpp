@@ -7,8 +7,19 @@
 #include "state/app_state.h"
 #include "store/io_storage.h"
 #include "store/repository.h"
+#include "ui/app_bar.h"
+#include "ui/content_width.h"
 #include "ui/controls/card.h"
+#include "ui/controls/choice_buttons.h"
+#include "ui/controls/date_field.h"
+#include "ui/controls/date_range_field.h"
+#include "ui/controls/date_time_field.h"
 #include "ui/controls/group_label.h"
+#include "ui/controls/labeled_field.h"
+#include "ui/controls/lookup_dropdown.h"
+#include "ui/controls/photo_strip.h"
+#include "ui/controls/status_legend.h"
+#include "ui/controls/validation_notice.h"
 #include "ui/desktop_platform.h"
 #include "ui/hullmark_app.h"
 #include "ui/modal_dialog.h"
@@ -19,12 +30,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFuture>
+#include <QImage>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QVBoxLayout>
 
 #include <cstdio>
 #include <functional>
@@ -121,6 +136,76 @@ QAbstractButton *buttonNamed(QWidget *root, const QString &text)
     return nullptr;
 }
 
+// Every shared form control, as the topic card and the editors show them.
+class ControlsPage : public Page
+{
+public:
+    ControlsPage(HullmarkApp &app, const QStringList &photoIds)
+        : Page(app)
+    {
+        appBar()->setTitle(QStringLiteral("Controls"));
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        layout->setContentsMargins(16, 12, 16, 24);
+        auto *card = new Card;
+        QVBoxLayout *c = card->content();
+        const auto ignore = [](const auto &) {};
+        c->addWidget(
+            new LabeledField(QStringLiteral("Vessel type"),
+                             new LookupDropdown(QStringLiteral("Bulk carrier"),
+                                                {QStringLiteral("Tanker"), QStringLiteral("Container")},
+                                                ignore, QStringLiteral("Select")),
+                             true));
+        c->addWidget(new LabeledField(QStringLiteral("Flag"),
+                                      new LookupDropdown(QString(), {QStringLiteral("Malta")}, ignore,
+                                                         QStringLiteral("Select a flag"))));
+        c->addWidget(new LabeledField(QStringLiteral("Date"),
+                                      new DateRangeField(QStringLiteral("2026-12-01|"), ignore)));
+        c->addWidget(new LabeledField(QStringLiteral("Arrival"), new DateField(QDate(2026, 12, 15), ignore)));
+        c->addWidget(
+            new LabeledField(QStringLiteral("Last drill"),
+                             new DateTimeField(std::nullopt, ignore, QStringLiteral("Pick date and time"))));
+        c->addWidget(new LabeledField(
+            QStringLiteral("Lifeboats in good order?"),
+            new ChoiceButtons({QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("N/A")},
+                              QStringLiteral("No"), ignore),
+            true));
+        c->addWidget(new ValidationNotice({QStringLiteral("Remarks are required for this answer."),
+                                           QStringLiteral("Add at least one photo.")}));
+        c->addWidget(new PhotoStrip(
+            app.repository(), photoIds, [](PictureSource) { return QtFuture::makeReadyFuture(); },
+            [](const QString &) { return QtFuture::makeReadyFuture(); }));
+        layout->addWidget(card);
+        layout->addWidget(new StatusLegend);
+        layout->addStretch(1);
+        auto *area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setWidget(new ContentWidth(column));
+        setBody(area);
+    }
+};
+
+// Two small photos in the store, and the id of one that is missing.
+QStringList preparePhotos(Repository &repository)
+{
+    QStringList ids;
+    for (const QColor &colour : {QColor(0x2E, 0x5F, 0xA3), QColor(0x1E, 0x9E, 0x62)}) {
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(colour);
+        QPainter painter(&image);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QPoint(320, 240), 120, 120);
+        painter.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 85);
+        ids.append(wait(repository.savePhoto(bytes)));
+    }
+    ids.append(QStringLiteral("missing-photo"));
+    return ids;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -137,6 +222,7 @@ int main(int argc, char *argv[])
     AppState state(repository);
     wait(state.load());
     prepareInspections(state);
+    const QStringList photoIds = preparePhotos(repository);
     DesktopPlatform platform;
 
     struct Shot
@@ -162,11 +248,26 @@ int main(int argc, char *argv[])
              }
          }},
         {QStringLiteral("admin"), [](HullmarkApp &app) { app.navigator().push(new AdminScreen(app)); }},
+        {QStringLiteral("admin_pin_set"),
+         [&state](HullmarkApp &app) {
+             wait(state.setAdminPin(QStringLiteral("2468")));
+             app.navigator().push(new AdminScreen(app));
+         }},
+        {QStringLiteral("home_pin_dialog"),
+         [](HullmarkApp &app) {
+             if (QAbstractButton *admin = buttonNamed(app.navigator().top(), QStringLiteral("Admin area")))
+                 admin->click();
+         }},
+        {QStringLiteral("controls"),
+         [photoIds](HullmarkApp &app) { app.navigator().push(new ControlsPage(app, photoIds)); }},
     };
     const QList<QSize> sizes {QSize(1280, 800), QSize(600, 900)};
 
     int written = 0;
+    // Each size starts without a PIN.
+    const auto resetPin = [&state] { wait(state.setAdminPin(std::nullopt)); };
     for (const QSize &size : sizes) {
+        resetPin();
         for (const Shot &shot : shots) {
             HullmarkApp window(repository, state, platform);
             window.resize(size);
