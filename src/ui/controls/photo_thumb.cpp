@@ -28,7 +28,6 @@ constexpr int spinnerTurnMs = 1000;
 PhotoThumb::PhotoThumb(Repository &repository, const QString &photoId, int size, Fit fit, QWidget *parent)
     : QWidget(parent)
     , m_photoId(photoId)
-    , m_fit(fit)
 {
     setFixedSize(size, size);
     setAccessibleName(QStringLiteral("Photo"));

@@ -40,7 +40,6 @@ private:
     void showMissing();
 
     QString m_photoId;
-    Fit m_fit;
     Look m_look = Look::loading;
     QImage m_image;
     QTimer m_spinTimer;
