@@ -3,6 +3,7 @@
 
 #include "ui_fixture.h"
 
+#include "state/future_coroutine.h"
 #include "ui/app_bar.h"
 #include "ui/content_width.h"
 #include "ui/modal_dialog.h"
@@ -36,6 +37,14 @@ public:
         layout->addStretch(1);
         setBody(body);
     }
+
+    // A step of the page after an awaited operation, as the screens write them.
+    QFuture<void> actAfter(QFuture<void> step, bool *acted)
+    {
+        co_await step;
+        *acted = true;
+    }
+
     QWidget *column;
 };
 
@@ -140,10 +149,12 @@ void TestFrame::backButtonAndGuard()
     QPromise<void> slow;
     slow.start();
     bool acted = false;
-    slow.future().then(page, [page, &acted] { acted = page->isShown(); });
+    QPointer<Page> alive(page);
+    page->actAfter(slow.future(), &acted);
     click(page->appBar()->backButton());
     QCOMPARE(await(result), QVariant());
-    // A step after an await finds the page gone and does nothing.
+    QVERIFY(waitUntil([&] { return alive.isNull(); }));
+    // The operation's step after the await is dropped with the page.
     slow.finish();
     QTest::qWait(20);
     QVERIFY(!acted);

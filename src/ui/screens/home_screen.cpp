@@ -42,6 +42,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "state/future_coroutine.h"
 #include "store/pool_task.h"
 #include "store/store_error.h"
 
@@ -471,21 +472,47 @@ void HomeScreen::reportFailure(const QString &what, const std::exception_ptr &er
         showSnackBar(QStringLiteral("%1: %2").arg(what, errorText(error)));
 }
 
-void HomeScreen::openAdmin()
+// The operations below are coroutines of the page: each step after an await runs only while
+// the page exists (otherwise the coroutine is dropped), and shows its message only while the
+// page is on the navigation stack.
+
+QFuture<void> HomeScreen::openAdmin()
 {
-    const auto open = [this] {
-        if (isShown())
-            app().navigator().push(new AdminScreen(app()));
-    };
-    if (!state().adminLocked()) {
-        open();
-        return;
+    if (state().adminLocked()) {
+        const std::optional<bool> right = co_await askPin();
+        if (right != true)
+            co_return;
     }
-    askPin().then(this, [open](std::optional<bool> right) {
-        if (right == true)
-            open();
-    });
+    if (isShown())
+        app().navigator().push(new AdminScreen(app()));
 }
+
+namespace {
+
+// Checks the typed PIN off the user-interface thread: a right one closes the dialog with
+// true, a wrong one shows the error and leaves the dialog open.
+QFuture<void> checkPin(ModalDialog &dialog, AppState &state, QString typed, QLabel *error, QPushButton *open)
+{
+    bool right = false;
+    try {
+        right = co_await state.checkAdminPin(typed);
+    } catch (...) {
+        right = false;
+    }
+    if (right) {
+        dialog.finishWith(true);
+        co_return;
+    }
+    error->show();
+    open->setEnabled(true);
+}
+
+QFuture<QString> readTemplateFileAsync(const QString &path)
+{
+    return runInPool(*QThreadPool::globalInstance(), [path] { return readTemplateFile(path); });
+}
+
+} // namespace
 
 QFuture<std::optional<bool>> HomeScreen::askPin()
 {
@@ -515,21 +542,7 @@ QFuture<std::optional<bool>> HomeScreen::askPin()
             return; // a check is running
         open->setEnabled(false);
         // The text exactly as typed, blanks included.
-        state()
-            .checkAdminPin(field->text())
-            .then(dialog,
-                  [dialog, error, open](bool right) {
-                      if (right) {
-                          dialog->finishWith(true);
-                          return;
-                      }
-                      error->show();
-                      open->setEnabled(true);
-                  })
-            .onFailed(dialog, [error, open] {
-                error->show();
-                open->setEnabled(true);
-            });
+        checkPin(*dialog, state(), field->text(), error, open);
     };
     connect(open, &QPushButton::clicked, dialog, submit);
     connect(field, &QLineEdit::returnPressed, dialog, submit);
@@ -539,120 +552,106 @@ QFuture<std::optional<bool>> HomeScreen::askPin()
     });
 }
 
-void HomeScreen::confirmDeleteInspection(const std::shared_ptr<Inspection> &inspection)
+QFuture<void> HomeScreen::confirmDeleteInspection(std::shared_ptr<Inspection> inspection)
 {
-    askConfirmation(this,
-                    {QStringLiteral("Delete this inspection?"),
-                     QStringLiteral("The answers, findings and photos will be removed from this device."),
-                     QStringLiteral("Cancel"), QStringLiteral("Delete"), true})
-        .then(this, [this, inspection](std::optional<bool> confirmed) {
-            if (confirmed != true)
-                return;
-            state().deleteInspection(inspection).onFailed(this, [this] {
-                reportFailure(QStringLiteral("Could not delete the inspection"), std::current_exception());
-            });
-        });
+    const Confirmation question {
+        QStringLiteral("Delete this inspection?"),
+        QStringLiteral("The answers, findings and photos will be removed from this device."),
+        QStringLiteral("Cancel"), QStringLiteral("Delete"), true};
+    const std::optional<bool> confirmed = co_await askConfirmation(this, question);
+    if (confirmed != true)
+        co_return;
+    try {
+        co_await state().deleteInspection(inspection);
+    } catch (...) {
+        reportFailure(QStringLiteral("Could not delete the inspection"), std::current_exception());
+    }
 }
 
-void HomeScreen::confirmDeleteTemplate(const std::shared_ptr<Template> &tmpl)
+QFuture<void> HomeScreen::confirmDeleteTemplate(std::shared_ptr<Template> tmpl)
 {
-    askConfirmation(this,
-                    {QStringLiteral("Delete this template?"),
-                     QStringLiteral("Inspections already started from it are not affected - each one keeps "
-                                    "its own copy."),
-                     QStringLiteral("Cancel"), QStringLiteral("Delete"), true})
-        .then(this, [this, tmpl](std::optional<bool> confirmed) {
-            if (confirmed != true)
-                return;
-            state().deleteTemplate(tmpl).onFailed(this, [this] {
-                reportFailure(QStringLiteral("Could not delete the template"), std::current_exception());
-            });
-        });
+    const Confirmation question {
+        QStringLiteral("Delete this template?"),
+        QStringLiteral("Inspections already started from it are not affected - each one keeps its own copy."),
+        QStringLiteral("Cancel"), QStringLiteral("Delete"), true};
+    const std::optional<bool> confirmed = co_await askConfirmation(this, question);
+    if (confirmed != true)
+        co_return;
+    try {
+        co_await state().deleteTemplate(tmpl);
+    } catch (...) {
+        reportFailure(QStringLiteral("Could not delete the template"), std::current_exception());
+    }
 }
 
-void HomeScreen::importTemplate()
+QFuture<void> HomeScreen::importTemplate()
 {
-    app()
-        .platform()
-        .openFile(this, QStringLiteral("Template"), QStringLiteral("json"))
-        .then(this, [this](const std::optional<QString> &path) {
-            if (path)
-                importTemplateFile(*path);
-        });
+    const std::optional<QString> path
+        = co_await app().platform().openFile(this, QStringLiteral("Template"), QStringLiteral("json"));
+    if (path)
+        importTemplateFile(*path);
 }
 
-void HomeScreen::importTemplateFile(const QString &path)
+QFuture<void> HomeScreen::importTemplateFile(QString path)
 {
-    runInPool(*QThreadPool::globalInstance(), [path] { return readTemplateFile(path); })
-        .then(this, [this](const QString &text) { return state().importTemplate(text); })
-        .unwrap()
-        .then(this,
-              [this](const std::shared_ptr<Template> &tmpl) {
-                  if (isShown())
-                      showSnackBar(QStringLiteral("Imported \"%1\"").arg(tmpl->name));
-              })
-        .onFailed(this, [this] {
-            reportFailure(QStringLiteral("That file could not be read"), std::current_exception());
-        });
+    try {
+        const QString text = co_await readTemplateFileAsync(path);
+        const std::shared_ptr<Template> tmpl = co_await state().importTemplate(text);
+        if (isShown())
+            showSnackBar(QStringLiteral("Imported \"%1\"").arg(tmpl->name));
+    } catch (...) {
+        reportFailure(QStringLiteral("That file could not be read"), std::current_exception());
+    }
 }
 
-void HomeScreen::exportTemplate(const std::shared_ptr<Template> &tmpl)
+QFuture<void> HomeScreen::exportTemplate(std::shared_ptr<Template> tmpl)
 {
     const QByteArray bytes = repository().exportTemplateJson(*tmpl).toUtf8();
-    QPointer<HomeScreen> self(this);
+    // Asked at once, while this page certainly exists.
     const SaveLocationPicker pick
-        = [self](const QString &name, const QString &label, const QString &extension) {
-              if (!self)
-                  return QtFuture::makeReadyFuture(std::optional<QString>());
-              return self->app().platform().saveFileLocation(self, name, label, extension);
+        = [this](const QString &name, const QString &label, const QString &extension) {
+              return app().platform().saveFileLocation(this, name, label, extension);
           };
-    saveFileImpl(bytes, exportFileName(tmpl->name), pick)
-        .then(this,
-              [this](const SaveResult &result) {
-                  if (isShown())
-                      showSnackBar(result.message());
-              })
-        .onFailed(this, [this] {
-            reportFailure(QStringLiteral("Could not save the file"), std::current_exception());
-        });
+    try {
+        const SaveResult result = co_await saveFileImpl(bytes, exportFileName(tmpl->name), pick);
+        if (isShown())
+            showSnackBar(result.message());
+    } catch (...) {
+        reportFailure(QStringLiteral("Could not save the file"), std::current_exception());
+    }
 }
 
-void HomeScreen::copyTemplate(const std::shared_ptr<Template> &tmpl)
+QFuture<void> HomeScreen::copyTemplate(std::shared_ptr<Template> tmpl)
 {
-    askText(this,
-            {QStringLiteral("Copy template"), QStringLiteral("New name"),
-             tmpl->name + QStringLiteral(" (copy)"), QStringLiteral("Copy")})
-        .then(this, [this, tmpl](const std::optional<QString> &answer) {
-            const QString name = answer.value_or(QString()).trimmed();
-            if (name.isEmpty())
-                return;
-            state()
-                .copyTemplate(tmpl, name)
-                .then(this,
-                      [this, name](const std::shared_ptr<Template> &) {
-                          if (isShown())
-                              showSnackBar(QStringLiteral("Created \"%1\"").arg(name));
-                      })
-                .onFailed(this, [this] {
-                    reportFailure(QStringLiteral("Could not copy the template"), std::current_exception());
-                });
-        });
+    const TextQuestion question {QStringLiteral("Copy template"), QStringLiteral("New name"),
+                                 tmpl->name + QStringLiteral(" (copy)"), QStringLiteral("Copy")};
+    const std::optional<QString> answer = co_await askText(this, question);
+    const QString name = answer.value_or(QString()).trimmed();
+    if (name.isEmpty())
+        co_return;
+    try {
+        co_await state().copyTemplate(tmpl, name);
+        if (isShown())
+            showSnackBar(QStringLiteral("Created \"%1\"").arg(name));
+    } catch (...) {
+        reportFailure(QStringLiteral("Could not copy the template"), std::current_exception());
+    }
 }
 
-void HomeScreen::renameTemplate(const std::shared_ptr<Template> &tmpl)
+QFuture<void> HomeScreen::renameTemplate(std::shared_ptr<Template> tmpl)
 {
-    askText(this,
-            {QStringLiteral("Rename template"), QStringLiteral("Template name"), tmpl->name,
-             QStringLiteral("Save")})
-        .then(this, [this, tmpl](const std::optional<QString> &answer) {
-            const QString name = answer.value_or(QString()).trimmed();
-            if (name.isEmpty() || name == tmpl->name)
-                return;
-            tmpl->name = name;
-            state().saveTemplate(tmpl).onFailed(this, [this] {
-                reportFailure(QStringLiteral("Could not rename the template"), std::current_exception());
-            });
-        });
+    const TextQuestion question {QStringLiteral("Rename template"), QStringLiteral("Template name"),
+                                 tmpl->name, QStringLiteral("Save")};
+    const std::optional<QString> answer = co_await askText(this, question);
+    const QString name = answer.value_or(QString()).trimmed();
+    if (name.isEmpty() || name == tmpl->name)
+        co_return;
+    tmpl->name = name;
+    try {
+        co_await state().saveTemplate(tmpl);
+    } catch (...) {
+        reportFailure(QStringLiteral("Could not rename the template"), std::current_exception());
+    }
 }
 
 // ---- Events -------------------------------------------------------------------------------

@@ -43,7 +43,7 @@ public:
 
     // Imports the template file at the path (also what dropping a file on the templates tab
     // does).
-    void importTemplateFile(const QString &path);
+    QFuture<void> importTemplateFile(QString path);
 
 protected:
     void rebuild() override;
@@ -60,14 +60,14 @@ private:
     QWidget *templateCard(const std::shared_ptr<Template> &tmpl);
     void showTab(int index);
 
-    void openAdmin();
+    QFuture<void> openAdmin();
     QFuture<std::optional<bool>> askPin();
-    void confirmDeleteInspection(const std::shared_ptr<Inspection> &inspection);
-    void confirmDeleteTemplate(const std::shared_ptr<Template> &tmpl);
-    void importTemplate();
-    void exportTemplate(const std::shared_ptr<Template> &tmpl);
-    void copyTemplate(const std::shared_ptr<Template> &tmpl);
-    void renameTemplate(const std::shared_ptr<Template> &tmpl);
+    QFuture<void> confirmDeleteInspection(std::shared_ptr<Inspection> inspection);
+    QFuture<void> confirmDeleteTemplate(std::shared_ptr<Template> tmpl);
+    QFuture<void> importTemplate();
+    QFuture<void> exportTemplate(std::shared_ptr<Template> tmpl);
+    QFuture<void> copyTemplate(std::shared_ptr<Template> tmpl);
+    QFuture<void> renameTemplate(std::shared_ptr<Template> tmpl);
     // Shows the failure of an operation as a message, while the page is shown.
     void reportFailure(const QString &what, const std::exception_ptr &error);
 
