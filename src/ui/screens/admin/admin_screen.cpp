@@ -18,11 +18,13 @@
 #include "ui/theme.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -126,15 +128,12 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         m_row->setContentsMargins(8, 8, 8, 8);
         m_row->setSpacing(14);
     }
 
     QHBoxLayout *row() const { return m_row; }
-
-    QSize sizeHint() const override { return m_row->sizeHint(); }
-    QSize minimumSizeHint() const override { return m_row->minimumSize(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -184,6 +183,21 @@ QWidget *withMargins(QWidget *child, int left, int top, int right, int bottom)
     return wrapper;
 }
 
+// Gives the focus to the button of the new column that stands for the one that had it (the
+// same kind and text), or else to the column itself.
+void moveFocus(const QWidget *focus, QWidget *column)
+{
+    if (const auto *button = qobject_cast<const QAbstractButton *>(focus)) {
+        for (QAbstractButton *same : column->findChildren<QAbstractButton *>()) {
+            if (same->metaObject() == button->metaObject() && same->text() == button->text()) {
+                same->setFocus();
+                return;
+            }
+        }
+    }
+    column->setFocus();
+}
+
 } // namespace
 
 AdminScreen::AdminScreen(HullmarkApp &app, QWidget *parent)
@@ -209,13 +223,21 @@ AdminScreen::AdminScreen(HullmarkApp &app, QWidget *parent)
 
 void AdminScreen::rebuild()
 {
-    if (m_column != nullptr) {
-        m_list->removeWidget(m_column);
-        m_column->hide();
-        m_column->deleteLater();
-    }
+    ContentWidth *old = m_column;
     m_column = new ContentWidth(buildColumn());
     m_list->insertWidget(0, m_column);
+    // Shown now, not after the next layout pass, so the list never looks empty in between
+    // (an empty list would take the scroll position back to the top).
+    m_column->show();
+    if (old != nullptr) {
+        // Hiding the widget with the focus would pass the focus on and scroll to it.
+        QWidget *focus = QApplication::focusWidget();
+        if (focus != nullptr && old->isAncestorOf(focus))
+            moveFocus(focus, m_column);
+        m_list->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
 }
 
 QWidget *AdminScreen::buildColumn()
@@ -437,10 +459,29 @@ void AdminScreen::openPage(Page *page)
         app().navigator().push(page);
 }
 
-void AdminScreen::reportFailure(const std::exception_ptr &error)
+void AdminScreen::follow(QFuture<void> write, const QString &doneMessage)
 {
-    if (isShown())
-        showSnackBar(QStringLiteral("Could not save: %1").arg(errorText(error)));
+    // The step runs against the state, which outlives every page: the context of a
+    // continuation must still live when its future finishes, and the page may be gone by then.
+    // It takes the finished future itself, so that it sees a failure with its exception.
+    QPointer<AdminScreen> self(this);
+    write.then(&state(), [self, doneMessage](QFuture<void> done) {
+        QString message = doneMessage;
+        bool failed = false;
+        try {
+            done.waitForFinished(); // finished: rethrows the failure
+        } catch (...) {
+            message = QStringLiteral("Could not save: %1").arg(errorText(std::current_exception()));
+            failed = true;
+        }
+        if (!self)
+            return;
+        if (self->isShown() && !message.isEmpty())
+            self->showSnackBar(message);
+        // The switch, above all, shows what the state holds now.
+        if (failed)
+            self->scheduleRebuild();
+    });
 }
 
 void AdminScreen::setPin()
@@ -453,29 +494,14 @@ void AdminScreen::setPin()
     question.digitsKeyboard = true;
     askText(this, question).then(this, [this](const std::optional<QString> &answer) {
         const QString pin = answer.value_or(QString()).trimmed();
-        if (pin.isEmpty())
-            return;
-        state()
-            .setAdminPin(pin)
-            .then(this,
-                  [this] {
-                      if (isShown())
-                          showSnackBar(QStringLiteral("Admin PIN set"));
-                  })
-            .onFailed(this, [this](const std::exception_ptr &error) { reportFailure(error); });
+        if (!pin.isEmpty())
+            follow(state().setAdminPin(pin), QStringLiteral("Admin PIN set"));
     });
 }
 
 void AdminScreen::removePin()
 {
-    state()
-        .setAdminPin(std::nullopt)
-        .then(this,
-              [this] {
-                  if (isShown())
-                      showSnackBar(QStringLiteral("Admin PIN removed"));
-              })
-        .onFailed(this, [this](const std::exception_ptr &error) { reportFailure(error); });
+    follow(state().setAdminPin(std::nullopt), QStringLiteral("Admin PIN removed"));
 }
 
 void AdminScreen::requestHidden(bool hide)
@@ -492,11 +518,7 @@ void AdminScreen::requestHidden(bool hide)
 
 void AdminScreen::storeHidden(bool hide)
 {
-    state().setHideAdminButton(hide).onFailed(this, [this](const std::exception_ptr &error) {
-        reportFailure(error);
-        // The switch shows what the state holds now.
-        scheduleRebuild();
-    });
+    follow(state().setHideAdminButton(hide), QString());
 }
 
 QFuture<bool> AdminScreen::confirmHideWithoutPin()
@@ -525,12 +547,8 @@ QFuture<std::optional<QString>> AdminScreen::askName()
 void AdminScreen::newTemplate()
 {
     askName().then(this, [this](const std::optional<QString> &name) {
-        if (!name)
-            return;
-        state()
-            .newBlankTemplate(*name)
-            .then(this, [](const std::shared_ptr<Template> &) {})
-            .onFailed(this, [this](const std::exception_ptr &error) { reportFailure(error); });
+        if (name)
+            follow(state().newBlankTemplate(*name).then([](const std::shared_ptr<Template> &) {}), QString());
     });
 }
 

@@ -6,7 +6,6 @@
 #include <QSet>
 #include <QString>
 
-#include <exception>
 #include <memory>
 #include <optional>
 
@@ -48,7 +47,8 @@ private:
     QFuture<std::optional<QString>> askName();
     void newTemplate();
     void copyRevision();
-    void reportFailure(const std::exception_ptr &error);
+    // Shows the message once the write is done, or what failed, while the page is shown.
+    void follow(QFuture<void> write, const QString &doneMessage);
 
     // The list keeps its scroll area across rebuilds, so its position stays; only the column
     // inside is made anew.
