@@ -491,8 +491,9 @@ QFuture<void> AppState::setAdminPin(std::optional<QString> pin)
 
 QFuture<void> AppState::setHideAdminButton(bool hide)
 {
-    m_hideAdminButton = hide;
+    // Taken over once stored: after a failed write the screens keep showing what is stored.
     co_await m_repository.storage().writeString(adminHiddenKey,
                                                 hide ? QStringLiteral("true") : QStringLiteral("false"));
+    m_hideAdminButton = hide;
     Q_EMIT changed();
 }

@@ -414,6 +414,12 @@ void TestAppState::hideAdminButtonSurvivesRestart()
     }
     App app(storage);
     QVERIFY(!app.state.hideAdminButton());
+
+    // A failed write changes nothing: memory keeps what is stored.
+    storage.failWrites(true);
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(app.state.setHideAdminButton(true)));
+    QVERIFY(!app.state.hideAdminButton());
+    QCOMPARE(storage.file(AppState::adminHiddenKey), QByteArray("false"));
 }
 
 QTEST_GUILESS_MAIN(TestAppState)
