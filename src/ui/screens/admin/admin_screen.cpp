@@ -3,6 +3,7 @@
 #include "core/template.h"
 #include "state/app_state.h"
 #include "state/error_text.h"
+#include "state/future_coroutine.h"
 #include "store/repository.h"
 #include "store/storage.h"
 #include "ui/app_bar.h"
@@ -459,32 +460,23 @@ void AdminScreen::openPage(Page *page)
         app().navigator().push(page);
 }
 
-void AdminScreen::follow(QFuture<void> write, const QString &doneMessage)
+// The operations are coroutines of the page: a step after an await is dropped with the page.
+QFuture<void> AdminScreen::follow(QFuture<void> write, QString doneMessage)
 {
-    // The step runs against the state, which outlives every page: the context of a
-    // continuation must still live when its future finishes, and the page may be gone by then.
-    // It takes the finished future itself, so that it sees a failure with its exception.
-    QPointer<AdminScreen> self(this);
-    write.then(&state(), [self, doneMessage](QFuture<void> done) {
-        QString message = doneMessage;
-        bool failed = false;
-        try {
-            done.waitForFinished(); // finished: rethrows the failure
-        } catch (...) {
-            message = QStringLiteral("Could not save: %1").arg(errorText(std::current_exception()));
-            failed = true;
-        }
-        if (!self)
-            return;
-        if (self->isShown() && !message.isEmpty())
-            self->showSnackBar(message);
+    try {
+        co_await write;
+    } catch (...) {
+        if (isShown())
+            showSnackBar(QStringLiteral("Could not save: %1").arg(errorText(std::current_exception())));
         // The switch, above all, shows what the state holds now.
-        if (failed)
-            self->scheduleRebuild();
-    });
+        scheduleRebuild();
+        co_return;
+    }
+    if (isShown() && !doneMessage.isEmpty())
+        showSnackBar(doneMessage);
 }
 
-void AdminScreen::setPin()
+QFuture<void> AdminScreen::setPin()
 {
     TextQuestion question;
     question.title = QStringLiteral("Set admin PIN");
@@ -492,33 +484,26 @@ void AdminScreen::setPin()
     question.acceptText = QStringLiteral("Save");
     question.hidden = true;
     question.digitsKeyboard = true;
-    askText(this, question).then(this, [this](const std::optional<QString> &answer) {
-        const QString pin = answer.value_or(QString()).trimmed();
-        if (!pin.isEmpty())
-            follow(state().setAdminPin(pin), QStringLiteral("Admin PIN set"));
-    });
+    const std::optional<QString> answer = co_await askText(this, question);
+    const QString pin = answer.value_or(QString()).trimmed();
+    if (pin.isEmpty())
+        co_return;
+    co_await follow(state().setAdminPin(pin), QStringLiteral("Admin PIN set"));
 }
 
-void AdminScreen::removePin()
+QFuture<void> AdminScreen::removePin()
 {
-    follow(state().setAdminPin(std::nullopt), QStringLiteral("Admin PIN removed"));
+    return follow(state().setAdminPin(std::nullopt), QStringLiteral("Admin PIN removed"));
 }
 
-void AdminScreen::requestHidden(bool hide)
+QFuture<void> AdminScreen::requestHidden(bool hide)
 {
-    if (!hide || state().adminLocked()) {
-        storeHidden(hide);
-        return;
+    if (hide && !state().adminLocked()) {
+        const bool confirmed = co_await confirmHideWithoutPin();
+        if (!confirmed)
+            co_return;
     }
-    confirmHideWithoutPin().then(this, [this](bool confirmed) {
-        if (confirmed)
-            storeHidden(true);
-    });
-}
-
-void AdminScreen::storeHidden(bool hide)
-{
-    follow(state().setHideAdminButton(hide), QString());
+    co_await follow(state().setHideAdminButton(hide), QString());
 }
 
 QFuture<bool> AdminScreen::confirmHideWithoutPin()
@@ -544,12 +529,13 @@ QFuture<std::optional<QString>> AdminScreen::askName()
         });
 }
 
-void AdminScreen::newTemplate()
+QFuture<void> AdminScreen::newTemplate()
 {
-    askName().then(this, [this](const std::optional<QString> &name) {
-        if (name)
-            follow(state().newBlankTemplate(*name).then([](const std::shared_ptr<Template> &) {}), QString());
-    });
+    const std::optional<QString> name = co_await askName();
+    if (!name)
+        co_return;
+    const QFuture<void> created(state().newBlankTemplate(*name));
+    co_await follow(created, QString());
 }
 
 void AdminScreen::copyRevision()

@@ -39,16 +39,16 @@ private:
     QWidget *buildStorageCard();
 
     void openPage(Page *page);
-    void setPin();
-    void removePin();
-    void requestHidden(bool hide);
-    void storeHidden(bool hide);
+    QFuture<void> setPin();
+    QFuture<void> removePin();
+    QFuture<void> requestHidden(bool hide);
     QFuture<bool> confirmHideWithoutPin();
     QFuture<std::optional<QString>> askName();
-    void newTemplate();
+    QFuture<void> newTemplate();
     void copyRevision();
-    // Shows the message once the write is done, or what failed, while the page is shown.
-    void follow(QFuture<void> write, const QString &doneMessage);
+    // Awaits a write of the state; then shows the message, or the failure (and rebuilds, so
+    // that the page shows what the state holds), while the page is shown. Never fails.
+    QFuture<void> follow(QFuture<void> write, QString doneMessage);
 
     // The list keeps its scroll area across rebuilds, so its position stays; only the column
     // inside is made anew.
