@@ -43,6 +43,7 @@ ModalDialog::ModalDialog(QWidget *parent, const QString &title)
     heading->setObjectName(QStringLiteral("dialogTitle"));
     heading->setFont(appFont(20, 600));
     heading->setWordWrap(true);
+    heading->setVisible(!title.isEmpty()); // a dialog without a title has no heading
     layout->addWidget(heading);
     m_content->setContentsMargins(0, 0, 8, 0);
     m_content->setSpacing(8);

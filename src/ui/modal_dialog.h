@@ -23,6 +23,7 @@ class ModalDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // An empty title gives a dialog without a heading.
     ModalDialog(QWidget *parent, const QString &title);
     ~ModalDialog() override;
 

@@ -227,10 +227,7 @@ QFuture<void> PhotoStrip::pick()
 
 QFuture<void> PhotoStrip::preview(QString photoId)
 {
-    auto *dialog = new ModalDialog(this, QString());
-    // The preview has no heading.
-    if (auto *heading = dialog->findChild<QLabel *>(QStringLiteral("dialogTitle")))
-        heading->hide();
+    auto *dialog = new ModalDialog(this, QString()); // no heading
     auto *frame = new QWidget(dialog);
     auto *around = new QVBoxLayout(frame);
     around->setContentsMargins(8, 8, 8, 8);
