@@ -95,9 +95,23 @@ void Page::scheduleRebuild()
 void Page::runScheduledRebuild()
 {
     m_rebuildScheduled = false;
+    // A page under another one (the home screen under an open inspection, whose every save
+    // notifies) rebuilds once it is shown again, not on every notification.
+    if (!isVisible()) {
+        m_rebuildWhenShown = true;
+        return;
+    }
+    m_rebuildWhenShown = false;
     rebuild();
     if (m_fab)
         m_fab->raise();
+}
+
+void Page::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_rebuildWhenShown)
+        scheduleRebuild();
 }
 
 void Page::resizeEvent(QResizeEvent *event)

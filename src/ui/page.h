@@ -47,7 +47,8 @@ public:
 
     // Rebuilds the page once, after the current event has been handled, when the notifier
     // emits changed(). Several notifications in one event give one rebuild, and no widget is
-    // deleted while its own signal is being handled.
+    // deleted while its own signal is being handled. A hidden page (one under the top page)
+    // rebuilds when it is shown again.
     template<class Notifier> void rebuildOn(Notifier *notifier)
     {
         connect(notifier, &Notifier::changed, this, &Page::scheduleRebuild);
@@ -58,6 +59,7 @@ protected:
     // Re-reads the shared objects and rebuilds the body. Called by scheduleRebuild.
     virtual void rebuild() { }
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void placeFloatingButton();
@@ -69,4 +71,5 @@ private:
     QWidget *m_body = nullptr;
     QPointer<QPushButton> m_fab;
     bool m_rebuildScheduled = false;
+    bool m_rebuildWhenShown = false;
 };

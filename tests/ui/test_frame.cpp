@@ -48,6 +48,21 @@ public:
     QWidget *column;
 };
 
+// A page that counts its rebuilds.
+class CountingPage : public Page
+{
+public:
+    explicit CountingPage(HullmarkApp &app)
+        : Page(app)
+    {
+        rebuildOn(&state());
+    }
+    int rebuilds = 0;
+
+protected:
+    void rebuild() override { ++rebuilds; }
+};
+
 } // namespace
 
 class TestFrame : public QObject
@@ -61,6 +76,7 @@ private Q_SLOTS:
     void contentWidth();
     void navigationResults();
     void backButtonAndGuard();
+    void rebuildsOncePerEventAndWhenShown();
     void snackBarOneAtATime();
     void sharedObjectsFromDialogs();
 };
@@ -158,6 +174,31 @@ void TestFrame::backButtonAndGuard()
     slow.finish();
     QTest::qWait(20);
     QVERIFY(!acted);
+}
+
+void TestFrame::rebuildsOncePerEventAndWhenShown()
+{
+    UiFixture f;
+    f.open();
+    auto *page = new CountingPage(f.app());
+    f.app().navigator().push(page);
+    Q_EMIT f.state.changed();
+    Q_EMIT f.state.changed();
+    QVERIFY(waitUntil([&] { return page->rebuilds > 0; }));
+    QCOMPARE(page->rebuilds, 1);
+
+    // Under another page: no rebuild while hidden, one when shown again.
+    auto *over = new ColumnPage(f.app());
+    f.app().navigator().push(over);
+    for (int i = 0; i < 5; ++i) {
+        Q_EMIT f.state.changed();
+        QTest::qWait(5);
+    }
+    QCOMPARE(page->rebuilds, 1);
+    over->leave();
+    QVERIFY(waitUntil([&] { return page->rebuilds == 2; }));
+    QTest::qWait(20);
+    QCOMPARE(page->rebuilds, 2);
 }
 
 void TestFrame::snackBarOneAtATime()
