@@ -1,5 +1,6 @@
 #include "ui/desktop_platform.h"
 
+#include "ui/icons.h"
 #include "ui/modal_dialog.h"
 #include "ui/theme.h"
 
@@ -9,7 +10,9 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTextCharFormat>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -79,6 +82,16 @@ QFuture<std::optional<QDate>> DesktopPlatform::pickDate(QWidget *parent, QDate f
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(initial);
+    calendar->setMinimumSize(360, 300);
+    // Weekends in the ordinary text colour; the month arrows from the application's icons.
+    QTextCharFormat weekday;
+    weekday.setForeground(palette::bodyText);
+    calendar->setWeekdayTextFormat(Qt::Saturday, weekday);
+    calendar->setWeekdayTextFormat(Qt::Sunday, weekday);
+    if (auto *previous = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")))
+        previous->setIcon(makeIcon(Icon::arrowBack, Qt::white));
+    if (auto *next = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))
+        next->setIcon(makeIcon(Icon::chevronRight, Qt::white));
     dialog->content()->addWidget(calendar);
     QPushButton *cancel = dialog->addButton(QStringLiteral("Cancel"), role::text);
     QPushButton *ok = dialog->addButton(QStringLiteral("OK"), role::text);

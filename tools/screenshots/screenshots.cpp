@@ -260,6 +260,12 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("controls"),
          [photoIds](HullmarkApp &app) { app.navigator().push(new ControlsPage(app, photoIds)); }},
+        {QStringLiteral("date_picker"),
+         [&platform](HullmarkApp &app) {
+             platform.pickDate(&app, QDate(2016, 1, 1), QDate(2036, 1, 1), QDate(2026, 12, 15));
+         }},
+        {QStringLiteral("time_picker"),
+         [&platform](HullmarkApp &app) { platform.pickTime(&app, QTime(14, 30)); }},
     };
     const QList<QSize> sizes {QSize(1280, 800), QSize(600, 900)};
 
