@@ -1,5 +1,6 @@
 #include "export/save_file.h"
 
+#include "store/file_descriptor.h"
 #include "store/store_error.h"
 
 #include <QDir>
@@ -23,33 +24,6 @@ namespace {
                          .arg(QDir::toNativeSeparators(path),
                               QString::fromStdString(std::system_category().message(error))));
 }
-
-// Closes the descriptor when the scope ends, for the paths that leave by an exception.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    { }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    // Closes now and reports the error of close (some file systems report write errors there).
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
-};
 
 // A temporary file beside the target, created new (never an existing file of the user's), with
 // a short hidden name: a file manager open on the folder does not show it, and a target name
@@ -81,7 +55,7 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
     const int fd = createTemp(path, nativeTemp);
     if (fd < 0)
         fail(path, errno);
-    Descriptor file(fd);
+    FileDescriptor file(fd);
     // From here on a failure removes the temporary file before it reports.
     const auto failRemovingTemp = [&](int error) {
         ::unlink(nativeTemp.constData());
@@ -112,7 +86,7 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
         = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         fail(path, errno);
-    Descriptor dir(dirFd);
+    FileDescriptor dir(dirFd);
     // Some file systems cannot sync a folder; the rename is then as durable as they make it.
     if (::fsync(dirFd) != 0 && errno != EINVAL && errno != ENOTSUP)
         fail(path, errno);

@@ -1,5 +1,6 @@
 #include "store/io_storage.h"
 
+#include "store/file_descriptor.h"
 #include "store/pool_task.h"
 #include "store/store_error.h"
 
@@ -57,34 +58,6 @@ QByteArray nativePath(const QString &path)
     fail(what, path, error);
 }
 
-// Closes the descriptor when the scope ends, for the paths that leave by an exception.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    { }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return m_fd; }
-    // Closes now and reports the error of close (some file systems report write errors there).
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
-};
-
 std::optional<QByteArray> readFile(const QString &path)
 {
     const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -93,7 +66,7 @@ std::optional<QByteArray> readFile(const QString &path)
             return std::nullopt;
         fail(QStringLiteral("Could not open"), path, errno);
     }
-    Descriptor file(fd);
+    FileDescriptor file(fd);
     struct stat info = {};
     if (::fstat(fd, &info) != 0)
         fail(QStringLiteral("Could not read"), path, errno);
@@ -235,7 +208,7 @@ void IoStorage::writeFile(const QString &path, const QByteArray &bytes) const
     const int fd = ::open(nativeTemp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         fail(couldNotWrite, temp, errno);
-    Descriptor file(fd);
+    FileDescriptor file(fd);
 
     // A failing writeTemp stops half-way, as a full disk would.
     const bool writeFails = fails(WriteStep::writeTemp);
@@ -270,7 +243,7 @@ void IoStorage::writeFile(const QString &path, const QByteArray &bytes) const
     const int dirFd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         fail(couldNotSync, folder, errno);
-    Descriptor dir(dirFd);
+    FileDescriptor dir(dirFd);
     if (fails(WriteStep::syncFolder))
         fail(couldNotSync, folder, EIO);
     // Some file systems cannot sync a folder; the rename is then as durable as they make it.
