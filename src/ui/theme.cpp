@@ -65,10 +65,9 @@ AppTheme buildAppTheme()
     p.setColor(QPalette::ToolTipBase, palette::bodyText);
     p.setColor(QPalette::ToolTipText, Qt::white);
     p.setColor(QPalette::Mid, palette::cardBorder);
-    const QColor disabledText(0xA8, 0xB0, 0xBA);
-    p.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
-    p.setColor(QPalette::Disabled, QPalette::Text, disabledText);
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, palette::disabledText);
+    p.setColor(QPalette::Disabled, QPalette::Text, palette::disabledText);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, palette::disabledText);
 
     const QString navy = css(palette::brandNavy);
     theme.styleSheet = QStringLiteral(R"(

@@ -25,6 +25,7 @@ inline const QColor inputBorder {0xDC, 0xE3, 0xEC};
 inline const QColor outlinedBorder {0xC9, 0xD4, 0xE3};
 inline const QColor bodyText {0x1A, 0x1A, 0x1A};
 inline const QColor groupLabel {0x8A, 0x94, 0xA0};
+inline const QColor disabledText {0xA8, 0xB0, 0xBA};
 } // namespace palette
 
 // The widest a page's content column gets, in logical pixels.

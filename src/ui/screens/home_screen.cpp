@@ -11,6 +11,7 @@
 #include "ui/content_width.h"
 #include "ui/controls/card.h"
 #include "ui/controls/group_label.h"
+#include "ui/controls/text_label.h"
 #include "ui/hullmark_app.h"
 #include "ui/icons.h"
 #include "ui/modal_dialog.h"
@@ -51,19 +52,10 @@ namespace {
 const QColor emptyIconColour(0xC3, 0xCC, 0xD8);
 const QColor manageBorder(0xCB, 0xD3, 0xDD);
 
-QLabel *label(const QString &text, qreal size, int weight, const QColor &colour, QWidget *parent = nullptr)
-{
-    auto *l = new QLabel(text, parent);
-    l->setFont(appFont(size, weight));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
 // A rounded pill: the text in the colour, on the colour at 12 % opacity.
 QLabel *tag(const QString &text, const QColor &colour)
 {
-    QLabel *l = label(text, 11, 700, colour);
+    QLabel *l = textLabel(text, 11, 700, colour);
     l->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 31); border-radius: 10px;"
                                     " padding: 2px 9px;")
                          .arg(colour.name())
@@ -72,11 +64,6 @@ QLabel *tag(const QString &text, const QColor &colour)
                          .arg(colour.blue()));
     l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return l;
-}
-
-QString plural(int count, const QString &word)
-{
-    return QStringLiteral("%1 %2(s)").arg(count).arg(word);
 }
 
 // The empty panel: icon, title and message, centred.
@@ -90,10 +77,10 @@ QWidget *emptyPanel(Icon icon, const QString &title, const QString &message)
     image->setPixmap(iconPixmap(icon, 56, emptyIconColour, panel->devicePixelRatioF()));
     image->setAlignment(Qt::AlignCenter);
     layout->addWidget(image);
-    QLabel *heading = label(title, 17, 600, palette::labelText, panel);
+    QLabel *heading = textLabel(title, 17, 600, palette::labelText, panel);
     heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading);
-    QLabel *text = label(message, 13.5, 400, palette::secondaryText, panel);
+    QLabel *text = textLabel(message, 13.5, 400, palette::secondaryText, panel);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     layout->addWidget(text);
@@ -251,9 +238,9 @@ QWidget *HomeScreen::buildTitleBlock()
     auto *layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(0);
-    QLabel *title = label(homeTitle, 17, 600, Qt::white, block);
+    QLabel *title = textLabel(homeTitle, 17, 600, Qt::white, block);
     title->setAlignment(Qt::AlignCenter);
-    QLabel *rev = label(QStringLiteral("Rev. ") + revision, 11, 300, QColor(255, 255, 255, 190), block);
+    QLabel *rev = textLabel(QStringLiteral("Rev. ") + revision, 11, 300, QColor(255, 255, 255, 190), block);
     rev->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 190); background: transparent;"));
     rev->setAlignment(Qt::AlignCenter);
     layout->addStretch(1);
@@ -322,7 +309,8 @@ QWidget *HomeScreen::inspectionCard(const std::shared_ptr<Inspection> &inspectio
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
     const QString vessel = inspection->initialValueByLabel(QStringLiteral("Vessel"));
-    QLabel *title = label(vessel.isEmpty() ? inspection->tmpl.name : vessel, 15.5, 700, palette::bodyText);
+    QLabel *title
+        = textLabel(vessel.isEmpty() ? inspection->tmpl.name : vessel, 15.5, 700, palette::bodyText);
     title->setWordWrap(true);
     top->addWidget(title, 1);
     top->addWidget(inspection->completed ? tag(QStringLiteral("Completed"), palette::answeredGreen)
@@ -341,7 +329,7 @@ QWidget *HomeScreen::inspectionCard(const std::shared_ptr<Inspection> &inspectio
     const QString dates = formatDateRange(inspection->initialValueByLabel(QStringLiteral("Date")));
     if (!dates.isEmpty())
         line += QStringLiteral("  -  ") + dates;
-    QLabel *subtitle = label(line, 12.5, 400, palette::secondaryText);
+    QLabel *subtitle = textLabel(line, 12.5, 400, palette::secondaryText);
     subtitle->setWordWrap(true);
     content->addWidget(subtitle);
 
@@ -355,12 +343,12 @@ QWidget *HomeScreen::inspectionCard(const std::shared_ptr<Inspection> &inspectio
     content->addWidget(progress);
 
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(
-        label(QStringLiteral("%1 of %2 answered").arg(answered).arg(total), 12, 400, palette::secondaryText));
+    bottom->addWidget(textLabel(QStringLiteral("%1 of %2 answered").arg(answered).arg(total), 12, 400,
+                                palette::secondaryText));
     bottom->addStretch(1);
     if (!inspection->findings.isEmpty())
-        bottom->addWidget(label(plural(int(inspection->findings.size()), QStringLiteral("finding")), 12, 600,
-                                palette::issueOrange));
+        bottom->addWidget(textLabel(countText(int(inspection->findings.size()), QStringLiteral("finding")),
+                                    12, 600, palette::issueOrange));
     content->addLayout(bottom);
 
     // Opening an inspection comes with the inspection shell.
@@ -398,9 +386,9 @@ QWidget *HomeScreen::buildTemplatesTab()
     layout->addWidget(importRow);
 
     QLabel *note
-        = label(QStringLiteral("Templates can be copied per vessel or vessel type, and moved to another "
-                               "device as a file. Editing a copy never touches the original."),
-                12, 400, palette::secondaryText);
+        = textLabel(QStringLiteral("Templates can be copied per vessel or vessel type, and moved to another "
+                                   "device as a file. Editing a copy never touches the original."),
+                    12, 400, palette::secondaryText);
     note->setWordWrap(true);
     note->setContentsMargins(16, 4, 16, 4);
     layout->addWidget(note);
@@ -415,14 +403,14 @@ QWidget *HomeScreen::templateCard(const std::shared_ptr<Template> &tmpl)
     row->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    QLabel *title = label(tmpl->name, 15, 600, palette::bodyText);
+    QLabel *title = textLabel(tmpl->name, 15, 600, palette::bodyText);
     title->setWordWrap(true);
     texts->addWidget(title);
-    QString subtitle = plural(int(tmpl->sections.size()), QStringLiteral("section")) + QStringLiteral("  -  ")
-        + plural(tmpl->topicCount(), QStringLiteral("topic"));
+    QString subtitle = countText(int(tmpl->sections.size()), QStringLiteral("section"))
+        + QStringLiteral("  -  ") + countText(tmpl->topicCount(), QStringLiteral("topic"));
     if (tmpl->settings.jobsEnabled)
         subtitle += QStringLiteral("  -  Jobs on");
-    texts->addWidget(label(subtitle, 12.5, 400, palette::secondaryText));
+    texts->addWidget(textLabel(subtitle, 12.5, 400, palette::secondaryText));
     row->addLayout(texts, 1);
 
     auto *manage = new QToolButton;

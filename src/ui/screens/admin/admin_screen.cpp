@@ -10,6 +10,7 @@
 #include "ui/content_width.h"
 #include "ui/controls/card.h"
 #include "ui/controls/group_label.h"
+#include "ui/controls/text_label.h"
 #include "ui/hullmark_app.h"
 #include "ui/icons.h"
 #include "ui/modal_dialog.h"
@@ -64,43 +65,16 @@ TemplatePageFactory settingsEditor()
 
 // ---- Pieces of the page -------------------------------------------------------------------
 
-const QColor disabledText(0xA8, 0xB0, 0xBA);
-
-QLabel *label(const QString &text, qreal size, int weight, const QColor &colour, QWidget *parent = nullptr)
-{
-    auto *l = new QLabel(text, parent);
-    l->setFont(appFont(size, weight));
-    l->setTextFormat(Qt::PlainText);
-    l->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }"
-                                    " QLabel:disabled { color: %2; }")
-                         .arg(colour.name(), disabledText.name()));
-    return l;
-}
-
-QLabel *iconLabel(Icon icon, int size, const QColor &colour, QWidget *parent = nullptr)
-{
-    auto *l = new QLabel(parent);
-    l->setPixmap(iconPixmap(icon, size, colour, qGuiApp->devicePixelRatio()));
-    l->setFixedSize(size, size);
-    l->setStyleSheet(QStringLiteral("background: transparent;"));
-    return l;
-}
-
-QString plural(qsizetype count, const QString &word)
-{
-    return QStringLiteral("%1 %2(s)").arg(count).arg(word);
-}
-
 // A title above a grey subtitle.
 QVBoxLayout *titleBlock(const QString &title, qreal titleSize, const QString &subtitle)
 {
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    QLabel *heading = label(title, titleSize, 600, palette::bodyText);
+    QLabel *heading = textLabel(title, titleSize, 600, palette::bodyText);
     heading->setWordWrap(true);
     texts->addWidget(heading);
     if (!subtitle.isEmpty()) {
-        QLabel *line = label(subtitle, 12.5, 400, palette::secondaryText);
+        QLabel *line = textLabel(subtitle, 12.5, 400, palette::secondaryText);
         line->setWordWrap(true);
         texts->addWidget(line);
     }
@@ -166,10 +140,11 @@ RowButton *adminAction(Icon icon, const QString &text, const std::function<void(
     auto *button = new RowButton(text);
     const bool enabled = static_cast<bool>(action);
     button->setEnabled(enabled);
-    const QColor iconColour = enabled ? palette::brandNavy : disabledText;
+    const QColor iconColour = enabled ? palette::brandNavy : palette::disabledText;
     button->row()->addWidget(iconLabel(icon, 20, iconColour));
-    button->row()->addWidget(label(text, 14, 400, palette::bodyText), 1);
-    button->row()->addWidget(iconLabel(Icon::chevronRight, 20, enabled ? palette::mutedGrey : disabledText));
+    button->row()->addWidget(textLabel(text, 14, 400, palette::bodyText), 1);
+    button->row()->addWidget(
+        iconLabel(Icon::chevronRight, 20, enabled ? palette::mutedGrey : palette::disabledText));
     if (enabled)
         QObject::connect(button, &QAbstractButton::clicked, button, action);
     return button;
@@ -265,10 +240,10 @@ QWidget *AdminScreen::buildColumn()
     layout->addWidget(new GroupLabel(QStringLiteral("Storage")));
     layout->addWidget(buildStorageCard());
 
-    QLabel *note
-        = label(QStringLiteral("All data stays on this device. There is no login, no server and nothing is "
-                               "uploaded. Back up by exporting templates and inspections as files."),
-                12, 400, palette::secondaryText);
+    QLabel *note = textLabel(
+        QStringLiteral("All data stays on this device. There is no login, no server and nothing is "
+                       "uploaded. Back up by exporting templates and inspections as files."),
+        12, 400, palette::secondaryText);
     note->setWordWrap(true);
     note->setContentsMargins(16, 10, 16, 4);
     layout->addWidget(note);
@@ -301,7 +276,7 @@ QWidget *AdminScreen::buildSecurityCard()
         auto *remove = new RowButton(QStringLiteral("Remove PIN"));
         remove->row()->setContentsMargins(0, 6, 0, 6);
         remove->row()->addWidget(iconLabel(Icon::lockOpen, 24, palette::labelText));
-        remove->row()->addWidget(label(QStringLiteral("Remove PIN"), 14.5, 600, palette::bodyText), 1);
+        remove->row()->addWidget(textLabel(QStringLiteral("Remove PIN"), 14.5, 600, palette::bodyText), 1);
         connect(remove, &QAbstractButton::clicked, this, &AdminScreen::removePin);
         card->content()->addWidget(remove);
     }
@@ -330,14 +305,14 @@ QWidget *AdminScreen::buildFleetCard()
     auto *card = new Card;
     card->setObjectName(QStringLiteral("fleetCard"));
     card->setAccessibleName(QStringLiteral("Vessels & particulars"));
-    const QColor iconColour = editor ? palette::brandNavy : disabledText;
+    const QColor iconColour = editor ? palette::brandNavy : palette::disabledText;
     QHBoxLayout *row = cardRow();
     row->addWidget(iconLabel(Icon::boat, 24, iconColour));
     row->addLayout(titleBlock(QStringLiteral("Vessels & particulars"), 15,
-                              plural(state().fleet().size(), QStringLiteral("vessel"))
+                              countText(state().fleet().size(), QStringLiteral("vessel"))
                                   + QStringLiteral("  -  preload on selection")),
                    1);
-    row->addWidget(iconLabel(Icon::chevronRight, 20, editor ? palette::mutedGrey : disabledText), 0,
+    row->addWidget(iconLabel(Icon::chevronRight, 20, editor ? palette::mutedGrey : palette::disabledText), 0,
                    Qt::AlignVCenter);
     card->content()->addLayout(row);
     if (editor) {
@@ -361,9 +336,9 @@ QWidget *AdminScreen::buildTemplateCard(const std::shared_ptr<Template> &tmpl)
     header->setCheckable(true);
     header->row()->setContentsMargins(8, 8, 8, 8);
     header->row()->addLayout(titleBlock(tmpl->name, 15,
-                                        plural(tmpl->sections.size(), QStringLiteral("section"))
+                                        countText(tmpl->sections.size(), QStringLiteral("section"))
                                             + QStringLiteral("  -  ")
-                                            + plural(tmpl->topicCount(), QStringLiteral("topic"))),
+                                            + countText(tmpl->topicCount(), QStringLiteral("topic"))),
                              1);
     QLabel *arrow = iconLabel(Icon::expandMore, 24, palette::mutedGrey);
     header->row()->addWidget(arrow, 0, Qt::AlignVCenter);
@@ -441,7 +416,7 @@ QWidget *AdminScreen::buildStorageCard()
     QHBoxLayout *row = cardRow();
     row->addWidget(iconLabel(Icon::folder, 24, palette::labelText), 0, Qt::AlignTop);
     QVBoxLayout *texts = titleBlock(QStringLiteral("Data location"), 14.5, QString());
-    QLabel *path = label(repository().storage().describeLocation(), 12.5, 400, palette::secondaryText);
+    QLabel *path = textLabel(repository().storage().describeLocation(), 12.5, 400, palette::secondaryText);
     path->setObjectName(QStringLiteral("dataLocation"));
     path->setWordWrap(true);
     path->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

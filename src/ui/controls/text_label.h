@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/icons.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QString>
+
+// The small label builders that the lists and cards of the screens share.
+
+// A plain-text label in the application font at the size (logical pixels), weight and colour,
+// greyed when disabled.
+QLabel *textLabel(const QString &text, qreal size, int weight, const QColor &colour,
+                  QWidget *parent = nullptr);
+
+// An icon of the set as a label of a fixed square size.
+QLabel *iconLabel(Icon icon, int size, const QColor &colour, QWidget *parent = nullptr);
+
+// "{count} {word}(s)", as the lists count sections, topics, vessels and findings.
+QString countText(qsizetype count, const QString &word);
