@@ -110,7 +110,7 @@ void AppBar::paintEvent(QPaintEvent *)
 void AppBar::relayout()
 {
     const int top = (height - buttonSide) / 2;
-    const int leadingEnd = m_back->isVisible() || !m_back->isHidden() ? edge + buttonSide : edge;
+    const int leadingEnd = !m_back->isHidden() ? edge + buttonSide : edge;
     if (!m_back->isHidden())
         m_back->move(edge, top);
     int x = width() - edge;

@@ -41,7 +41,7 @@ void SnackBar::showMessage(const QString &text)
 
 QString SnackBar::message() const
 {
-    return isVisible() || !isHidden() ? m_text->text() : QString();
+    return !isHidden() ? m_text->text() : QString();
 }
 
 bool SnackBar::eventFilter(QObject *watched, QEvent *event)

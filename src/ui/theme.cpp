@@ -78,6 +78,7 @@ QWidget[role="appBar"] QToolButton { color: white; border: none; border-radius: 
 QWidget[role="appBar"] QToolButton:hover { background: rgba(255, 255, 255, 30); }
 QWidget[role="appBar"] QToolButton:pressed { background: rgba(255, 255, 255, 55); }
 QFrame[role="card"] { background: white; border: 1px solid %4; border-radius: 10px; }
+QFrame[role="card"][hovered="true"] { background: #FAFBFD; }
 QFrame[role="card"] QLabel { background: transparent; border: none; }
 QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDoubleSpinBox {
     background: %5; border: 1px solid %6; border-radius: 8px; padding: 11px; color: %7;

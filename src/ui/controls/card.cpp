@@ -3,6 +3,7 @@
 #include "ui/theme.h"
 
 #include <QMouseEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 Card::Card(QWidget *parent)
@@ -54,14 +55,23 @@ void Card::mouseReleaseEvent(QMouseEvent *event)
 
 void Card::enterEvent(QEnterEvent *event)
 {
-    if (m_clickable)
-        setStyleSheet(QStringLiteral("QFrame[role=\"card\"] { background: #FAFBFD; }"));
+    setHovered(m_clickable);
     QFrame::enterEvent(event);
 }
 
 void Card::leaveEvent(QEvent *event)
 {
-    if (m_clickable)
-        setStyleSheet(QString());
+    setHovered(false);
     QFrame::leaveEvent(event);
+}
+
+void Card::setHovered(bool hovered)
+{
+    if (property("hovered").toBool() == hovered)
+        return;
+    // The theme shades a hovered card; only the card itself is polished again.
+    setProperty("hovered", hovered);
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
 }

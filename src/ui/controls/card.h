@@ -32,6 +32,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    void setHovered(bool hovered);
+
     QVBoxLayout *m_content;
     bool m_clickable = false;
     bool m_pressed = false;

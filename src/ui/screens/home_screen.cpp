@@ -73,10 +73,7 @@ QWidget *emptyPanel(Icon icon, const QString &title, const QString &message)
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(32, 80, 32, 32);
     layout->setSpacing(10);
-    auto *image = new QLabel(panel);
-    image->setPixmap(iconPixmap(icon, 56, emptyIconColour, panel->devicePixelRatioF()));
-    image->setAlignment(Qt::AlignCenter);
-    layout->addWidget(image);
+    layout->addWidget(iconLabel(icon, 56, emptyIconColour, panel), 0, Qt::AlignHCenter);
     QLabel *heading = textLabel(title, 17, 600, palette::labelText, panel);
     heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading);
@@ -94,20 +91,22 @@ QString readTemplateFile(const QString &path)
     const QFileInfo info(path);
     if (info.isDir())
         throw StoreError(QStringLiteral("%1 is a folder, not a file.").arg(info.fileName()));
+    const auto tooLarge = [&info] {
+        return StoreError(QStringLiteral("%1 is larger than %2 MB, too large for a template.")
+                              .arg(info.fileName())
+                              .arg(HomeScreen::maxTemplateFileBytes / (1024 * 1024)));
+    };
     if (info.size() > HomeScreen::maxTemplateFileBytes)
-        throw StoreError(QStringLiteral("%1 is larger than %2 MB, too large for a template.")
-                             .arg(info.fileName())
-                             .arg(HomeScreen::maxTemplateFileBytes / (1024 * 1024)));
+        throw tooLarge();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw StoreError(QStringLiteral("%1 (%2)").arg(info.fileName(), file.errorString()));
+    // One byte past the limit tells a file that grew since it was measured.
     const QByteArray bytes = file.read(HomeScreen::maxTemplateFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw StoreError(QStringLiteral("%1 (%2)").arg(info.fileName(), file.errorString()));
     if (bytes.size() > HomeScreen::maxTemplateFileBytes)
-        throw StoreError(QStringLiteral("%1 is larger than %2 MB, too large for a template.")
-                             .arg(info.fileName())
-                             .arg(HomeScreen::maxTemplateFileBytes / (1024 * 1024)));
+        throw tooLarge();
     return QString::fromUtf8(bytes);
 }
 
