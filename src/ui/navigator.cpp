@@ -12,6 +12,11 @@ Navigator::Navigator(QWidget *parent)
 {
     auto *backShortcut = new QShortcut(QKeySequence::Back, this);
     connect(backShortcut, &QShortcut::activated, this, &Navigator::back);
+    // Alt+Left everywhere, whatever the platform's own back key is.
+    if (!QKeySequence::keyBindings(QKeySequence::Back).contains(QKeySequence(Qt::ALT | Qt::Key_Left))) {
+        auto *altLeft = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
+        connect(altLeft, &QShortcut::activated, this, &Navigator::back);
+    }
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &Navigator::back);
 }

@@ -1,5 +1,8 @@
 #include "ui_fixture.h"
 
+#include <QComboBox>
+#include <QImage>
+
 #include "core/ids.h"
 #include "core/json_writer.h"
 #include "ui/modal_dialog.h"
@@ -258,6 +261,43 @@ bool chooseMenuEntry(const QString &text, int timeoutMs)
         }
     }
     return false;
+}
+
+} // namespace uifixture
+
+namespace uifixture {
+
+bool chooseInDialog(const QString &button)
+{
+    ModalDialog *dialog = waitForDialog();
+    if (dialog == nullptr)
+        return false;
+    QAbstractButton *b = findButton(dialog, button);
+    if (b == nullptr)
+        return false;
+    click(b);
+    return true;
+}
+
+bool pickEntry(QComboBox *dropdown, const QString &text)
+{
+    if (dropdown == nullptr)
+        return false;
+    const int index = dropdown->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0)
+        return false;
+    Q_EMIT dropdown->activated(index);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+QString writeTestPhoto(const QString &folder)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(40, 90, 160));
+    const QString path = folder + QStringLiteral("/photo.jpg");
+    image.save(path, "JPEG");
+    return path;
 }
 
 } // namespace uifixture

@@ -25,6 +25,7 @@
 #include <optional>
 
 class ModalDialog;
+class QComboBox;
 class Page;
 
 namespace uifixture {
@@ -134,6 +135,14 @@ QStringList labelTexts(const QWidget *root);
 QLabel *findLabel(const QWidget *root, const QString &text);
 // Whether a visible label under root shows exactly the text.
 bool hasLabel(const QWidget *root, const QString &text);
+// Clicks the button of the dialog shown now (waits for one); false when there is none.
+bool chooseInDialog(const QString &button);
+// Picks the entry of the dropdown whose text is the text, as the user's choice does; false
+// when there is none.
+bool pickEntry(QComboBox *dropdown, const QString &text);
+// A small JPEG file (a real photo's stand-in) in the folder; its path.
+QString writeTestPhoto(const QString &folder);
+
 // Chooses the entry of the popup menu shown now whose text is the text; false if none.
 bool chooseMenuEntry(const QString &text, int timeoutMs = 5000);
 // The texts of the popup menu shown now (empty if none).

@@ -1,0 +1,175 @@
+// The export page: the summary of what is open, the file name and filter each scope and format
+// suggest, a cancelled dialog, a written file with its "Open" action, a failed write, and
+// marking the inspection completed.
+
+#include "core/ids.h"
+#include "state/inspection_controller.h"
+#include "ui/navigator.h"
+#include "ui/screens/export/export_screen.h"
+#include "ui/screens/inspection/inspection_shell.h"
+#include "ui/snack_bar.h"
+#include "ui_fixture.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace uifixture;
+
+Q_DECLARE_METATYPE(ExportScope)
+Q_DECLARE_METATYPE(ExportFormat)
+
+namespace {
+
+struct Opened
+{
+    InspectionShell *shell;
+    ExportScreen *page;
+};
+
+Opened openExport(UiFixture &f, bool jobsEnabled = false)
+{
+    Template tmpl = smallTemplate(QStringLiteral("Form"), jobsEnabled);
+    TopicDef vessel;
+    vessel.id = QStringLiteral("h-vessel");
+    vessel.label = QStringLiteral("Vessel");
+    vessel.type = FieldType::text;
+    TopicDef date;
+    date.id = QStringLiteral("h-date");
+    date.label = QStringLiteral("Date");
+    date.type = FieldType::dateRange;
+    tmpl.initialFields = {vessel, date};
+    f.putTemplate(tmpl);
+    Inspection inspection;
+    inspection.id = newId();
+    inspection.templateId = tmpl.id;
+    inspection.tmpl = tmpl.copy();
+    inspection.initialData.insert(QStringLiteral("h-vessel"), QStringLiteral("MV Alpha"));
+    inspection.initialData.insert(QStringLiteral("h-date"), QStringLiteral("2026-03-05T00:00:00.000|"));
+    inspection.answerFor(tmpl.sections.first().topics.first().id).value = QStringLiteral("Yes");
+    f.putInspection(inspection);
+    f.open();
+    auto *shell = new InspectionShell(f.app(), f.state.inspections().first());
+    f.app().navigator().push(shell);
+    shell->selectIndex(int(shell->tabs().size()) - 1);
+    return {shell, qobject_cast<ExportScreen *>(shell->tabPage(InspectionShell::Tab::exporting))};
+}
+
+} // namespace
+
+class TestExportScreen : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void summary();
+    void suggestedNames_data();
+    void suggestedNames();
+    void savedFileOpens();
+    void failedWrite();
+    void completion();
+};
+
+void TestExportScreen::summary()
+{
+    UiFixture f;
+    const Opened opened = openExport(f);
+    QVERIFY(hasLabel(opened.page, QStringLiteral("1 topic(s) still unanswered.")));
+    QVERIFY(hasLabel(opened.page, QStringLiteral("1 of 2")));
+    QVERIFY(!hasLabel(opened.page, QStringLiteral("Jobs")));
+    opened.shell->controller().setValue(
+        opened.shell->controller().inspection().tmpl.sections.first().topics[1], QStringLiteral("No"));
+    QVERIFY(
+        waitUntil([&] { return hasLabel(opened.page, QStringLiteral("Inspection is ready to export.")); }));
+}
+
+void TestExportScreen::suggestedNames_data()
+{
+    QTest::addColumn<ExportScope>("scope");
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+
+    QTest::newRow("full as PDF") << ExportScope::full << ExportFormat::pdf
+                                 << "Hullmark Report 17.1 - MV Alpha - 2026-03-05.pdf"
+                                 << "PDF";
+    QTest::newRow("findings only as Word") << ExportScope::findingsOnly << ExportFormat::docx
+                                           << "Hullmark Report 17.2 - MV Alpha - 2026-03-05.docx"
+                                           << "DOCX";
+}
+
+void TestExportScreen::suggestedNames()
+{
+    QFETCH(ExportScope, scope);
+    QFETCH(ExportFormat, format);
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+
+    UiFixture f;
+    const Opened opened = openExport(f);
+    opened.page->setScope(scope);
+    f.platform.saveAnswers.append(std::nullopt); // cancelled
+    QFuture<void> running = opened.page->exportAs(format);
+    QVERIFY(opened.page->isExporting());
+    QVERIFY(!findButton(opened.page, QStringLiteral("Export as PDF"))->isEnabled());
+    await(running);
+    QCOMPARE(f.platform.calls.size(), 1);
+    QCOMPARE(f.platform.calls.first().suggestedName, name);
+    QCOMPARE(f.platform.calls.first().filterLabel, filter);
+    QCOMPARE(f.platform.calls.first().extension, filter.toLower());
+    QCOMPARE(f.app().snackBar().message(), QStringLiteral("Export cancelled"));
+    QVERIFY(!opened.page->isExporting());
+    QVERIFY(findButton(opened.page, QStringLiteral("Export as PDF"))->isEnabled());
+    QVERIFY(findButton(opened.page, QStringLiteral("Export as Word (.docx)"))->isEnabled());
+    QVERIFY(opened.page->progressText().isEmpty());
+}
+
+void TestExportScreen::savedFileOpens()
+{
+    QTemporaryDir folder;
+    UiFixture f;
+    const Opened opened = openExport(f);
+    const QString path = folder.filePath(QStringLiteral("report.docx"));
+    f.platform.saveAnswers.append(path);
+    click(findButton(opened.page, QStringLiteral("Export as Word (.docx)")));
+    QVERIFY(
+        waitUntil([&] { return f.app().snackBar().message() == QStringLiteral("Saved to ") + path; }, 20000));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(2), QByteArray("PK"));
+    QPushButton *open = f.app().snackBar().actionButton();
+    QVERIFY(open->isVisible());
+    QCOMPARE(open->text(), QStringLiteral("Open"));
+    click(open);
+    QCOMPARE(f.platform.opened, QStringList({path}));
+}
+
+void TestExportScreen::failedWrite()
+{
+    QTemporaryDir folder;
+    UiFixture f;
+    const Opened opened = openExport(f);
+    f.platform.saveAnswers.append(folder.filePath(QStringLiteral("missing/report.pdf")));
+    await(opened.page->exportAs(ExportFormat::pdf), 30000);
+    QVERIFY2(f.app().snackBar().message().startsWith(QStringLiteral("Export failed: Could not save ")),
+             qPrintable(f.app().snackBar().message()));
+    QVERIFY(!opened.page->isExporting());
+}
+
+void TestExportScreen::completion()
+{
+    UiFixture f;
+    const Opened opened = openExport(f);
+    click(findButton(opened.page, QStringLiteral("Mark inspection as completed")));
+    QVERIFY(waitUntil([&] { return findButton(opened.page, QStringLiteral("Reopen as draft")) != nullptr; }));
+    QVERIFY(opened.shell->controller().inspection().completed);
+    await(opened.shell->controller().saveNow());
+    QVERIFY(f.storage.file(Repository::inspectionKey(opened.shell->controller().inspection().id))
+                .contains("\"completed\":true"));
+    click(findButton(opened.page, QStringLiteral("Reopen as draft")));
+    QVERIFY(waitUntil([&] { return !opened.shell->controller().inspection().completed; }));
+}
+
+QTEST_MAIN(TestExportScreen)
+#include "test_export_screen.moc"
