@@ -356,10 +356,10 @@ void TestAppState::plainPinIsReplacedByHashAcrossRestart()
     }
     const QByteArray record = storage.file(AppState::adminPinKey);
     App restarted(storage);
+    const int writes = storage.writeCount(AppState::adminPinKey);
     QVERIFY(await(restarted.state.checkAdminPin(QStringLiteral("2468"))));
     QVERIFY(!await(restarted.state.checkAdminPin(QStringLiteral("2469"))));
     // A rewrite would follow a fresh hash, which nobody awaits: wait for that work to end.
-    const int writes = storage.writeCount(AppState::adminPinKey);
     settle();
     QCOMPARE(storage.writeCount(AppState::adminPinKey), writes);
     QCOMPARE(storage.file(AppState::adminPinKey), record); // a hashed record is not written again
