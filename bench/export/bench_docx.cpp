@@ -1,6 +1,8 @@
 // The Word export of a full inspection of the built form: every topic answered, 60 findings,
-// 100 photos of 4000 x 3000 pixels in the store. Measures the bundle (loading and reducing
-// the photos) and the report itself, and gives the size of the file.
+// 100 photos in the store. Measures the bundle (loading and reducing the photos) over photos
+// as the store holds them, and once more over camera pictures of 4000 x 3000 that the store
+// never holds (the photos are reduced when added); then the report itself, with the size of
+// the file.
 
 #include "bench_main.h"
 #include "export/docx_exporter.h"
@@ -13,9 +15,9 @@
 
 namespace {
 
-void bundleBuild(benchmark::State &state)
+void bundleBuild(benchmark::State &state, BenchPhotos photos)
 {
-    FullReportFixture &f = fullReportFixture();
+    FullReportFixture &f = fullReportFixture(photos);
     for (auto _ : state) {
         QFuture<ExportBundle> future = ExportBundle::build(f.repository, f.inspection, ExportScope::full);
         future.waitForFinished();
@@ -23,8 +25,17 @@ void bundleBuild(benchmark::State &state)
     }
     state.counters["photos"] = double(FullReportFixture::photoCount);
     state.counters["topics"] = double(f.topics);
+    state.counters["photo_width"] = double(f.photoSize.width());
+    state.counters["photo_height"] = double(f.photoSize.height());
 }
-BENCHMARK(bundleBuild)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(bundleBuild, stored, BenchPhotos::stored)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(bundleBuild, camera_4000x3000, BenchPhotos::camera)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 void docxBuild(benchmark::State &state)
 {

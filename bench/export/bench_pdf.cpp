@@ -1,7 +1,7 @@
 // The PDF export of a full inspection of the built form: every topic answered, 60 findings,
-// 100 photos of 4000 x 3000 pixels in the store. The bundle (loading and reducing the photos)
-// is built once outside the measurement; measured are the report's layout and painting, with
-// the size of the file and the number of pages.
+// 100 photos in the store as it holds them (reduced when added). The bundle (loading and
+// reducing the photos) is built once outside the measurement; measured are the report's
+// layout and painting, with the size of the file and the number of pages.
 
 #include "bench_main.h"
 #include "export/export_bundle.h"

@@ -2,6 +2,7 @@
 
 #include "core/date_time.h"
 #include "store/f171_form.h"
+#include "store/photo_service.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,14 +13,16 @@ namespace {
 
 QByteArray cameraPhoto(int seed)
 {
-    QImage image(4000, 3000, QImage::Format_RGB32);
+    const int width = FullReportFixture::cameraWidth;
+    const int height = FullReportFixture::cameraHeight;
+    QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 4000, 3000);
+    QLinearGradient gradient(0, 0, width, height);
     gradient.setColorAt(0, QColor::fromHsv(seed * 37 % 360, 160, 200));
     gradient.setColorAt(1, QColor::fromHsv(seed * 53 % 360, 200, 90));
     painter.fillRect(image.rect(), gradient);
     for (int i = 0; i < 400; ++i) // some detail, so the JPEG is not trivially small
-        painter.fillRect((i * 97 + seed * 13) % 4000, (i * 61) % 3000, 40, 25,
+        painter.fillRect((i * 97 + seed * 13) % width, (i * 61) % height, 40, 25,
                          QColor::fromHsv(i % 360, 255, 255));
     painter.end();
     QByteArray bytes;
@@ -52,7 +55,7 @@ QString sampleValue(const TopicDef &topic)
 
 } // namespace
 
-FullReportFixture::FullReportFixture()
+FullReportFixture::FullReportFixture(BenchPhotos photos)
 {
     QFile form(f171FormAsset);
     QFile categories(findingCategoriesAsset);
@@ -68,10 +71,13 @@ FullReportFixture::FullReportFixture()
                                                                               : sampleValue(field));
 
     // Ten different camera pictures stored under 100 ids: each id is loaded and reduced
-    // on its own, as in a real store.
+    // on its own, as in a real store. Stored ones went through the store's reduction.
     QList<QByteArray> pictures;
-    for (int i = 0; i < 10; ++i)
-        pictures.append(cameraPhoto(i));
+    for (int i = 0; i < 10; ++i) {
+        const QByteArray camera = cameraPhoto(i);
+        pictures.append(photos == BenchPhotos::stored ? resizePhoto(camera).result() : camera);
+    }
+    photoSize = QImage::fromData(pictures.first()).size();
     QStringList photoIds;
     for (int i = 0; i < photoCount; ++i) {
         photoIds.append(QStringLiteral("bench-photo-%1").arg(i));
@@ -107,8 +113,12 @@ FullReportFixture::FullReportFixture()
     }
 }
 
-FullReportFixture &fullReportFixture()
+FullReportFixture &fullReportFixture(BenchPhotos photos)
 {
-    static FullReportFixture fixture;
-    return fixture;
+    if (photos == BenchPhotos::camera) {
+        static FullReportFixture camera(BenchPhotos::camera);
+        return camera;
+    }
+    static FullReportFixture stored(BenchPhotos::stored);
+    return stored;
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QThreadPool>
 
@@ -17,6 +18,15 @@
 #include <unistd.h>
 
 namespace {
+
+QMutex faultHookMutex;
+SaveFaultHook faultHook;
+
+bool fails(SaveStep step)
+{
+    QMutexLocker lock(&faultHookMutex);
+    return faultHook && faultHook(step);
+}
 
 [[noreturn]] void fail(const QString &path, int error)
 {
@@ -52,6 +62,8 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
     const bool replacing = ::stat(nativePath.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
 
     QByteArray nativeTemp;
+    if (fails(SaveStep::createTemp))
+        fail(path, EACCES);
     const int fd = createTemp(path, nativeTemp);
     if (fd < 0)
         fail(path, errno);
@@ -65,9 +77,12 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
     // A replaced file keeps its permissions, as it would had it been written in place.
     if (replacing && ::fchmod(fd, existing.st_mode & 07777) != 0)
         failRemovingTemp(errno);
+    // A failing writeTemp stops half-way, as a full disk would.
+    const bool writeFails = fails(SaveStep::writeTemp);
+    const qsizetype length = writeFails ? bytes.size() / 2 : bytes.size();
     qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    while (done < length) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(length - done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -75,10 +90,16 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
         }
         done += n;
     }
+    if (writeFails)
+        failRemovingTemp(ENOSPC);
+    if (fails(SaveStep::syncTemp))
+        failRemovingTemp(EIO);
     if (::fsync(fd) != 0)
         failRemovingTemp(errno);
     if (file.close() != 0)
         failRemovingTemp(errno);
+    if (fails(SaveStep::rename))
+        failRemovingTemp(EACCES);
     if (::rename(nativeTemp.constData(), nativePath.constData()) != 0)
         failRemovingTemp(errno);
 
@@ -93,6 +114,12 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
 }
 
 } // namespace
+
+void setSaveFaultHook(SaveFaultHook hook)
+{
+    QMutexLocker lock(&faultHookMutex);
+    faultHook = std::move(hook);
+}
 
 QString SaveResult::message() const
 {

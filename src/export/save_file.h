@@ -32,6 +32,15 @@ using SaveLocationPicker = std::function<QFuture<std::optional<QString>>(
 // holds none).
 QString fileExtension(const QString &suggestedName);
 
+// The steps of writing a saved file, named for the fault hook of tests.
+enum class SaveStep { createTemp, writeTemp, syncTemp, rename };
+// Called before each step of every save; returning true makes that step fail as the file system
+// would refuse it: createTemp with "Permission denied" (a folder the user may not write to),
+// writeTemp half-way with "No space left on device", syncTemp with an I/O error, rename with
+// "Permission denied". An empty hook (the default) fails nothing.
+using SaveFaultHook = std::function<bool(SaveStep step)>;
+void setSaveFaultHook(SaveFaultHook hook);
+
 // Asks where to save the bytes, then writes them there on the thread pool, replacing any file,
 // flushed to disk before the future completes. Writing goes through a temporary file beside the
 // target, so a failed write leaves an existing file whole. A failure to write arrives as an

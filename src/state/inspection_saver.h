@@ -47,6 +47,8 @@ public:
 
     bool isSaving() const { return m_saving; }
     bool hasDelayedSave() const { return m_timer.isActive(); }
+    // The delay's timer, for tests that fire it themselves rather than wait on the clock.
+    QTimer &delayTimer() { return m_timer; }
     // Some change has not reached the disk: a save is asked for or running, or the last failed.
     bool hasUnsavedChanges() const { return m_unsaved || m_timer.isActive(); }
 

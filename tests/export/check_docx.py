@@ -3,13 +3,18 @@
 reader of .docx files, and checks what it finds: paragraph texts and styles, tables, inline
 pictures, page header and footer.
 
-Usage: check_docx.py REPORT.docx. Exits 77 (skipped) when the docx module is missing."""
+Usage: check_docx.py REPORT.docx. Exits 77 (skipped) when the docx module is missing, or 1
+when HULLMARK_REQUIRE_TOOLS is set (test.sh sets it: it installs python3-docx)."""
 
+import os
 import sys
 
 try:
     import docx
 except ImportError:
+    if os.environ.get("HULLMARK_REQUIRE_TOOLS", "0") not in ("", "0"):
+        print("python-docx (python3-docx) is not installed, and HULLMARK_REQUIRE_TOOLS is set")
+        sys.exit(1)
     print("python-docx is not installed: skipped")
     sys.exit(77)
 

@@ -1,5 +1,6 @@
 // The PDF report as a reader sees it: checked with poppler's pdfinfo, pdffonts, pdftotext and
-// pdfimages and with qpdf. A test skips when one of these tools is not installed.
+// pdfimages and with qpdf. A test skips when one of these tools is not installed, and fails
+// instead when HULLMARK_REQUIRE_TOOLS is set (test.sh sets it: it installs them all).
 
 #include "export/pdf_exporter.h"
 #include "export_fixture.h"
@@ -25,9 +26,18 @@ QString missingTool(const QStringList &tools)
     return {};
 }
 
+// Under test.sh a missing reader is an installation fault, not a reason to pass unchecked.
+bool toolsRequired()
+{
+    return qEnvironmentVariableIntValue("HULLMARK_REQUIRE_TOOLS") != 0;
+}
+
 #define REQUIRE_TOOLS(...)                                                                                   \
     do {                                                                                                     \
         const QString missing = missingTool({__VA_ARGS__});                                                  \
+        if (!missing.isEmpty() && toolsRequired())                                                           \
+            QFAIL(                                                                                           \
+                qPrintable(missing + QStringLiteral(" is not installed (HULLMARK_REQUIRE_TOOLS is set)")));  \
         if (!missing.isEmpty())                                                                              \
             QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));                                \
     } while (false)

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -117,12 +118,16 @@ private Q_SLOTS:
 
     void cancellingWritesNothing()
     {
+        // The working folder is where a relative name such as the suggested one would land.
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
         auto calls = std::make_shared<QList<PickerCall>>();
         QFuture<SaveResult> future = saveFileImpl("content", QStringLiteral("TankHold.hmtemplate.json"),
                                                   answering(std::nullopt, calls));
         future.waitForFinished();
+        QDir::setCurrent(previous);
         const SaveResult result = future.result();
         QCOMPARE(result.outcome, SaveOutcome::cancelled);
         QCOMPARE(result.path, std::nullopt);
@@ -193,8 +198,13 @@ private Q_SLOTS:
         QTest::newRow("missing folder")
             << QStringLiteral("missing folder") << QStringLiteral("No such file or directory");
         QTest::newRow("path is a folder") << QStringLiteral("folder") << QStringLiteral("Is a directory");
+        // Injected, so that they fail for root as well.
         QTest::newRow("read-only folder")
-            << QStringLiteral("read-only") << QStringLiteral("Permission denied");
+            << QStringLiteral("createTemp") << QStringLiteral("Permission denied");
+        QTest::newRow("disk full half-way")
+            << QStringLiteral("writeTemp") << QStringLiteral("No space left on device");
+        QTest::newRow("sync fails") << QStringLiteral("syncTemp") << QStringLiteral("Input/output error");
+        QTest::newRow("rename refused") << QStringLiteral("rename") << QStringLiteral("Permission denied");
     }
 
     void failureLeavesTheOldFileWhole()
@@ -207,6 +217,10 @@ private Q_SLOTS:
         const QString oldFile = dir.filePath(QStringLiteral("Report.pdf"));
         writeAll(oldFile, old);
 
+        const QHash<QString, SaveStep> steps {{QStringLiteral("createTemp"), SaveStep::createTemp},
+                                              {QStringLiteral("writeTemp"), SaveStep::writeTemp},
+                                              {QStringLiteral("syncTemp"), SaveStep::syncTemp},
+                                              {QStringLiteral("rename"), SaveStep::rename}};
         QString target = oldFile;
         if (failure == QLatin1String("missing folder")) {
             target = dir.filePath(QStringLiteral("gone/Report.pdf"));
@@ -214,18 +228,21 @@ private Q_SLOTS:
             target = dir.filePath(QStringLiteral("Reports"));
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Reports")));
         } else {
-            if (::geteuid() == 0)
-                QSKIP("Permissions are not enforced for root.");
-            QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
+            QVERIFY(steps.contains(failure));
+            setSaveFaultHook([step = steps.value(failure)](SaveStep s) { return s == step; });
         }
         const QStringList before = entriesOf(dir.path());
 
-        const QString message = saveError("new content", target);
-        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString message = saveError(QByteArray(100000, 'n'), target);
+        setSaveFaultHook({});
         QVERIFY2(message.contains(target), qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
         QCOMPARE(readAll(oldFile), old);
         QCOMPARE(entriesOf(dir.path()), before); // no temporary file behind
+
+        // Saving works again once the fault is gone.
+        QCOMPARE(save("new content", QStringLiteral("Report.pdf"), oldFile).outcome, SaveOutcome::saved);
+        QCOMPARE(readAll(oldFile), QByteArray("new content"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/ids.h"
 
 #include <QEventLoop>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -14,6 +15,15 @@ void spin(int ms)
     timer.start();
     while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void settle()
+{
+    for (int round = 0; round < 5; ++round) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 }
 
 MemoryStorage::MemoryStorage()

@@ -57,6 +57,11 @@ inline ValidationRule rule(std::optional<QString> when, bool remarks, bool findi
 // Spins the event loop for the given time.
 void spin(int ms);
 
+// Lets work that no caller awaits run to its end, such as the rewrite of a PIN record that
+// follows its hash on the thread pool: waits for the pool, then runs what its results posted
+// to the event loop, a few rounds over since each step may start the next.
+void settle();
+
 // The file store in memory, its operations complete at once, that also logs every write and
 // can hold writes open: held writes begin (and count) at once and end, in order, when
 // released.

@@ -92,12 +92,16 @@ void TestAppState::saveTemplateReplacesOrAppendsInNameOrder()
     App app(storage);
     QSignalSpy changed(&app.state, &AppState::changed);
 
+    // Stamped with the time of the save, whatever it held before.
     auto tmpl = std::make_shared<Template>(templateWith(QStringLiteral("alpha checks"), {}));
-    const DateTime before = tmpl->updatedAt;
+    tmpl->updatedAt = DateTime::local(QDate(2001, 2, 3), 4, 5, 6);
+    const DateTime before = DateTime::now();
     await(app.state.saveTemplate(tmpl));
+    const DateTime after = DateTime::now();
     QCOMPARE(names(app.state),
              (QStringList {QStringLiteral("alpha checks"), QStringLiteral("Hullmark Form F.17.1")}));
-    QVERIFY(before < tmpl->updatedAt || before == tmpl->updatedAt);
+    QVERIFY2(before <= tmpl->updatedAt && tmpl->updatedAt <= after,
+             qPrintable(tmpl->updatedAt.toQDateTime().toString(Qt::ISODateWithMs)));
     QCOMPARE(Template::fromJson(parseJsonObject(storage.file(Repository::templateKey(tmpl->id)))), *tmpl);
     QCOMPARE(changed.size(), 1);
 
@@ -352,9 +356,12 @@ void TestAppState::plainPinIsReplacedByHashAcrossRestart()
     }
     const QByteArray record = storage.file(AppState::adminPinKey);
     App restarted(storage);
+    const int writes = storage.writeCount(AppState::adminPinKey);
     QVERIFY(await(restarted.state.checkAdminPin(QStringLiteral("2468"))));
     QVERIFY(!await(restarted.state.checkAdminPin(QStringLiteral("2469"))));
-    spin(50);
+    // A rewrite would follow a fresh hash, which nobody awaits: wait for that work to end.
+    settle();
+    QCOMPARE(storage.writeCount(AppState::adminPinKey), writes);
     QCOMPARE(storage.file(AppState::adminPinKey), record); // a hashed record is not written again
 }
 
@@ -391,7 +398,8 @@ void TestAppState::invalidPinRecordNeverOpens()
                                    QString(), QStringLiteral("1234")}) {
         QVERIFY(!await(app.state.checkAdminPin(entered)));
     }
-    spin(50);
+    settle();
+    QCOMPARE(storage.writeCount(AppState::adminPinKey), 0);
     QCOMPARE(storage.file(AppState::adminPinKey), record);
 }
 

@@ -12,9 +12,11 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QProperty>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace statefixture;
 
@@ -93,6 +95,15 @@ QString imageFile(QTemporaryDir &dir, int width, int height)
     return path;
 }
 
+// Makes a running timer come due now: its own timer event, as the event loop would deliver it
+// at expiry.
+void fireTimer(QTimer &timer)
+{
+    QVERIFY(timer.isActive());
+    QTimerEvent event(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &event);
+}
+
 } // namespace
 
 class TestInspectionController : public QObject
@@ -125,28 +136,41 @@ private Q_SLOTS:
 void TestInspectionController::typingIsWrittenOnceAfterTheLastKeystroke()
 {
     Fixture f;
+    QTimer &delay = f.state.saverFor(f.inspection)->delayTimer();
+    // The delay: 400 ms, one shot, never early.
+    QCOMPARE(delay.intervalAsDuration(), std::chrono::milliseconds(400));
+    QVERIFY(delay.isSingleShot());
+    QCOMPARE(delay.timerType(), Qt::PreciseTimer);
+    int starts = 0;
+    const QPropertyNotifier countStarts = delay.bindableActive().addNotifier([&] {
+        if (delay.isActive())
+            ++starts;
+    });
+
+    // No event loop runs between the keystrokes, so the delay cannot come due among them
+    // however busy the machine is; the test fires it.
     QSignalSpy changed(f.controller.get(), &InspectionController::changed);
     const QString typed = QStringLiteral("corroded h");
-    qint64 lastKeystroke = 0;
-    qint64 longestGap = 0;
-    for (int n = 1; n <= 10; ++n) {
-        if (n > 1) {
-            spin(40);
-            longestGap = std::max(longestGap, f.storage.elapsedMs() - lastKeystroke);
-        }
+    for (int n = 1; n <= typed.size(); ++n) {
         f.controller->setValue(f.text, typed.left(n), false);
-        lastKeystroke = f.storage.elapsedMs();
+        QCOMPARE(changed.size(), n); // every keystroke notifies at once
+        QCOMPARE(starts, n); // and starts the delay anew
+        QVERIFY(delay.isActive());
     }
-    if (longestGap > 300)
-        QSKIP("The machine is too busy to type faster than the save delay");
-    QCOMPARE(changed.size(), 10); // every keystroke notifies at once
-    if (f.storage.elapsedMs() - lastKeystroke < 350)
-        QCOMPARE(f.writes(), 0);
-    QTRY_COMPARE(f.writes(), 1);
-    QVERIFY(f.storage.writes().last().atMs - lastKeystroke >= 399);
+    QCOMPARE(f.writes(), 0);
+    fireTimer(delay);
+    QCOMPARE(f.writes(), 1);
+    QVERIFY(!delay.isActive());
     QCOMPARE(f.stored().existingAnswer(f.text.id)->value, typed);
     spin(600);
     QCOMPARE(f.writes(), 1);
+    QCOMPARE(starts, typed.size());
+
+    // Left alone, the delay comes due by itself.
+    f.controller->setValue(f.text, typed + u'u', false);
+    QCOMPARE(f.writes(), 1);
+    QTRY_COMPARE(f.writes(), 2);
+    QCOMPARE(f.stored().existingAnswer(f.text.id)->value, typed + u'u');
 }
 
 void TestInspectionController::immediateChangeAbsorbsPendingTyping()

@@ -341,7 +341,19 @@ void TestRepository::deleteInspectionDeletesItsPhotosThenItsFile()
     job.photoIds = {jobPhoto};
     i.jobs.append(job);
     await(repository.saveInspection(i));
+    const QString inspectionFile = QStringLiteral("inspection__%1.json").arg(i.id);
 
+    // The last photo cannot be deleted (a folder stands in its place, which unlink refuses
+    // even to root): the chain stops there and the inspection's file stays.
+    const QString jobPhotoFile = store.photoFile(QStringLiteral("photo__%1.jpg").arg(jobPhoto));
+    QVERIFY(QFile::remove(jobPhotoFile));
+    QVERIFY(QDir().mkdir(jobPhotoFile));
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(repository.deleteInspection(i)));
+    QCOMPARE(filesBelow(store.root()),
+             (QStringList {inspectionFile, QStringLiteral("photos/photo__%1.jpg").arg(keep)}));
+    QCOMPARE(await(repository.loadInspections()).size(), 1);
+
+    QVERIFY(QDir().rmdir(jobPhotoFile));
     await(repository.deleteInspection(i));
     QCOMPARE(filesBelow(store.root()), QStringList {QStringLiteral("photos/photo__%1.jpg").arg(keep)});
     QCOMPARE(await(repository.loadPhoto(answerPhoto)), std::nullopt);

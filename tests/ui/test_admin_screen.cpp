@@ -195,7 +195,9 @@ private Q_SLOTS:
         answerText(typed, button);
 
         if (stored.isEmpty()) {
-            QTest::qWait(50);
+            // A PIN would be written after its hash, which takes longer than a glance: wait
+            // for every operation started to end.
+            settle();
             QVERIFY(!f.state.adminLocked());
             QVERIFY(!f.storage.contains(AppState::adminPinKey));
             QVERIFY(hasLabel(page, QStringLiteral("Set an admin PIN")));

@@ -12,6 +12,7 @@
 #include "ui/snack_bar.h"
 #include "ui/theme.h"
 
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -215,6 +216,10 @@ void TestFrame::snackBarOneAtATime()
     QVERIFY(bar.width() <= maxContentWidth);
     QVERIFY(waitUntil([&] { return !bar.isVisible(); }, SnackBar::durationMs + 1500));
     QCOMPARE(bar.message(), QString());
+    // The text itself is gone with it, not only hidden (message() is empty for a hidden bar).
+    const QList<QLabel *> texts = bar.findChildren<QLabel *>();
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first()->text(), QString());
 }
 
 void TestFrame::sharedObjectsFromDialogs()

@@ -659,10 +659,11 @@ void TestHomeScreen::pinEntry()
         QTest::keyClick(dialog, Qt::Key_Escape);
     }
     QVERIFY(waitForNoDialog());
-    if (opened)
+    if (opened) {
         QVERIFY(waitUntil([&] { return adminShown(f); }));
-    else {
-        QTest::qWait(50);
+    } else {
+        // Opening would follow a check of the PIN on the thread pool: wait for it to end.
+        settle();
         QVERIFY(!adminShown(f));
     }
 }
@@ -686,6 +687,15 @@ void TestHomeScreen::longPress()
     if (pin)
         await(f.state.setAdminPin(QStringLiteral("2468")));
     QTest::qWait(20);
+    // A press shorter than the long press opens nothing, even once its time has passed.
+    QWidget *title = f.top()->appBar()->titleWidget();
+    QTest::mousePress(title, Qt::LeftButton, Qt::NoModifier, title->rect().center());
+    QTest::mouseRelease(title, Qt::LeftButton, Qt::NoModifier, title->rect().center());
+    QTest::qWait(HomeScreen::longPressMs + 150);
+    settle();
+    QVERIFY(ModalDialog::current() == nullptr);
+    QVERIFY(!adminShown(f));
+
     longPressTitle(f);
     if (!hidden) {
         QTest::qWait(50);
@@ -704,8 +714,6 @@ void TestHomeScreen::longPress()
         QVERIFY(waitForNoDialog());
         QVERIFY(!adminShown(f));
     }
-    // A short click opens nothing.
-    click(f.top()->appBar()->titleWidget());
 }
 
 void TestHomeScreen::tabSurvivesRebuild()

@@ -106,7 +106,8 @@ private:
     QString m_storedId;
     QList<PictureSource> m_added;
     QStringList m_removed;
-    bool m_dialogOpenAtRemoval = false;
+    // Whether a dialog was open when the removal was asked for; none without a removal.
+    std::optional<bool> m_dialogOpenAtRemoval;
     std::function<QFuture<void>(PictureSource)> m_onAdd;
     std::function<QFuture<void>(const QString &)> m_onRemove;
 };
@@ -129,7 +130,7 @@ PhotoStrip *TestPhotoStrip::strip(const QStringList &ids)
 {
     m_added.clear();
     m_removed.clear();
-    m_dialogOpenAtRemoval = false;
+    m_dialogOpenAtRemoval.reset();
     m_onAdd = [this](PictureSource source) {
         m_added.append(source);
         return QtFuture::makeReadyFuture();
@@ -283,6 +284,7 @@ void TestPhotoStrip::preview()
     PhotoStrip *photos = strip({missingId, m_storedId});
     if (!failure.isEmpty()) {
         m_onRemove = [this, failure](const QString &id) {
+            m_dialogOpenAtRemoval = ModalDialog::current() != nullptr;
             m_removed.append(id);
             return QtFuture::makeExceptionalFuture(std::make_exception_ptr(StoreError(failure)));
         };
@@ -302,7 +304,8 @@ void TestPhotoStrip::preview()
     QVERIFY(waitForNoDialog());
     QTest::qWait(20);
     QCOMPARE(m_removed, removes ? QStringList({m_storedId}) : QStringList());
-    QVERIFY(!m_dialogOpenAtRemoval);
+    // Removed only once the dialog has closed, in every row that removes.
+    QCOMPARE(m_dialogOpenAtRemoval, removes ? std::optional<bool>(false) : std::nullopt);
     if (failure.isEmpty()) {
         QCOMPARE(m_fixture.app().snackBar().message(), QString());
     } else {

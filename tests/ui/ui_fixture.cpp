@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
+#include <QThreadPool>
 
 namespace uifixture {
 
@@ -177,6 +178,15 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
     // Let scheduled rebuilds run.
     QCoreApplication::processEvents();
     return true;
+}
+
+void settle()
+{
+    for (int round = 0; round < 5; ++round) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 }
 
 ModalDialog *waitForDialog(int timeoutMs)

@@ -120,6 +120,11 @@ template<typename T> T await(QFuture<T> future, int timeoutMs = 10000)
         return future.result();
 }
 
+// Lets work that no caller awaits run to its end, such as a PIN hash on the thread pool and
+// what follows it: waits for the pool, then runs what its results posted to the event loop,
+// a few rounds over since each step may start the next.
+void settle();
+
 // The dialog shown now (waits for one to appear), or nullptr.
 ModalDialog *waitForDialog(int timeoutMs = 5000);
 // Waits until no dialog is shown.
