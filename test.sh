@@ -11,6 +11,8 @@ export QT_QPA_PLATFORM=offscreen
 # Everything the checks use was installed above: a missing report reader (poppler, qpdf,
 # python3-docx) or clang is an installation fault here, and fails instead of skipping.
 export HULLMARK_REQUIRE_TOOLS=1
+# The compiler cache serves every clone of the repository, wherever it stands.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 jobs=$(nproc)
