@@ -38,6 +38,7 @@ AppBar::AppBar(QWidget *parent)
     setFixedHeight(height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setRole(m_title, role::appBarTitle);
+    m_title->setTextFormat(Qt::PlainText); // titles carry user data such as template names
     m_title->setAlignment(Qt::AlignCenter);
     m_back->hide();
     connect(m_back, &QToolButton::clicked, this, &AppBar::backRequested);

@@ -99,6 +99,7 @@ public:
         , m_row(new QHBoxLayout(this))
     {
         setText(text);
+        setShortcut(QKeySequence()); // template names are user data: "&" is no shortcut marker
         setAccessibleName(text);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
