@@ -34,6 +34,16 @@ QString fileExtension(const QString &suggestedName);
 
 // Asks where to save the bytes, then writes them there on the thread pool, replacing any file,
 // flushed to disk before the future completes. Writing goes through a temporary file beside the
-// target, so a failed write leaves an existing file whole. A failure to write arrives as an
-// exception (StoreError) in the future. The picker is called on the calling thread.
+// target, so a failed write leaves an existing file whole. A file that may not be written (no
+// write permission) is refused, not replaced; a symbolic link stays a link and the file it points
+// to gets the bytes. A failure to write arrives as an exception (StoreError) in the future; once
+// the new file has taken the old one's place, the save has succeeded. The picker is called on
+// the calling thread.
 QFuture<SaveResult> saveFileImpl(QByteArray bytes, QString suggestedName, const SaveLocationPicker &pick);
+
+// The steps of writing a saved file, named for the fault hook of tests.
+enum class SaveStep { openTemp, writeTemp, syncTemp, rename, syncFolder };
+// Called before each step; returning true makes that step fail as if the file system had
+// refused it. No hook: every step runs as it is.
+using SaveFaultHook = std::function<bool(SaveStep step)>;
+void setSaveFaultHook(SaveFaultHook hook);
