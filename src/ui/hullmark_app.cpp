@@ -45,6 +45,12 @@ HullmarkApp::HullmarkApp(Repository &repository, AppState &state, Platform &plat
 
 HullmarkApp::~HullmarkApp() = default;
 
+void HullmarkApp::closeWithoutQuestions()
+{
+    m_closingWithoutQuestions = true;
+    close();
+}
+
 HullmarkApp *HullmarkApp::of(const QWidget *widget)
 {
     for (const QWidget *w = widget; w != nullptr; w = w->parentWidget()) {

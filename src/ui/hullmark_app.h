@@ -37,12 +37,18 @@ public:
     void showSnackBar(const QString &text);
     SnackBar &snackBar() const { return *m_snackBar; }
 
+    // Closes the window without asking anything, as when the system ends the program: pages
+    // leave saving what can be saved without a question.
+    void closeWithoutQuestions();
+    bool closingWithoutQuestions() const { return m_closingWithoutQuestions; }
+
 private:
     Repository &m_repository;
     AppState &m_state;
     Platform &m_platform;
     Navigator *m_navigator;
     SnackBar *m_snackBar;
+    bool m_closingWithoutQuestions = false;
 };
 
 // Applies the theme (palette, style sheet, style) to the whole application. Done once, by the

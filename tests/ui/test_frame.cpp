@@ -81,6 +81,7 @@ private Q_SLOTS:
     void sharedObjectsFromDialogs();
     void userDataShowsAsPlainText_data();
     void userDataShowsAsPlainText();
+    void closeWithoutQuestions();
 };
 
 void TestFrame::wideScreen_data()
@@ -277,6 +278,17 @@ void TestFrame::userDataShowsAsPlainText()
     QCOMPARE(shown, 2); // the title and the message
     click(findButton(dialog, QStringLiteral("Cancel")));
     QCOMPARE(await(answer), std::optional<bool>(false));
+}
+
+void TestFrame::closeWithoutQuestions()
+{
+    // The quit on a system signal: the window closes, and pages can tell that nobody may be asked.
+    UiFixture f;
+    f.open();
+    QVERIFY(!f.app().closingWithoutQuestions());
+    f.app().closeWithoutQuestions();
+    QVERIFY(f.app().closingWithoutQuestions());
+    QVERIFY(!f.app().isVisible());
 }
 
 QTEST_MAIN(TestFrame)
