@@ -403,25 +403,35 @@ QFuture<void> AppState::flushInspections()
 QFuture<void> AppState::upsertVessel(Vessel vessel, std::optional<QString> previousName)
 {
     const QString key = previousName ? *previousName : vessel.name;
+    QList<Vessel> fleet = m_fleet;
     const auto same
-        = std::find_if(m_fleet.begin(), m_fleet.end(), [&](const Vessel &v) { return v.name == key; });
-    if (same != m_fleet.end())
+        = std::find_if(fleet.begin(), fleet.end(), [&](const Vessel &v) { return v.name == key; });
+    if (same != fleet.end())
         *same = std::move(vessel);
     else
-        m_fleet.append(std::move(vessel));
-    sortByName(m_fleet, [](const Vessel &v) -> const QString & { return v.name; });
-    return saveFleet();
+        fleet.append(std::move(vessel));
+    sortByName(fleet, [](const Vessel &v) -> const QString & { return v.name; });
+    return storeFleet(std::move(fleet));
 }
 
 QFuture<void> AppState::deleteVessel(Vessel vessel)
 {
-    m_fleet.removeIf([&](const Vessel &v) { return v.name == vessel.name; });
-    return saveFleet();
+    QList<Vessel> fleet = m_fleet;
+    fleet.removeIf([&](const Vessel &v) { return v.name == vessel.name; });
+    return storeFleet(std::move(fleet));
 }
 
 QFuture<void> AppState::saveFleet()
 {
-    co_await m_repository.saveFleet(m_fleet);
+    return storeFleet(m_fleet);
+}
+
+QFuture<void> AppState::storeFleet(QList<Vessel> fleet)
+{
+    // The list in memory changes only once the file holds it: a failed write leaves both as
+    // they were.
+    co_await m_repository.saveFleet(fleet);
+    m_fleet = std::move(fleet);
     Q_EMIT changed();
 }
 

@@ -116,6 +116,7 @@ Q_SIGNALS:
 
 private:
     QFuture<void> setAsideUnreadableFleet();
+    QFuture<void> storeFleet(QList<Vessel> fleet);
     QFuture<std::optional<QString>> loadAsset(QString file);
     QFuture<std::optional<Template>> buildRealForm();
     QFuture<void> fillLargeTemplateCategories();

@@ -45,6 +45,7 @@ InspectionController::InspectionController(AppState &appState, std::shared_ptr<I
     , m_saver(appState.saverFor(m_inspection))
 {
     connect(m_saver.get(), &InspectionSaver::failed, this, &InspectionController::saveFailed);
+    connect(m_saver.get(), &InspectionSaver::saved, this, &InspectionController::saved);
 }
 
 InspectionController::~InspectionController()
@@ -92,8 +93,21 @@ QFuture<void> InspectionController::addPhotoToTopic(const TopicDef &topic, Pictu
     return addPhoto(topic.id, source);
 }
 
+InspectionController::PendingOperation::PendingOperation(InspectionController &controller)
+    : m_controller(controller)
+{
+    ++controller.m_pending;
+}
+
+InspectionController::PendingOperation::~PendingOperation()
+{
+    if (--m_controller.m_pending == 0 && m_controller.m_released)
+        m_controller.deleteLater();
+}
+
 QFuture<void> InspectionController::addPhoto(QString topicId, PictureSource source)
 {
+    const PendingOperation pending(*this);
     const std::optional<QString> photoId = co_await pickAndStorePhoto(source);
     if (!photoId)
         co_return;
@@ -109,6 +123,7 @@ QFuture<void> InspectionController::removePhotoFromTopic(const TopicDef &topic, 
 
 QFuture<void> InspectionController::removePhoto(QString topicId, QString photoId)
 {
+    const PendingOperation pending(*this);
     m_inspection->answerFor(topicId).photoIds.removeOne(photoId);
     try {
         co_await m_repository.deletePhoto(photoId);
@@ -124,6 +139,7 @@ QFuture<void> InspectionController::removePhoto(QString topicId, QString photoId
 
 QFuture<std::optional<QString>> InspectionController::pickAndStorePhoto(PictureSource source)
 {
+    const PendingOperation pending(*this);
     ImagePicker *picker = m_appState.imagePicker();
     if (!picker)
         throw StoreError(QStringLiteral("No image picker is available."));
@@ -220,6 +236,7 @@ QFuture<void> InspectionController::deleteJob(const Job &job)
 
 QFuture<void> InspectionController::deletePhotosThen(QStringList photoIds, std::function<void()> removeRecord)
 {
+    const PendingOperation pending(*this);
     for (const QString &photoId : photoIds)
         co_await m_repository.deletePhoto(photoId);
     removeRecord();
@@ -245,6 +262,37 @@ void InspectionController::updateInitialData(const OrderedMap<QString, QString> 
     touch(true);
 }
 
+QList<TopicDef> InspectionController::answersFromVessel(const Vessel &oldVessel) const
+{
+    QList<TopicDef> linked;
+    for (const SectionDef &section : m_inspection->tmpl.sections) {
+        for (const TopicDef &topic : section.topics) {
+            if (!topic.vesselKey || topic.isVesselSelector())
+                continue;
+            const QString old = oldVessel.value(*topic.vesselKey);
+            const Answer *answer = m_inspection->answers.find(topic.id);
+            if (!old.isEmpty() && answer != nullptr && answer->value == old)
+                linked.append(topic);
+        }
+    }
+    return linked;
+}
+
+int InspectionController::replaceVesselAnswers(const Vessel &oldVessel, const Vessel &newVessel)
+{
+    const QList<TopicDef> linked = answersFromVessel(oldVessel);
+    for (const TopicDef &topic : linked) {
+        Answer &answer = m_inspection->answerFor(topic.id);
+        answer.value = newVessel.value(*topic.vesselKey);
+        answer.answeredAt = DateTime::now();
+        if (answer.value.isEmpty())
+            answer.answeredAt.reset();
+    }
+    if (!linked.isEmpty())
+        touch(true);
+    return int(linked.size());
+}
+
 void InspectionController::touch(bool immediate)
 {
     Q_EMIT changed();
@@ -266,6 +314,14 @@ void InspectionController::dispose()
     m_disposed = true;
     m_saver->requestSave();
     disconnect(this, nullptr, nullptr, nullptr);
+}
+
+void InspectionController::release()
+{
+    dispose();
+    m_released = true;
+    if (m_pending == 0)
+        deleteLater();
 }
 
 QStringList InspectionController::validationErrors(const TopicDef &topic) const

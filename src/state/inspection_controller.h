@@ -5,6 +5,7 @@
 #include "core/job.h"
 #include "core/ordered_map.h"
 #include "core/topic_def.h"
+#include "core/vessel.h"
 #include "state/image_picker.h"
 
 #include <QFuture>
@@ -80,6 +81,12 @@ public:
     void setCompleted(bool completed);
     // The header values become exactly the given entries, in their order.
     void updateInitialData(const OrderedMap<QString, QString> &values);
+    // The topics linked to a vessel particular whose answer still holds the old vessel's value
+    // of that particular (the value start-up filled in and nobody changed since).
+    QList<TopicDef> answersFromVessel(const Vessel &oldVessel) const;
+    // Gives each of those answers the new vessel's value (cleared when it has none), saved at
+    // once; the number of answers changed.
+    int replaceVesselAnswers(const Vessel &oldVessel, const Vessel &newVessel);
     // Notifies, then saves now or after the delay.
     void touch(bool immediate = false);
     // Writes now; completes when a write that includes every change made so far has ended,
@@ -87,6 +94,12 @@ public:
     QFuture<void> saveNow();
     // Cancels the delay, writes at once (not awaited) and disconnects every listener.
     void dispose();
+    // The owner is done with the controller (the inspection closes): disposes it, and deletes
+    // it once no operation of it (a photo being added, a finding being deleted) still runs.
+    // Each such operation ends whole and is saved after it.
+    void release();
+    // Operations under way (photo picks and removals, deletions of findings and jobs).
+    int pendingOperations() const { return m_pending; }
 
     // The validation messages of the topic in this inspection (see answer_validation.h).
     QStringList validationErrors(const TopicDef &topic) const;
@@ -95,8 +108,23 @@ Q_SIGNALS:
     void changed();
     // A write that nobody awaited failed, with the error text.
     void saveFailed(const QString &error);
+    // A write of the inspection ended well (after a failure: the inspection is stored again).
+    void saved();
 
 private:
+    // Counts an operation under way for as long as it lives (a local of the operation).
+    class PendingOperation
+    {
+    public:
+        explicit PendingOperation(InspectionController &controller);
+        ~PendingOperation();
+        PendingOperation(const PendingOperation &) = delete;
+        PendingOperation &operator=(const PendingOperation &) = delete;
+
+    private:
+        InspectionController &m_controller;
+    };
+
     QFuture<void> addPhoto(QString topicId, PictureSource source);
     QFuture<void> removePhoto(QString topicId, QString photoId);
     QFuture<std::optional<QString>> storePickedPhoto(PictureSource source);
@@ -108,4 +136,6 @@ private:
     std::shared_ptr<Inspection> m_inspection;
     std::shared_ptr<InspectionSaver> m_saver;
     bool m_disposed = false;
+    bool m_released = false;
+    int m_pending = 0;
 };

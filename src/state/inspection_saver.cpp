@@ -109,9 +109,10 @@ QFuture<void> InspectionSaver::run()
             error = std::current_exception();
             m_unsaved = true;
         }
-        if (!error)
+        if (!error) {
             m_appState.inspectionChanged();
-        else if (waiters.empty())
+            Q_EMIT saved();
+        } else if (waiters.empty())
             Q_EMIT failed(errorText(error));
         for (QPromise<void> &waiter : waiters) {
             if (error)

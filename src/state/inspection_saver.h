@@ -53,6 +53,8 @@ public:
 Q_SIGNALS:
     // A save that nobody awaited failed; the change stays in memory for the next save.
     void failed(const QString &error);
+    // A write ended well.
+    void saved();
 
 private:
     void startIfIdle();

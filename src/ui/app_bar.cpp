@@ -32,6 +32,7 @@ AppBar::AppBar(QWidget *parent)
     , m_back(barButton(this, Icon::arrowBack, QStringLiteral("Back")))
     , m_title(new QLabel(this))
     , m_titleWidget(m_title)
+    , m_mark(new QLabel(this))
 {
     setRole(this, role::appBar);
     setAttribute(Qt::WA_StyledBackground, true);
@@ -41,6 +42,13 @@ AppBar::AppBar(QWidget *parent)
     m_title->setTextFormat(Qt::PlainText); // titles carry user data such as template names
     m_title->setAlignment(Qt::AlignCenter);
     m_back->hide();
+    m_mark->setObjectName(QStringLiteral("appBarMark"));
+    m_mark->setTextFormat(Qt::PlainText);
+    m_mark->setFont(appFont(11.5, 600));
+    m_mark->setStyleSheet(
+        QStringLiteral("color: white; background: %1; border-radius: 10px; padding: 2px 9px;")
+            .arg(palette::issueOrange.name()));
+    m_mark->hide();
     connect(m_back, &QToolButton::clicked, this, &AppBar::backRequested);
 }
 
@@ -93,6 +101,19 @@ void AppBar::clearActions()
     relayout();
 }
 
+void AppBar::setMark(const QString &text)
+{
+    m_mark->setText(text);
+    m_mark->setAccessibleName(text);
+    m_mark->setVisible(!text.isEmpty());
+    relayout();
+}
+
+QString AppBar::mark() const
+{
+    return m_mark->isHidden() ? QString() : m_mark->text();
+}
+
 void AppBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -118,6 +139,11 @@ void AppBar::relayout()
     for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it) {
         x -= buttonSide;
         (*it)->move(x, top);
+    }
+    if (!m_mark->isHidden()) {
+        const QSize size = m_mark->sizeHint();
+        x -= size.width() + 6;
+        m_mark->setGeometry(x, (height - size.height()) / 2, size.width(), size.height());
     }
     const int trailingStart = x;
     // Centred in the whole bar while it fits between the buttons; pushed aside otherwise.

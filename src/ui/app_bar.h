@@ -32,6 +32,10 @@ public:
     QToolButton *addAction(Icon icon, const QString &toolTip);
     // Removes every action button.
     void clearActions();
+
+    // A small mark before the action buttons (such as "Not saved"); empty text hides it.
+    void setMark(const QString &text);
+    QString mark() const;
     QList<QToolButton *> actions() const { return m_actions; }
 
 Q_SIGNALS:
@@ -47,5 +51,6 @@ private:
     QToolButton *m_back;
     QLabel *m_title;
     QWidget *m_titleWidget;
+    QLabel *m_mark;
     QList<QToolButton *> m_actions;
 };

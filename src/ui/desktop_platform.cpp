@@ -5,6 +5,7 @@
 #include "ui/theme.h"
 
 #include <QCalendarWidget>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLocale>
 #include <QPromise>
@@ -13,6 +14,7 @@
 #include <QTextCharFormat>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -121,4 +123,10 @@ QFuture<std::optional<QTime>> DesktopPlatform::pickTime(QWidget *parent, QTime i
     return dialog->ask().then([](const QVariant &answer) {
         return answer.isValid() ? std::optional<QTime>(answer.toTime()) : std::nullopt;
     });
+}
+
+void DesktopPlatform::openWithDefaultProgram(const QString &path)
+{
+    // A local file URL: the path is never read as a command or an address.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

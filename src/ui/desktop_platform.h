@@ -14,4 +14,5 @@ public:
                                                      const QString &extension) override;
     QFuture<std::optional<QDate>> pickDate(QWidget *parent, QDate first, QDate last, QDate initial) override;
     QFuture<std::optional<QTime>> pickTime(QWidget *parent, QTime initial) override;
+    void openWithDefaultProgram(const QString &path) override;
 };

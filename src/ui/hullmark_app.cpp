@@ -1,11 +1,14 @@
 #include "ui/hullmark_app.h"
 
+#include "state/future_coroutine.h"
 #include "ui/navigator.h"
-#include "ui/screens/home_screen.h"
+#include "ui/page.h"
+#include "ui/screens/home/home_screen.h"
 #include "ui/snack_bar.h"
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
@@ -45,12 +48,6 @@ HullmarkApp::HullmarkApp(Repository &repository, AppState &state, Platform &plat
 
 HullmarkApp::~HullmarkApp() = default;
 
-void HullmarkApp::closeWithoutQuestions()
-{
-    m_closingWithoutQuestions = true;
-    close();
-}
-
 HullmarkApp *HullmarkApp::of(const QWidget *widget)
 {
     for (const QWidget *w = widget; w != nullptr; w = w->parentWidget()) {
@@ -60,7 +57,38 @@ HullmarkApp *HullmarkApp::of(const QWidget *widget)
     return nullptr;
 }
 
-void HullmarkApp::showSnackBar(const QString &text)
+void HullmarkApp::showSnackBar(const QString &text, const QString &actionText,
+                               const std::function<void()> &action)
 {
-    m_snackBar->showMessage(text);
+    m_snackBar->showMessage(text, actionText, action);
+}
+
+void HullmarkApp::closeWithoutQuestions()
+{
+    m_closingWithoutQuestions = true;
+    close();
+}
+
+void HullmarkApp::closeEvent(QCloseEvent *event)
+{
+    if (!m_closingWithoutQuestions && !m_closeConfirmed) {
+        const QList<Page *> pages = m_navigator->pages();
+        for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
+            if ((*it)->hasUnsavedEdits()) {
+                event->ignore();
+                askBeforeClosing(*it);
+                return;
+            }
+        }
+    }
+    QMainWindow::closeEvent(event);
+}
+
+QFuture<void> HullmarkApp::askBeforeClosing(Page *page)
+{
+    const bool discard = co_await page->confirmDiscard();
+    if (!discard)
+        co_return;
+    m_closeConfirmed = true;
+    close();
 }

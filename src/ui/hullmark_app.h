@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QMainWindow>
 
 #include <functional>
@@ -34,21 +35,30 @@ public:
     Platform &platform() const { return m_platform; }
     Navigator &navigator() const { return *m_navigator; }
 
-    void showSnackBar(const QString &text);
+    // A transient message, with a button (such as "Open") that runs the action when given.
+    void showSnackBar(const QString &text, const QString &actionText = {},
+                      const std::function<void()> &action = {});
     SnackBar &snackBar() const { return *m_snackBar; }
 
-    // Closes the window without asking anything, as when the system ends the program: pages
-    // leave saving what can be saved without a question.
+    // Closes the window without asking about unsaved edits (the system asked the program to
+    // quit): what is stored stays stored, drafts of open editors are dropped.
     void closeWithoutQuestions();
     bool closingWithoutQuestions() const { return m_closingWithoutQuestions; }
 
+protected:
+    // Asks the page with unsaved edits, if any, before the window closes.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    QFuture<void> askBeforeClosing(Page *page);
+
     Repository &m_repository;
     AppState &m_state;
     Platform &m_platform;
     Navigator *m_navigator;
     SnackBar *m_snackBar;
     bool m_closingWithoutQuestions = false;
+    bool m_closeConfirmed = false;
 };
 
 // Applies the theme (palette, style sheet, style) to the whole application. Done once, by the

@@ -222,6 +222,14 @@ QString iconFileName(Icon icon)
         return QStringLiteral("search");
     case Icon::settings:
         return QStringLiteral("settings");
+    case Icon::build:
+        return QStringLiteral("build");
+    case Icon::checkCircle:
+        return QStringLiteral("check_circle");
+    case Icon::checklist:
+        return QStringLiteral("checklist");
+    case Icon::pictureAsPdf:
+        return QStringLiteral("picture_as_pdf");
     case Icon::sliders:
         return QStringLiteral("sliders");
     case Icon::upload:

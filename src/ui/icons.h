@@ -16,9 +16,12 @@ enum class Icon {
     assignment, // clipboard with lines: the empty inspections list
     boat,
     brokenImage, // a photo whose file is missing
+    build, // a wrench: jobs
     calendar,
     camera,
     check,
+    checkCircle, // filled, with a white check
+    checklist,
     chevronRight,
     clear, // x in a circle: clears a field
     close,
@@ -37,6 +40,7 @@ enum class Icon {
     lockOpen,
     moreVert, // three vertical dots
     photoLibrary,
+    pictureAsPdf,
     search,
     settings, // gear
     sliders,

@@ -12,6 +12,8 @@ Navigator::Navigator(QWidget *parent)
 {
     auto *backShortcut = new QShortcut(QKeySequence::Back, this);
     connect(backShortcut, &QShortcut::activated, this, &Navigator::back);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &Navigator::back);
 }
 
 Navigator::~Navigator()
@@ -53,8 +55,18 @@ void Navigator::pop(const Page *page, const QVariant &result)
 
 void Navigator::back()
 {
-    if (m_entries.size() > 1)
-        pop(m_entries.last().page, QVariant());
+    if (m_entries.size() > 1 && m_entries.last().page)
+        m_entries.last().page->requestLeave();
+}
+
+QList<Page *> Navigator::pages() const
+{
+    QList<Page *> out;
+    for (const Entry &entry : m_entries) {
+        if (entry.page)
+            out.append(entry.page);
+    }
+    return out;
 }
 
 Page *Navigator::top() const

@@ -29,11 +29,14 @@ public:
     // result. The pages are deleted once the current event is handled. Does nothing for a
     // page not on the stack.
     void pop(const Page *page, const QVariant &result = {});
-    // Pops the top page unless it is the only one (the back action).
+    // Asks the top page to leave unless it is the only one (the back action: the back
+    // button, Alt+Left and Esc). A page with unsaved edits asks first.
     void back();
 
     Page *top() const;
     int depth() const { return m_entries.size(); }
+    // The pages from the bottom of the stack to the top.
+    QList<Page *> pages() const;
     bool contains(const Page *page) const;
 
 Q_SIGNALS:

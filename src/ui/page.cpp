@@ -1,7 +1,9 @@
 #include "ui/page.h"
 
+#include "state/future_coroutine.h"
 #include "ui/app_bar.h"
 #include "ui/hullmark_app.h"
+#include "ui/modal_dialog.h"
 #include "ui/navigator.h"
 #include "ui/theme.h"
 
@@ -21,7 +23,7 @@ Page::Page(HullmarkApp &app, QWidget *parent)
     m_layout->setSpacing(0);
     m_layout->addWidget(m_appBar);
     setBody(new QWidget(this));
-    connect(m_appBar, &AppBar::backRequested, this, [this] { leave(); });
+    connect(m_appBar, &AppBar::backRequested, this, &Page::requestLeave);
 }
 
 Page::~Page() = default;
@@ -71,12 +73,76 @@ void Page::setFloatingButton(QPushButton *button)
 
 bool Page::isShown() const
 {
+    if (m_host)
+        return m_host->isShown();
     return m_app.navigator().contains(this);
+}
+
+void Page::setHost(Page *host)
+{
+    m_host = host;
 }
 
 void Page::leave(const QVariant &result)
 {
+    if (m_host) {
+        m_host->leave(result);
+        return;
+    }
     m_app.navigator().pop(this, result);
+}
+
+void Page::setLeaveGuard(UnsavedEdits hasUnsavedEdits)
+{
+    m_unsavedEdits = std::move(hasUnsavedEdits);
+}
+
+bool Page::hasUnsavedEdits() const
+{
+    return m_unsavedEdits && m_unsavedEdits();
+}
+
+QFuture<bool> Page::confirmDiscard()
+{
+    const Confirmation question {QStringLiteral("Discard changes?"),
+                                 QStringLiteral("The changes on this page have not been saved."),
+                                 QStringLiteral("Keep editing"), QStringLiteral("Discard"), true};
+    return askConfirmation(this, question).then([](std::optional<bool> answer) { return answer == true; });
+}
+
+QFuture<bool> Page::requestLeave()
+{
+    if (m_host)
+        co_return co_await m_host->requestLeave();
+    if (!isShown() || m_asking)
+        co_return false;
+    if (hasUnsavedEdits()) {
+        // One question at a time: a second Esc while it is open does nothing.
+        m_asking = true;
+        const bool discard = co_await confirmDiscard();
+        m_asking = false;
+        if (!discard || !isShown())
+            co_return false;
+    }
+    leave();
+    co_return true;
+}
+
+Page::BusyGuard::BusyGuard(Page &page, QWidget *button)
+    : m_page(&page)
+    , m_button(button)
+{
+    ++page.m_busy;
+    if (button != nullptr)
+        button->setEnabled(false);
+}
+
+Page::BusyGuard::~BusyGuard()
+{
+    if (m_page)
+        --m_page->m_busy;
+    if (m_button)
+        m_button->setEnabled(true);
 }
 
 void Page::showSnackBar(const QString &text) const

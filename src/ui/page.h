@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QFuture>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+
+#include <functional>
 
 class AppBar;
 class AppState;
@@ -35,12 +38,47 @@ public:
     void setFloatingButton(QPushButton *button);
     QPushButton *floatingButton() const { return m_fab; }
 
-    // Whether the page is still on the navigation stack. A step that follows an awaited
+    // Whether the page is still on the navigation stack (a page hosted inside another one, a
+    // tab of the inspection shell, while its host is). A step that follows an awaited
     // operation acts (shows a message, opens a page) only while this holds.
     bool isShown() const;
 
-    // Pops this page off the navigation stack with the result its pusher awaits.
+    // Makes this page a part of another page (a tab of a frame), which is on the stack in its
+    // place: leaving, the "still shown" guard and the leave question go to the host.
+    void setHost(Page *host);
+    Page *host() const { return m_host; }
+
+    // Pops this page off the navigation stack with the result its pusher awaits, at once.
     void leave(const QVariant &result = {});
+
+    // The leave guard. A page whose guard says it holds unsaved edits asks "Discard changes?"
+    // before it leaves, whichever way the user leaves (back button, Alt+Left, Esc, closing the
+    // window); without edits it leaves at once.
+    using UnsavedEdits = std::function<bool()>;
+    void setLeaveGuard(UnsavedEdits hasUnsavedEdits);
+    bool hasUnsavedEdits() const;
+    // Leaves as the user asked to: yields true when the page left, false when the user chose
+    // to keep editing.
+    QFuture<bool> requestLeave();
+    // Asks the leave question without leaving: true to discard.
+    QFuture<bool> confirmDiscard();
+
+    // The busy guard: while a guard lives the page counts as busy, and the button it was
+    // given stays disabled (a page that rebuilds meanwhile builds its buttons disabled while
+    // isBusy()). Hold one across the awaits of a store operation that a button started.
+    class BusyGuard
+    {
+    public:
+        BusyGuard(Page &page, QWidget *button);
+        ~BusyGuard();
+        BusyGuard(const BusyGuard &) = delete;
+        BusyGuard &operator=(const BusyGuard &) = delete;
+
+    private:
+        QPointer<Page> m_page;
+        QPointer<QWidget> m_button;
+    };
+    bool isBusy() const { return m_busy > 0; }
 
     // A transient message at the foot of the window.
     void showSnackBar(const QString &text) const;
@@ -66,6 +104,10 @@ private:
     void runScheduledRebuild();
 
     HullmarkApp &m_app;
+    QPointer<Page> m_host;
+    UnsavedEdits m_unsavedEdits;
+    bool m_asking = false;
+    int m_busy = 0;
     AppBar *m_appBar;
     QVBoxLayout *m_layout;
     QWidget *m_body = nullptr;

@@ -31,4 +31,6 @@ public:
         = 0;
     // An hour and minute, starting at initial.
     virtual QFuture<std::optional<QTime>> pickTime(QWidget *parent, QTime initial) = 0;
+    // Opens a file with the desktop's default program for its kind (a saved report).
+    virtual void openWithDefaultProgram(const QString &path) = 0;
 };

@@ -5,14 +5,21 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+
+#include <utility>
 
 SnackBar::SnackBar(QWidget *parent)
     : QFrame(parent)
     , m_text(new QLabel(this))
+    , m_action(new QPushButton(this))
 {
     setObjectName(QStringLiteral("snackBar"));
     setStyleSheet(QStringLiteral("QFrame#snackBar { background: #2F3640; border-radius: 8px; }"
-                                 "QLabel { color: white; background: transparent; }"));
+                                 "QLabel { color: white; background: transparent; }"
+                                 "QPushButton { color: #A9C7F5; background: transparent; border: none;"
+                                 " font-weight: 600; padding: 4px 8px; }"
+                                 "QPushButton:hover { color: white; }"));
     setAttribute(Qt::WA_StyledBackground, true);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
@@ -20,7 +27,19 @@ SnackBar::SnackBar(QWidget *parent)
     m_text->setWordWrap(true);
     m_text->setFont(appFont(14));
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(m_text);
+    layout->addWidget(m_text, 1);
+    m_action->setCursor(Qt::PointingHandCursor);
+    m_action->setFont(appFont(14, 600));
+    m_action->hide();
+    layout->addWidget(m_action, 0, Qt::AlignVCenter);
+    connect(m_action, &QPushButton::clicked, this, [this] {
+        const std::function<void()> action = std::exchange(m_onAction, {});
+        m_timer.stop();
+        m_text->clear();
+        hide();
+        if (action)
+            action();
+    });
     hide();
     m_timer.setSingleShot(true);
     m_timer.setInterval(durationMs);
@@ -31,9 +50,14 @@ SnackBar::SnackBar(QWidget *parent)
     parent->installEventFilter(this);
 }
 
-void SnackBar::showMessage(const QString &text)
+void SnackBar::showMessage(const QString &text, const QString &actionText,
+                           const std::function<void()> &action)
 {
     m_text->setText(text);
+    m_onAction = action;
+    m_action->setText(actionText);
+    m_action->setAccessibleName(actionText);
+    m_action->setVisible(!actionText.isEmpty() && action);
     place();
     show();
     raise();

@@ -3,7 +3,10 @@
 #include <QFrame>
 #include <QTimer>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 
 // The transient message at the foot of the window: shown for four seconds, one at a time; a
 // new message takes the place of the one shown.
@@ -15,7 +18,10 @@ public:
 
     explicit SnackBar(QWidget *parent);
 
-    void showMessage(const QString &text);
+    // With an action text, a button at the end runs the action and hides the message.
+    void showMessage(const QString &text, const QString &actionText = {},
+                     const std::function<void()> &action = {});
+    QPushButton *actionButton() const { return m_action; }
     // The message shown now, or empty text.
     QString message() const;
 
@@ -26,5 +32,7 @@ private:
     void place();
 
     QLabel *m_text;
+    QPushButton *m_action;
+    std::function<void()> m_onAction;
     QTimer m_timer;
 };

@@ -5,10 +5,11 @@
 
 #include "ui/app_bar.h"
 #include "ui/controls/group_label.h"
+#include "ui/controls/toggle_switch.h"
 #include "ui/modal_dialog.h"
 #include "ui/navigator.h"
 #include "ui/screens/admin/admin_screen.h"
-#include "ui/screens/admin/toggle_switch.h"
+#include "ui/screens/admin/fleet_editor_screen.h"
 #include "ui/snack_bar.h"
 
 #include <QClipboard>
@@ -343,17 +344,24 @@ private Q_SLOTS:
             [&] { return hasLabel(page, QStringLiteral("0 vessel(s)  -  preload on selection")); }));
     }
 
+    void fleetCardOpensTheFleet()
+    {
+        UiFixture f;
+        f.open();
+        AdminScreen *page = openAdmin(f);
+        auto *fleet = page->findChild<QWidget *>(QStringLiteral("fleetCard"));
+        QVERIFY(fleet != nullptr);
+        QVERIFY(fleet->isEnabled());
+        click(fleet);
+        QVERIFY(waitUntil([&] { return qobject_cast<FleetEditorScreen *>(f.top()) != nullptr; }));
+    }
+
     void editorsNotYetOfferedAreDisabled()
     {
         UiFixture f;
         f.open();
         AdminScreen *page = openAdmin(f);
         const int depth = f.app().navigator().depth();
-
-        auto *fleet = page->findChild<QWidget *>(QStringLiteral("fleetCard"));
-        QVERIFY(fleet != nullptr);
-        QVERIFY(!fleet->isEnabled());
-        click(fleet);
 
         const QList<QAbstractButton *> headers = templateHeaders(page);
         QCOMPARE(headers.size(), 1);

@@ -9,7 +9,7 @@
 #include "ui/modal_dialog.h"
 #include "ui/navigator.h"
 #include "ui/screens/admin/admin_screen.h"
-#include "ui/screens/home_screen.h"
+#include "ui/screens/home/home_screen.h"
 #include "ui/snack_bar.h"
 
 #include <QFile>

@@ -51,6 +51,7 @@ public:
     QList<std::optional<QDate>> dateAnswers;
     QList<std::optional<QTime>> timeAnswers;
     QList<Call> calls;
+    QStringList opened; // files handed to the default program
 
     QFuture<std::optional<QString>> openFile(QWidget *parent, const QString &filterLabel,
                                              const QString &extension) override;
@@ -59,6 +60,7 @@ public:
                                                      const QString &extension) override;
     QFuture<std::optional<QDate>> pickDate(QWidget *parent, QDate first, QDate last, QDate initial) override;
     QFuture<std::optional<QTime>> pickTime(QWidget *parent, QTime initial) override;
+    void openWithDefaultProgram(const QString &path) override { opened.append(path); }
 };
 
 // An image picker that gives the prepared paths in order; none left means cancelled.

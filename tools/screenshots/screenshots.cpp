@@ -26,7 +26,7 @@
 #include "ui/navigator.h"
 #include "ui/page.h"
 #include "ui/screens/admin/admin_screen.h"
-#include "ui/screens/home_screen.h"
+#include "ui/screens/home/home_screen.h"
 
 #include <QAbstractButton>
 #include <QApplication>

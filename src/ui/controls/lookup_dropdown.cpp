@@ -28,14 +28,34 @@ LookupDropdown::LookupDropdown(const QString &value, const QStringList &items, O
 
     // Only the user's pick reports; building the entries above did not. The dropdown goes on
     // showing the value it was given: its owner stores the pick and rebuilds it.
-    const int shown = currentIndex();
-    connect(this, &QComboBox::activated, this, [this, shown](int index) {
-        const QString picked = itemText(index);
-        setCurrentIndex(shown);
+    m_shown = currentIndex();
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        const QVariant key = itemData(index);
+        const QString picked = key.isValid() ? key.toString() : itemText(index);
+        setCurrentIndex(m_shown);
         const OnChange onChange = m_onChange; // the owner may rebuild and delete this dropdown
         if (onChange)
             onChange(picked);
     });
+}
+
+LookupDropdown *LookupDropdown::keyed(const QString &currentKey, const QList<Entry> &entries, OnChange onPick,
+                                      const QString &hint)
+{
+    QStringList texts;
+    for (const Entry &entry : entries)
+        texts.append(entry.text);
+    auto *dropdown = new LookupDropdown(QString(), texts, std::move(onPick), hint);
+    for (int i = 0; i < entries.size(); ++i) {
+        dropdown->setItemData(i, entries[i].key);
+        if (!currentKey.isEmpty() && entries[i].key == currentKey)
+            dropdown->m_shown = i;
+    }
+    if (dropdown->m_shown >= 0) {
+        dropdown->setStyleSheet(QString());
+        dropdown->setCurrentIndex(dropdown->m_shown);
+    }
+    return dropdown;
 }
 
 void LookupDropdown::wheelEvent(QWheelEvent *event)

@@ -19,6 +19,16 @@ public:
     LookupDropdown(const QString &value, const QStringList &items, OnChange onChange,
                    const QString &hint = {}, bool enabled = true, QWidget *parent = nullptr);
 
+    // Entries told apart by a key (a record id), shown by their text: two entries of the same
+    // text stay two choices. The pick reports the key; the current key selects the shown entry.
+    struct Entry
+    {
+        QString key;
+        QString text;
+    };
+    static LookupDropdown *keyed(const QString &currentKey, const QList<Entry> &entries, OnChange onPick,
+                                 const QString &hint = {});
+
 protected:
     // The wheel of a mouse passing over the dropdown while scrolling the page changes nothing.
     void wheelEvent(QWheelEvent *event) override;
@@ -26,4 +36,5 @@ protected:
 
 private:
     OnChange m_onChange;
+    int m_shown = -1; // the entry shown until the owner rebuilds
 };

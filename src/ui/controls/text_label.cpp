@@ -3,6 +3,7 @@
 #include "ui/theme.h"
 
 #include <QGuiApplication>
+#include <QVBoxLayout>
 
 QLabel *textLabel(const QString &text, qreal size, int weight, const QColor &colour, QWidget *parent)
 {
@@ -27,4 +28,19 @@ QLabel *iconLabel(Icon icon, int size, const QColor &colour, QWidget *parent)
 QString countText(qsizetype count, const QString &word)
 {
     return QStringLiteral("%1 %2(s)").arg(count).arg(word);
+}
+
+QVBoxLayout *titleBlock(const QString &title, qreal titleSize, const QString &subtitle)
+{
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    QLabel *heading = textLabel(title, titleSize, 600, palette::bodyText);
+    heading->setWordWrap(true);
+    texts->addWidget(heading);
+    if (!subtitle.isEmpty()) {
+        QLabel *line = textLabel(subtitle, 12.5, 400, palette::secondaryText);
+        line->setWordWrap(true);
+        texts->addWidget(line);
+    }
+    return texts;
 }

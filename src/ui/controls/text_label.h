@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QString>
 
+class QVBoxLayout;
+
 // The small label builders that the lists and cards of the screens share.
 
 // A plain-text label in the application font at the size (logical pixels), weight and colour,
@@ -18,3 +20,6 @@ QLabel *iconLabel(Icon icon, int size, const QColor &colour, QWidget *parent = n
 
 // "{count} {word}(s)", as the lists count sections, topics, vessels and findings.
 QString countText(qsizetype count, const QString &word);
+
+// A title above a grey subtitle (none when empty), both wrapping: the text block of a card row.
+QVBoxLayout *titleBlock(const QString &title, qreal titleSize, const QString &subtitle);

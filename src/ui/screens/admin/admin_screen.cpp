@@ -9,14 +9,18 @@
 #include "ui/app_bar.h"
 #include "ui/content_width.h"
 #include "ui/controls/card.h"
+#include "ui/controls/collapsible_card.h"
 #include "ui/controls/group_label.h"
+#include "ui/controls/row_button.h"
+#include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
+#include "ui/controls/toggle_switch.h"
 #include "ui/hullmark_app.h"
 #include "ui/icons.h"
 #include "ui/modal_dialog.h"
 #include "ui/navigator.h"
-#include "ui/screens/admin/toggle_switch.h"
-#include "ui/screens/home_screen.h"
+#include "ui/screens/admin/fleet_editor_screen.h"
+#include "ui/screens/home/home_screen.h"
 #include "ui/theme.h"
 
 #include <QAbstractButton>
@@ -45,7 +49,7 @@ using TemplatePageFactory = std::function<Page *(HullmarkApp &, const std::share
 
 PageFactory fleetEditor()
 {
-    return {};
+    return [](HullmarkApp &app) -> Page * { return new FleetEditorScreen(app); };
 }
 
 TemplatePageFactory structureEditor()
@@ -65,22 +69,6 @@ TemplatePageFactory settingsEditor()
 
 // ---- Pieces of the page -------------------------------------------------------------------
 
-// A title above a grey subtitle.
-QVBoxLayout *titleBlock(const QString &title, qreal titleSize, const QString &subtitle)
-{
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(3);
-    QLabel *heading = textLabel(title, titleSize, 600, palette::bodyText);
-    heading->setWordWrap(true);
-    texts->addWidget(heading);
-    if (!subtitle.isEmpty()) {
-        QLabel *line = textLabel(subtitle, 12.5, 400, palette::secondaryText);
-        line->setWordWrap(true);
-        texts->addWidget(line);
-    }
-    return texts;
-}
-
 QHBoxLayout *cardRow()
 {
     auto *row = new QHBoxLayout;
@@ -88,51 +76,6 @@ QHBoxLayout *cardRow()
     row->setSpacing(14);
     return row;
 }
-
-// A row of a card that acts as one button: its own children show it, it paints only the
-// hover and press shade. Its text is the button's text, for the keyboard and screen readers.
-class RowButton : public QAbstractButton
-{
-public:
-    explicit RowButton(const QString &text, QWidget *parent = nullptr)
-        : QAbstractButton(parent)
-        , m_row(new QHBoxLayout(this))
-    {
-        setText(text);
-        setShortcut(QKeySequence()); // template names are user data: "&" is no shortcut marker
-        setAccessibleName(text);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        m_row->setContentsMargins(8, 8, 8, 8);
-        m_row->setSpacing(14);
-    }
-
-    QHBoxLayout *row() const { return m_row; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!isEnabled())
-            return;
-        QColor shade;
-        if (isDown())
-            shade = QColor(27, 58, 107, 26);
-        else if (underMouse() || hasFocus())
-            shade = QColor(27, 58, 107, 12);
-        else
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(shade);
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-
-private:
-    QHBoxLayout *m_row;
-};
 
 // A list row of an editor: the icon, the label and a chevron; disabled when there is no
 // page to open.
@@ -160,39 +103,14 @@ QWidget *withMargins(QWidget *child, int left, int top, int right, int bottom)
     return wrapper;
 }
 
-// Gives the focus to the button of the new column that stands for the one that had it (the
-// same kind and text), or else to the column itself.
-void moveFocus(const QWidget *focus, QWidget *column)
-{
-    if (const auto *button = qobject_cast<const QAbstractButton *>(focus)) {
-        for (QAbstractButton *same : column->findChildren<QAbstractButton *>()) {
-            if (same->metaObject() == button->metaObject() && same->text() == button->text()) {
-                same->setFocus();
-                return;
-            }
-        }
-    }
-    column->setFocus();
-}
-
 } // namespace
 
 AdminScreen::AdminScreen(HullmarkApp &app, QWidget *parent)
     : Page(app, parent)
-    , m_area(new QScrollArea)
+    , m_list(new ScrollColumn(8, 24))
 {
     appBar()->setTitle(title);
-
-    m_area->setWidgetResizable(true);
-    m_area->setFrameShape(QFrame::NoFrame);
-    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    m_list = new QVBoxLayout(content);
-    m_list->setContentsMargins(0, 8, 0, 24);
-    m_list->setSpacing(0);
-    m_list->addStretch(1);
-    m_area->setWidget(content);
-    setBody(m_area);
+    setBody(m_list);
 
     rebuildOn(&state());
     rebuild();
@@ -200,29 +118,13 @@ AdminScreen::AdminScreen(HullmarkApp &app, QWidget *parent)
 
 void AdminScreen::rebuild()
 {
-    ContentWidth *old = m_column;
-    m_column = new ContentWidth(buildColumn());
-    m_list->insertWidget(0, m_column);
-    // Shown now, not after the next layout pass, so the list never looks empty in between
-    // (an empty list would take the scroll position back to the top).
-    m_column->show();
-    if (old != nullptr) {
-        // Hiding the widget with the focus would pass the focus on and scroll to it.
-        QWidget *focus = QApplication::focusWidget();
-        if (focus != nullptr && old->isAncestorOf(focus))
-            moveFocus(focus, m_column);
-        m_list->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    }
+    m_list->setColumn(buildColumn());
 }
 
 QWidget *AdminScreen::buildColumn()
 {
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = nullptr;
+    QWidget *column = ScrollColumn::newColumn(&layout);
 
     layout->addWidget(new GroupLabel(QStringLiteral("Security")));
     layout->addWidget(buildSecurityCard());
@@ -327,24 +229,6 @@ QWidget *AdminScreen::buildFleetCard()
 
 QWidget *AdminScreen::buildTemplateCard(const std::shared_ptr<Template> &tmpl)
 {
-    auto *card = new Card;
-    card->setObjectName(QStringLiteral("templateCard"));
-    card->content()->setContentsMargins(6, 6, 6, 6);
-    card->content()->setSpacing(0);
-
-    auto *header = new RowButton(tmpl->name);
-    header->setObjectName(QStringLiteral("templateHeader"));
-    header->setCheckable(true);
-    header->row()->setContentsMargins(8, 8, 8, 8);
-    header->row()->addLayout(titleBlock(tmpl->name, 15,
-                                        countText(tmpl->sections.size(), QStringLiteral("section"))
-                                            + QStringLiteral("  -  ")
-                                            + countText(tmpl->topicCount(), QStringLiteral("topic"))),
-                             1);
-    QLabel *arrow = iconLabel(Icon::expandMore, 24, palette::mutedGrey);
-    header->row()->addWidget(arrow, 0, Qt::AlignVCenter);
-    card->content()->addWidget(header);
-
     auto *actions = new QWidget;
     actions->setObjectName(QStringLiteral("templateActions"));
     auto *actionList = new QVBoxLayout(actions);
@@ -360,21 +244,21 @@ QWidget *AdminScreen::buildTemplateCard(const std::shared_ptr<Template> &tmpl)
     actionList->addWidget(adminAction(Icon::list, QStringLiteral("Dropdown lists"), opener(lookupsEditor())));
     actionList->addWidget(adminAction(Icon::settings, QStringLiteral("Settings, logo & Jobs switch"),
                                       opener(settingsEditor())));
-    card->content()->addWidget(actions);
 
     const QString id = tmpl->id;
-    const auto show = [this, id, actions, arrow](bool expanded) {
-        actions->setVisible(expanded);
-        arrow->setPixmap(iconPixmap(expanded ? Icon::expandLess : Icon::expandMore, 24, palette::mutedGrey,
-                                    qGuiApp->devicePixelRatio()));
+    auto *card = new CollapsibleCard(tmpl->name,
+                                     countText(tmpl->sections.size(), QStringLiteral("section"))
+                                         + QStringLiteral("  -  ")
+                                         + countText(tmpl->topicCount(), QStringLiteral("topic")),
+                                     actions, m_expanded.contains(id));
+    card->setObjectName(QStringLiteral("templateCard"));
+    card->header()->setObjectName(QStringLiteral("templateHeader"));
+    connect(card, &CollapsibleCard::expandedChanged, this, [this, id](bool expanded) {
         if (expanded)
             m_expanded.insert(id);
         else
             m_expanded.remove(id);
-    };
-    header->setChecked(m_expanded.contains(id));
-    show(header->isChecked());
-    connect(header, &QAbstractButton::toggled, this, show);
+    });
     return Card::inList(card);
 }
 

@@ -9,9 +9,7 @@
 #include <memory>
 #include <optional>
 
-class ContentWidth;
-class QScrollArea;
-class QVBoxLayout;
+class ScrollColumn;
 struct Template;
 
 // The admin area: the access PIN and the hiding of the home screen's admin button, the fleet,
@@ -52,9 +50,7 @@ private:
 
     // The list keeps its scroll area across rebuilds, so its position stays; only the column
     // inside is made anew.
-    QScrollArea *m_area;
-    QVBoxLayout *m_list;
-    ContentWidth *m_column = nullptr;
+    ScrollColumn *m_list;
     // The ids of the template cards shown open.
     QSet<QString> m_expanded;
 };

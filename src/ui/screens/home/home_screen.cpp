@@ -1,4 +1,4 @@
-#include "ui/screens/home_screen.h"
+#include "ui/screens/home/home_screen.h"
 
 #include "core/dates.h"
 #include "core/inspection.h"
@@ -10,7 +10,10 @@
 #include "ui/app_bar.h"
 #include "ui/content_width.h"
 #include "ui/controls/card.h"
+#include "ui/controls/empty_panel.h"
 #include "ui/controls/group_label.h"
+#include "ui/controls/popup_menu.h"
+#include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
 #include "ui/hullmark_app.h"
 #include "ui/icons.h"
@@ -18,6 +21,8 @@
 #include "ui/navigator.h"
 #include "ui/platform.h"
 #include "ui/screens/admin/admin_screen.h"
+#include "ui/screens/inspection/inspection_shell.h"
+#include "ui/screens/inspection/start_inspection_screen.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -49,7 +54,6 @@
 
 namespace {
 
-const QColor emptyIconColour(0xC3, 0xCC, 0xD8);
 const QColor manageBorder(0xCB, 0xD3, 0xDD);
 
 // A rounded pill: the text in the colour, on the colour at 12 % opacity.
@@ -64,25 +68,6 @@ QLabel *tag(const QString &text, const QColor &colour)
                          .arg(colour.blue()));
     l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return l;
-}
-
-// The empty panel: icon, title and message, centred.
-QWidget *emptyPanel(Icon icon, const QString &title, const QString &message)
-{
-    auto *panel = new QWidget;
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(32, 80, 32, 32);
-    layout->setSpacing(10);
-    layout->addWidget(iconLabel(icon, 56, emptyIconColour, panel), 0, Qt::AlignHCenter);
-    QLabel *heading = textLabel(title, 17, 600, palette::labelText, panel);
-    heading->setAlignment(Qt::AlignCenter);
-    layout->addWidget(heading);
-    QLabel *text = textLabel(message, 13.5, 400, palette::secondaryText, panel);
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    layout->addStretch(1);
-    return panel;
 }
 
 // Reads a template file as UTF-8 text, refusing what cannot be one.
@@ -208,8 +193,12 @@ void HomeScreen::rebuild()
     m_stack->setCurrentIndex(m_tab);
     connect(m_tabBar, &QTabBar::currentChanged, this, &HomeScreen::showTab);
 
-    // Starting an inspection comes with the start page; until then the button is not offered.
-    setFloatingButton(nullptr);
+    auto *start = new QPushButton(makeIcon(Icon::add, Qt::white), QStringLiteral("New Inspection"));
+    setRole(start, role::fab);
+    start->setObjectName(QStringLiteral("newInspection"));
+    start->setIconSize(QSize(20, 20));
+    connect(start, &QPushButton::clicked, this, [this] { startInspection(nullptr); });
+    setFloatingButton(start);
 
     // The lists have their size once laid out; then the scroll positions come back.
     QMetaObject::invokeMethod(
@@ -252,21 +241,12 @@ QWidget *HomeScreen::buildTitleBlock()
     return block;
 }
 
-QScrollArea *HomeScreen::buildList(QWidget *column)
+QScrollArea *HomeScreen::buildList(QWidget *column, bool fill)
 {
-    auto *area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
     // Room above the first entry, and below the last so that the floating button never
     // covers it.
-    layout->setContentsMargins(0, 8, 0, 90);
-    layout->setSpacing(0);
-    layout->addWidget(new ContentWidth(column));
-    layout->addStretch(1);
-    area->setWidget(content);
+    auto *area = new ScrollColumn(8, 90);
+    area->setColumn(column, fill);
     area->viewport()->installEventFilter(this);
     m_lists.append(area);
     return area;
@@ -279,9 +259,10 @@ QWidget *HomeScreen::buildInspectionsTab()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (state().inspections().isEmpty()) {
-        layout->addWidget(emptyPanel(Icon::assignment, QStringLiteral("No inspections yet"),
-                                     QStringLiteral("Tap \"New Inspection\" to start one.")));
-        return buildList(column);
+        layout->addWidget(new EmptyPanel(Icon::assignment, QStringLiteral("No inspections yet"),
+                                         QStringLiteral("Tap \"New Inspection\" to start one.")),
+                          1);
+        return buildList(column, true);
     }
     const QList<std::shared_ptr<Inspection>> drafts = state().drafts();
     const QList<std::shared_ptr<Inspection>> finished = state().finished();
@@ -350,15 +331,13 @@ QWidget *HomeScreen::inspectionCard(const std::shared_ptr<Inspection> &inspectio
                                     12, 600, palette::issueOrange));
     content->addLayout(bottom);
 
-    // Opening an inspection comes with the inspection shell.
+    card->setClickable(true);
+    card->setAccessibleName(vessel.isEmpty() ? inspection->tmpl.name : vessel);
+    connect(card, &Card::clicked, this, [this, inspection] { openInspection(inspection); });
     connect(menuButton, &QToolButton::clicked, this, [this, menuButton, inspection] {
-        auto *menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        QAction *remove = menu->addAction(QStringLiteral("Delete"));
-        remove->setData(QStringLiteral("delete"));
-        connect(remove, &QAction::triggered, this,
-                [this, inspection] { confirmDeleteInspection(inspection); });
-        menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
+        popupMenu(this, menuButton, {{QStringLiteral("Delete"), QStringLiteral("delete"), [this, inspection] {
+                                          confirmDeleteInspection(inspection);
+                                      }}});
     });
     return Card::inList(card);
 }
@@ -428,30 +407,37 @@ QWidget *HomeScreen::templateCard(const std::shared_ptr<Template> &tmpl)
     row->addWidget(manage, 0, Qt::AlignVCenter);
     card->content()->addLayout(row);
 
+    card->setClickable(true);
+    card->setAccessibleName(tmpl->name);
+    connect(card, &Card::clicked, this, [this, tmpl] { startInspection(tmpl); });
     connect(manage, &QToolButton::clicked, this, [this, manage, tmpl] {
-        auto *menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        const auto entry = [menu](const QString &text, const QString &value) {
-            QAction *action = menu->addAction(text);
-            action->setData(value);
-            return action;
-        };
-        // Starting an inspection comes with the start page.
-        entry(QStringLiteral("Start inspection"), QStringLiteral("start"))->setEnabled(false);
-        connect(entry(QStringLiteral("Rename"), QStringLiteral("rename")), &QAction::triggered, this,
-                [this, tmpl] { renameTemplate(tmpl); });
-        connect(entry(QStringLiteral("Copy"), QStringLiteral("copy")), &QAction::triggered, this,
-                [this, tmpl] { copyTemplate(tmpl); });
-        connect(entry(QStringLiteral("Export as file"), QStringLiteral("export")), &QAction::triggered, this,
-                [this, tmpl] { exportTemplate(tmpl); });
-        connect(entry(QStringLiteral("Delete"), QStringLiteral("delete")), &QAction::triggered, this,
-                [this, tmpl] { confirmDeleteTemplate(tmpl); });
-        menu->popup(manage->mapToGlobal(QPoint(0, manage->height())));
+        popupMenu(
+            this, manage,
+            {{QStringLiteral("Start inspection"), QStringLiteral("start"),
+              [this, tmpl] { startInspection(tmpl); }},
+             {QStringLiteral("Rename"), QStringLiteral("rename"), [this, tmpl] { renameTemplate(tmpl); }},
+             {QStringLiteral("Copy"), QStringLiteral("copy"), [this, tmpl] { copyTemplate(tmpl); }},
+             {QStringLiteral("Export as file"), QStringLiteral("export"),
+              [this, tmpl] { exportTemplate(tmpl); }},
+             {QStringLiteral("Delete"), QStringLiteral("delete"),
+              [this, tmpl] { confirmDeleteTemplate(tmpl); }}});
     });
     return Card::inList(card);
 }
 
 // ---- Operations ---------------------------------------------------------------------------
+
+void HomeScreen::startInspection(const std::shared_ptr<Template> &tmpl)
+{
+    if (isShown())
+        app().navigator().push(new StartInspectionScreen(app(), tmpl));
+}
+
+void HomeScreen::openInspection(const std::shared_ptr<Inspection> &inspection)
+{
+    if (isShown())
+        app().navigator().push(new InspectionShell(app(), inspection));
+}
 
 void HomeScreen::reportFailure(const QString &what, const std::exception_ptr &error)
 {

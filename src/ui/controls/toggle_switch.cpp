@@ -1,4 +1,4 @@
-#include "ui/screens/admin/toggle_switch.h"
+#include "ui/controls/toggle_switch.h"
 
 #include "ui/theme.h"
 

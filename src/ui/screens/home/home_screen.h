@@ -53,13 +53,15 @@ protected:
 
 private:
     QWidget *buildTitleBlock();
-    QScrollArea *buildList(QWidget *column);
+    QScrollArea *buildList(QWidget *column, bool fill = false);
     QWidget *buildInspectionsTab();
     QWidget *buildTemplatesTab();
     QWidget *inspectionCard(const std::shared_ptr<Inspection> &inspection);
     QWidget *templateCard(const std::shared_ptr<Template> &tmpl);
     void showTab(int index);
 
+    void startInspection(const std::shared_ptr<Template> &tmpl);
+    void openInspection(const std::shared_ptr<Inspection> &inspection);
     QFuture<void> openAdmin();
     QFuture<std::optional<bool>> askPin();
     QFuture<void> confirmDeleteInspection(std::shared_ptr<Inspection> inspection);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+
+// The strip fixed at the bottom of a page, outside its scrolling part: one button (or row)
+// as wide as the content column, on white with a thin line above.
+class BottomBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BottomBar(QWidget *content, QWidget *parent = nullptr);
+
+    // A filled button of the bar's look, with an accessible name.
+    static QPushButton *filledButton(const QString &text);
+};

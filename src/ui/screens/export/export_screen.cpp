@@ -1,0 +1,336 @@
+#include "ui/screens/export/export_screen.h"
+
+#include "core/inspection.h"
+#include "export/docx_exporter.h"
+#include "export/pdf_exporter.h"
+#include "export/save_file.h"
+#include "state/error_text.h"
+#include "state/future_coroutine.h"
+#include "state/inspection_controller.h"
+#include "store/pool_task.h"
+#include "ui/app_bar.h"
+#include "ui/controls/busy_spinner.h"
+#include "ui/controls/card.h"
+#include "ui/controls/scroll_column.h"
+#include "ui/controls/text_label.h"
+#include "ui/hullmark_app.h"
+#include "ui/platform.h"
+#include "ui/theme.h"
+
+#include <QFrame>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// One export, from the save of the inspection to the written file. It belongs to the
+// application, not to the page that started it, so it ends whole when that page is gone.
+struct ExportRun
+{
+    Repository *repository;
+    std::shared_ptr<Inspection> inspection;
+    ExportScope scope;
+    ExportFormat format;
+    QFuture<void> saved; // the inspection's save, asked for when the export started
+    SaveLocationPicker pick;
+    // Tell the page (while it lives) what is under way.
+    std::function<void(const QString &)> phase;
+    std::function<void(QFuture<ExportBundle>)> watch;
+};
+
+QFuture<QByteArray> renderReport(const ExportBundle &bundle, ExportFormat format)
+{
+    if (format == ExportFormat::pdf)
+        return PdfExporter::build(bundle);
+    // The Word file is built on the pool too: the window never waits for a report.
+    return runInPool(*QThreadPool::globalInstance(), [bundle] { return DocxExporter::build(bundle); });
+}
+
+QFuture<SaveResult> runExport(ExportRun run)
+{
+    co_await run.saved;
+    const QFuture<ExportBundle> building = ExportBundle::build(*run.repository, *run.inspection, run.scope);
+    run.watch(building);
+    const ExportBundle bundle = co_await building;
+    run.phase(run.format == ExportFormat::pdf ? QStringLiteral("Building the PDF...")
+                                              : QStringLiteral("Building the Word file..."));
+    const QFuture<QByteArray> rendering = renderReport(bundle, run.format);
+    const QByteArray bytes = co_await rendering;
+    const QString name = bundle.fileBaseName()
+        + (run.format == ExportFormat::pdf ? QStringLiteral(".pdf") : QStringLiteral(".docx"));
+    const QFuture<SaveResult> saving = saveFileImpl(bytes, name, run.pick);
+    co_return co_await saving;
+}
+
+// A label and its value at the right end.
+QWidget *summaryRow(const QString &label, const QString &value)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->addWidget(textLabel(label, 13.5, 400, palette::labelText));
+    layout->addStretch(1);
+    QLabel *text = textLabel(value, 13.5, 600, palette::bodyText);
+    text->setObjectName(label);
+    layout->addWidget(text);
+    return row;
+}
+
+} // namespace
+
+ExportScreen::ExportScreen(HullmarkApp &app, InspectionController *controller, QWidget *parent)
+    : Page(app, parent)
+    , m_controller(controller)
+    , m_list(new ScrollColumn(8, 24))
+{
+    appBar()->setTitle(QStringLiteral("Export"));
+    setBody(m_list);
+    rebuildOn(controller);
+    rebuild();
+}
+
+void ExportScreen::setScope(ExportScope scope)
+{
+    if (m_busy || scope == m_scope)
+        return;
+    m_scope = scope;
+    rebuild();
+}
+
+void ExportScreen::rebuild()
+{
+    if (!m_controller)
+        return;
+    const Inspection &inspection = m_controller->inspection();
+    QVBoxLayout *layout = nullptr;
+    QWidget *column = ScrollColumn::newColumn(&layout);
+    layout->addWidget(summaryCard());
+
+    QLabel *heading = textLabel(QStringLiteral("What to include"), 14, 700, palette::bodyText);
+    heading->setContentsMargins(16, 14, 16, 4);
+    layout->addWidget(heading);
+    layout->addWidget(scopeCard(ExportScope::full, QStringLiteral("Full report"),
+                                QStringLiteral("Everything: answers, findings, jobs and photos.")));
+    layout->addWidget(
+        scopeCard(ExportScope::sectionsOnly, QStringLiteral("Sections only"),
+                  QStringLiteral("The filled form only, without the findings and jobs lists.")));
+    layout->addWidget(scopeCard(ExportScope::findingsOnly, QStringLiteral("Findings only"),
+                                QStringLiteral("Only the findings, with their photos.")));
+
+    if (!m_progress.isEmpty())
+        layout->addWidget(progressRow());
+
+    auto *buttons = new QWidget;
+    auto *buttonColumn = new QVBoxLayout(buttons);
+    buttonColumn->setContentsMargins(12, 10, 12, 0);
+    buttonColumn->setSpacing(10);
+    auto *pdf = new QPushButton(makeIcon(Icon::pictureAsPdf, Qt::white), QStringLiteral("Export as PDF"));
+    setRole(pdf, role::filled);
+    pdf->setObjectName(QStringLiteral("exportPdf"));
+    pdf->setMinimumHeight(44);
+    pdf->setIconSize(QSize(20, 20));
+    pdf->setCursor(Qt::PointingHandCursor);
+    pdf->setEnabled(!m_busy);
+    connect(pdf, &QPushButton::clicked, this, [this] { exportAs(ExportFormat::pdf); });
+    buttonColumn->addWidget(pdf);
+    auto *word = new QPushButton(makeIcon(Icon::description, palette::brandNavy),
+                                 QStringLiteral("Export as Word (.docx)"));
+    setRole(word, role::outlined);
+    word->setObjectName(QStringLiteral("exportWord"));
+    word->setIconSize(QSize(20, 20));
+    word->setCursor(Qt::PointingHandCursor);
+    word->setEnabled(!m_busy);
+    connect(word, &QPushButton::clicked, this, [this] { exportAs(ExportFormat::docx); });
+    buttonColumn->addWidget(word);
+    QLabel *note
+        = textLabel(QStringLiteral("The Word file opens and edits normally in MS Word. Photos appear under "
+                                   "the topic they belong to."),
+                    12, 400, palette::secondaryText);
+    note->setWordWrap(true);
+    buttonColumn->addWidget(note);
+    const bool completed = inspection.completed;
+    auto *complete = new QPushButton(makeIcon(completed ? Icon::lockOpen : Icon::lock, palette::brandNavy),
+                                     completed ? QStringLiteral("Reopen as draft")
+                                               : QStringLiteral("Mark inspection as completed"));
+    setRole(complete, role::outlined);
+    complete->setObjectName(QStringLiteral("completion"));
+    complete->setIconSize(QSize(20, 20));
+    complete->setCursor(Qt::PointingHandCursor);
+    connect(complete, &QPushButton::clicked, this, &ExportScreen::toggleCompleted);
+    buttonColumn->addWidget(complete);
+    layout->addWidget(buttons);
+    m_list->setColumn(column);
+}
+
+QWidget *ExportScreen::summaryCard()
+{
+    const Inspection &inspection = m_controller->inspection();
+    const int unanswered = int(inspection.unansweredTopics().size());
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("exportSummary"));
+    card->content()->setSpacing(8);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    if (unanswered > 0) {
+        top->addWidget(iconLabel(Icon::info, 22, palette::issueOrange), 0, Qt::AlignTop);
+        top->addWidget(textLabel(QStringLiteral("%1 topic(s) still unanswered.").arg(unanswered), 15, 600,
+                                 palette::bodyText),
+                       1);
+    } else {
+        top->addWidget(iconLabel(Icon::checkCircle, 22, palette::answeredGreen), 0, Qt::AlignTop);
+        top->addWidget(
+            textLabel(QStringLiteral("Inspection is ready to export."), 15, 600, palette::bodyText), 1);
+    }
+    card->content()->addLayout(top);
+    QLabel *line
+        = textLabel(inspection.tmpl.settings.includeUnansweredInExport
+                        ? QStringLiteral("Unanswered topics will be printed with a \"Not answered\" mark.")
+                        : QStringLiteral("Unanswered topics will be left out of the file."),
+                    12.5, 400, palette::secondaryText);
+    line->setWordWrap(true);
+    card->content()->addWidget(line);
+    auto *divider = new QFrame;
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(palette::cardBorder.name()));
+    card->content()->addWidget(divider);
+    card->content()->addWidget(summaryRow(
+        QStringLiteral("Answers"),
+        QStringLiteral("%1 of %2").arg(inspection.totalAnswered()).arg(inspection.tmpl.topicCount())));
+    card->content()->addWidget(
+        summaryRow(QStringLiteral("Findings"), QString::number(inspection.findings.size())));
+    if (inspection.tmpl.settings.jobsEnabled)
+        card->content()->addWidget(
+            summaryRow(QStringLiteral("Jobs"), QString::number(inspection.jobs.size())));
+    card->content()->addWidget(
+        summaryRow(QStringLiteral("Photos"), QString::number(inspection.allPhotoIds().size())));
+    return Card::inList(card);
+}
+
+QWidget *ExportScreen::scopeCard(ExportScope scope, const QString &title, const QString &subtitle)
+{
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("scopeCard"));
+    card->setAccessibleName(title);
+    card->setClickable(!m_busy);
+    card->setEnabled(!m_busy);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    auto *radio = new QRadioButton;
+    radio->setObjectName(title);
+    radio->setAccessibleName(title);
+    radio->setChecked(scope == m_scope);
+    radio->setCursor(Qt::PointingHandCursor);
+    row->addWidget(radio, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(textLabel(title, 14.5, 600, palette::bodyText));
+    QLabel *sub = textLabel(subtitle, 12.5, 400, palette::secondaryText);
+    sub->setWordWrap(true);
+    texts->addWidget(sub);
+    row->addLayout(texts, 1);
+    card->content()->addLayout(row);
+    // Chosen after the click has been handled: the card is rebuilt.
+    const auto choose = [this, scope] {
+        QMetaObject::invokeMethod(
+            this, [this, scope] { setScope(scope); }, Qt::QueuedConnection);
+    };
+    connect(card, &Card::clicked, this, choose);
+    connect(radio, &QRadioButton::clicked, this, choose);
+    QWidget *wrapped = Card::inList(card);
+    wrapped->layout()->setContentsMargins(12, 4, 12, 4);
+    return wrapped;
+}
+
+QWidget *ExportScreen::progressRow()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(18, 10, 18, 0);
+    layout->setSpacing(10);
+    layout->addWidget(new BusySpinner(16));
+    QLabel *text = textLabel(m_progress, 13, 400, palette::secondaryText);
+    text->setObjectName(QStringLiteral("exportProgress"));
+    layout->addWidget(text, 1);
+    return row;
+}
+
+void ExportScreen::setProgress(const QString &text)
+{
+    if (text == m_progress)
+        return;
+    m_progress = text;
+    rebuild();
+}
+
+void ExportScreen::toggleCompleted()
+{
+    if (!m_controller)
+        return;
+    m_controller->setCompleted(!m_controller->inspection().completed);
+    rebuild();
+}
+
+void ExportScreen::watchBundle(QFuture<ExportBundle> bundle)
+{
+    delete m_bundleWatcher;
+    m_bundleWatcher = new QFutureWatcher<ExportBundle>(this);
+    connect(m_bundleWatcher, &QFutureWatcherBase::progressValueChanged, this, [this](int done) {
+        const int total = m_bundleWatcher->progressMaximum();
+        if (m_busy && total > 0 && m_progress.startsWith(QStringLiteral("Preparing photos")))
+            setProgress(QStringLiteral("Preparing photos... %1 of %2").arg(done).arg(total));
+    });
+    m_bundleWatcher->setFuture(bundle);
+}
+
+QFuture<void> ExportScreen::exportAs(ExportFormat format)
+{
+    if (m_busy || !m_controller)
+        co_return;
+    m_busy = true;
+    m_progress = QStringLiteral("Preparing photos...");
+    rebuild();
+
+    const QPointer<ExportScreen> self(this);
+    HullmarkApp *window = &app();
+    ExportRun run {&repository(), m_controller->sharedInspection(), m_scope, format, m_controller->saveNow(),
+                   // The dialog opens over this page, or over the window once the page is gone.
+                   [self, window](const QString &name, const QString &label, const QString &extension) {
+                       QWidget *parent = self ? static_cast<QWidget *>(self.data()) : window;
+                       return window->platform().saveFileLocation(parent, name, label, extension);
+                   },
+                   [self](const QString &text) {
+                       if (self)
+                           self->setProgress(text);
+                   },
+                   [self](QFuture<ExportBundle> bundle) {
+                       if (self)
+                           self->watchBundle(bundle);
+                   }};
+    const QFuture<SaveResult> running = runExport(std::move(run));
+    try {
+        const SaveResult result = co_await running;
+        if (isShown()) {
+            m_progress.clear();
+            if (result.outcome == SaveOutcome::saved && result.path) {
+                const QString path = *result.path;
+                app().showSnackBar(result.message(), QStringLiteral("Open"),
+                                   [window, path] { window->platform().openWithDefaultProgram(path); });
+            } else {
+                showSnackBar(result.message());
+            }
+        }
+    } catch (...) {
+        if (isShown())
+            showSnackBar(QStringLiteral("Export failed: %1").arg(errorText(std::current_exception())));
+    }
+    m_busy = false;
+    m_progress.clear();
+    rebuild();
+}

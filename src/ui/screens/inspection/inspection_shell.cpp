@@ -1,0 +1,150 @@
+#include "ui/screens/inspection/inspection_shell.h"
+
+#include "core/inspection.h"
+#include "state/app_state.h"
+#include "state/inspection_controller.h"
+#include "ui/app_bar.h"
+#include "ui/hullmark_app.h"
+#include "ui/screens/export/export_screen.h"
+#include "ui/screens/inspection/placeholder_page.h"
+#include "ui/screens/inspection/sections_screen.h"
+#include "ui/theme.h"
+
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+InspectionShell::InspectionShell(HullmarkApp &app, std::shared_ptr<Inspection> inspection, QWidget *parent)
+    : Page(app, parent)
+    // The controller belongs to the application's state, not to this page, so that work it
+    // started (a photo being stored) ends whole after the page is gone.
+    , m_controller(
+          new InspectionController(app.state(), std::move(inspection), app.repository(), &app.state()))
+    , m_stack(new QStackedWidget)
+    , m_rail(new NavigationBar(NavigationBar::Kind::rail))
+    , m_bottom(new NavigationBar(NavigationBar::Kind::bottom))
+{
+    setAppBarVisible(false);
+    auto *body = new QWidget;
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_rail);
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_stack, 1);
+    column->addWidget(m_bottom);
+    row->addLayout(column, 1);
+    setBody(body);
+
+    addTab(Tab::sections, new SectionsScreen(app, m_controller));
+    addTab(Tab::findings,
+           new PlaceholderPage(app, QStringLiteral("Findings"), Icon::warning,
+                               QStringLiteral("The findings of this inspection are listed here.")));
+    if (m_controller->jobsEnabled())
+        addTab(Tab::jobs,
+               new PlaceholderPage(app, QStringLiteral("Jobs"), Icon::build,
+                                   QStringLiteral("The jobs of this inspection are listed here.")));
+    addTab(Tab::exporting, new ExportScreen(app, m_controller));
+
+    connect(m_rail, &NavigationBar::selected, this, &InspectionShell::selectIndex);
+    connect(m_bottom, &NavigationBar::selected, this, &InspectionShell::selectIndex);
+    connect(m_controller, &InspectionController::saveFailed, this, [this](const QString &error) {
+        setSaveMark(QStringLiteral("Not saved"));
+        if (isShown())
+            showSnackBar(QStringLiteral("Could not save the inspection: %1").arg(error));
+    });
+    connect(m_controller, &InspectionController::saved, this, [this] { setSaveMark(QString()); });
+    rebuildOn(m_controller);
+    rebuild();
+    selectIndex(0);
+    placeNavigation();
+}
+
+InspectionShell::~InspectionShell()
+{
+    m_controller->release();
+}
+
+void InspectionShell::addTab(Tab tab, Page *page)
+{
+    page->setHost(this);
+    page->appBar()->setBackVisible(true);
+    m_stack->addWidget(page);
+    m_tabs.append({tab, page});
+}
+
+QList<InspectionShell::Tab> InspectionShell::tabs() const
+{
+    QList<Tab> out;
+    for (const TabEntry &entry : m_tabs)
+        out.append(entry.tab);
+    return out;
+}
+
+Page *InspectionShell::tabPage(Tab tab) const
+{
+    for (const TabEntry &entry : m_tabs) {
+        if (entry.tab == tab)
+            return entry.page;
+    }
+    return nullptr;
+}
+
+void InspectionShell::selectIndex(int index)
+{
+    m_current = std::clamp(index, 0, int(m_tabs.size()) - 1);
+    m_stack->setCurrentIndex(m_current);
+    m_rail->setCurrentIndex(m_current);
+    m_bottom->setCurrentIndex(m_current);
+}
+
+void InspectionShell::rebuild()
+{
+    const Inspection &inspection = m_controller->inspection();
+    QList<NavDestination> destinations;
+    for (const TabEntry &entry : m_tabs) {
+        switch (entry.tab) {
+        case Tab::sections:
+            destinations.append({Icon::list, QStringLiteral("Sections"), 0});
+            break;
+        case Tab::findings:
+            destinations.append({Icon::warning, QStringLiteral("Findings"), int(inspection.findings.size())});
+            break;
+        case Tab::jobs:
+            destinations.append({Icon::build, QStringLiteral("Jobs"), int(inspection.jobs.size())});
+            break;
+        case Tab::exporting:
+            destinations.append({Icon::description, QStringLiteral("Export"), 0});
+            break;
+        }
+    }
+    m_rail->setDestinations(destinations);
+    m_bottom->setDestinations(destinations);
+}
+
+void InspectionShell::setSaveMark(const QString &mark)
+{
+    for (const TabEntry &entry : m_tabs)
+        entry.page->appBar()->setMark(mark);
+}
+
+void InspectionShell::placeNavigation()
+{
+    const bool wide = isWideScreen(this);
+    m_rail->setVisible(wide);
+    m_bottom->setVisible(!wide);
+}
+
+void InspectionShell::resizeEvent(QResizeEvent *event)
+{
+    Page::resizeEvent(event);
+    placeNavigation();
+}
+
+void InspectionShell::showEvent(QShowEvent *event)
+{
+    Page::showEvent(event);
+    placeNavigation();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/controls/navigation_bar.h"
+#include "ui/page.h"
+
+#include <QList>
+
+#include <memory>
+
+class InspectionController;
+class QStackedWidget;
+struct Inspection;
+
+// The frame of one open inspection. It owns the inspection's controller while it is open and
+// switches between its pages (sections, findings, jobs when the template has them, export)
+// with a side rail on wide windows and a bottom bar on narrow ones. Every page stays alive in
+// a stack, so each keeps its scroll position and state while another is shown; crossing the
+// wide-window width swaps only the rail and the bar.
+class InspectionShell : public Page
+{
+    Q_OBJECT
+public:
+    enum class Tab { sections, findings, jobs, exporting };
+
+    InspectionShell(HullmarkApp &app, std::shared_ptr<Inspection> inspection, QWidget *parent = nullptr);
+    // Releases the controller: it saves at once, and lives on until the operations still
+    // running (a photo being stored) have ended.
+    ~InspectionShell() override;
+
+    InspectionController &controller() const { return *m_controller; }
+    // The tabs shown, in order.
+    QList<Tab> tabs() const;
+    Page *tabPage(Tab tab) const;
+    int currentIndex() const { return m_current; }
+    void selectIndex(int index);
+    NavigationBar *rail() const { return m_rail; }
+    NavigationBar *bottomBar() const { return m_bottom; }
+
+protected:
+    void rebuild() override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct TabEntry
+    {
+        Tab tab;
+        Page *page;
+    };
+
+    void addTab(Tab tab, Page *page);
+    void placeNavigation();
+    void setSaveMark(const QString &mark);
+
+    InspectionController *m_controller;
+    QList<TabEntry> m_tabs;
+    QStackedWidget *m_stack;
+    NavigationBar *m_rail;
+    NavigationBar *m_bottom;
+    int m_current = 0;
+};
