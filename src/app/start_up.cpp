@@ -73,8 +73,14 @@ int runUntilClosed(std::unique_ptr<HullmarkApp> window, AppState &state)
     // A signal closes the window as the user would, only without questions; the saves are
     // then flushed below like after any close.
     const QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &QuitSignals::quitRequested, window.get(),
-                     &HullmarkApp::closeWithoutQuestions);
+    HullmarkApp *const shown = window.get();
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, shown, [shown] {
+        shown->closeWithoutQuestions();
+        // A dialog open over the window is a window of its own and would keep the program
+        // running; it closes with the main window below.
+        if (!shown->isVisible())
+            QCoreApplication::quit();
+    });
     window->show();
     const int status = QApplication::exec();
 

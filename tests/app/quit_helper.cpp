@@ -1,7 +1,8 @@
 // A stand-in for the program, run by test_quit_signals as a child process: the store in the
 // folder given as the argument, the state loaded, a new inspection open in a controller and the
 // main window, run by the program's own runUntilClosed. Once the window runs, it types remarks
-// (written only after the delay), prints "ready <inspection id>" and waits to be ended.
+// (written only after the delay), with a third argument "dialog" also opens a question over the
+// window, prints "ready <inspection id>" and waits to be ended.
 
 #include "app/start_up.h"
 #include "state/app_state.h"
@@ -10,6 +11,7 @@
 #include "store/repository.h"
 #include "ui/desktop_platform.h"
 #include "ui/hullmark_app.h"
+#include "ui/modal_dialog.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -20,8 +22,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 3)
+    if (argc < 3)
         return 2;
+    const bool withDialog = argc > 3 && qstrcmp(argv[3], "dialog") == 0;
     IoStorage storage(QString::fromLocal8Bit(argv[1]));
     const QString remarks = QString::fromLocal8Bit(argv[2]);
     Repository repository(storage);
@@ -38,6 +41,10 @@ int main(int argc, char *argv[])
     DesktopPlatform platform;
     auto window = std::make_unique<HullmarkApp>(repository, state, platform);
     QTimer::singleShot(0, &controller, [&] {
+        if (withDialog)
+            (void)askConfirmation(window.get(),
+                                  {QStringLiteral("Delete inspection?"), QStringLiteral("Sure?"),
+                                   QStringLiteral("Cancel"), QStringLiteral("Delete"), true});
         controller.setRemarks(inspection->tmpl.sections.constFirst().topics.constFirst(), remarks);
         std::printf("ready %s\n", qPrintable(inspection->id));
         std::fflush(stdout);

@@ -17,21 +17,27 @@ private Q_SLOTS:
     void signalSavesAndExitsZero_data()
     {
         QTest::addColumn<int>("signalNumber");
-        QTest::newRow("SIGTERM (log-out, shut-down)") << int(SIGTERM);
-        QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
-        QTest::newRow("SIGHUP (terminal closed)") << int(SIGHUP);
+        QTest::addColumn<bool>("withDialog");
+        QTest::newRow("SIGTERM (log-out, shut-down)") << int(SIGTERM) << false;
+        QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT) << false;
+        QTest::newRow("SIGHUP (terminal closed)") << int(SIGHUP) << false;
+        QTest::newRow("SIGTERM while a question is open") << int(SIGTERM) << true;
     }
 
     void signalSavesAndExitsZero()
     {
         QFETCH(int, signalNumber);
+        QFETCH(bool, withDialog);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString remarks = QStringLiteral("Typed just before the end %1").arg(signalNumber);
 
         QProcess helper;
         helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        helper.start(QStringLiteral(QUIT_HELPER), {dir.path(), remarks});
+        QStringList arguments {dir.path(), remarks};
+        if (withDialog)
+            arguments << QStringLiteral("dialog");
+        helper.start(QStringLiteral(QUIT_HELPER), arguments);
         QVERIFY(helper.waitForStarted());
         // The remarks are typed, to be written 400 ms later; the signal comes at once.
         QVERIFY2(helper.waitForReadyRead(120000), "the helper did not get ready");
