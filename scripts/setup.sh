@@ -10,7 +10,8 @@ hullmark_packages=(
     fonts-noto-core
     libbenchmark-dev
 )
-hullmark_test_packages=(clang poppler-utils qpdf python3 python3-docx)
+# fonts-wqy-zenhei: Chinese, Japanese and Korean outlines that the PDF report embeds as text.
+hullmark_test_packages=(clang poppler-utils qpdf python3 python3-docx fonts-wqy-zenhei)
 
 hullmark_install() {
     local missing=()

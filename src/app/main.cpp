@@ -1,14 +1,12 @@
 #include "app/dialog_image_picker.h"
 #include "app/start_up.h"
 #include "state/app_state.h"
-#include "state/error_text.h"
 #include "store/repository.h"
 #include "store/storage.h"
 #include "ui/desktop_platform.h"
 #include "ui/hullmark_app.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <exception>
 #include <memory>
@@ -30,17 +28,5 @@ int main(int argc, char *argv[])
     }
 
     DesktopPlatform platform;
-    auto window = std::make_unique<HullmarkApp>(repository, state, platform);
-    window->show();
-    const int status = QApplication::exec();
-
-    // The window is gone; open inspections close with it and save. Wait for every pending
-    // and running save so that the last change reaches the disk.
-    window.reset();
-    if (const std::exception_ptr error = waitFor(state.flushInspections(), 30000)) {
-        QMessageBox::critical(nullptr, QStringLiteral("Hullmark"),
-                              QStringLiteral("Could not save the inspection: %1").arg(errorText(error)));
-        return status == 0 ? 1 : status;
-    }
-    return status;
+    return runUntilClosed(std::make_unique<HullmarkApp>(repository, state, platform), state);
 }

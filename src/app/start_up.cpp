@@ -1,8 +1,12 @@
 #include "app/start_up.h"
 
+#include "app/quit_signals.h"
+#include "state/app_state.h"
 #include "state/error_text.h"
 #include "store/storage.h"
+#include "ui/hullmark_app.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFutureWatcher>
@@ -62,4 +66,31 @@ void showStartError(const Storage &storage, const std::exception_ptr &error)
     box.setInformativeText(folder.isEmpty() ? reason
                                             : QStringLiteral("Folder: %1\n\nReason: %2").arg(folder, reason));
     box.exec();
+}
+
+int runUntilClosed(std::unique_ptr<HullmarkApp> window, AppState &state)
+{
+    // A signal closes the window as the user would, only without questions; the saves are
+    // then flushed below like after any close.
+    const QuitSignals quitSignals;
+    HullmarkApp *const shown = window.get();
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, shown, [shown] {
+        shown->closeWithoutQuestions();
+        // A dialog open over the window is a window of its own and would keep the program
+        // running; it closes with the main window below.
+        if (!shown->isVisible())
+            QCoreApplication::quit();
+    });
+    window->show();
+    const int status = QApplication::exec();
+
+    // The window is gone; open inspections close with it and save. Wait for every pending
+    // and running save so that the last change reaches the disk.
+    window.reset();
+    if (const std::exception_ptr error = waitFor(state.flushInspections(), 30000)) {
+        QMessageBox::critical(nullptr, QStringLiteral("Hullmark"),
+                              QStringLiteral("Could not save the inspection: %1").arg(errorText(error)));
+        return status == 0 ? 1 : status;
+    }
+    return status;
 }

@@ -4,7 +4,10 @@
 #include <QString>
 
 #include <exception>
+#include <memory>
 
+class AppState;
+class HullmarkApp;
 class Storage;
 
 // Start-up and shut-down steps of the program that wait on the store while the user-interface
@@ -16,3 +19,8 @@ std::exception_ptr waitFor(QFuture<void> future, int timeoutMs);
 
 // Start-up failed: one message naming the data folder and the system's reason.
 void showStartError(const Storage &storage, const std::exception_ptr &error);
+
+// Shows the window and runs until it is closed, by the user or, without questions, on SIGTERM,
+// SIGINT or SIGHUP; then, with the window gone, waits for every pending save. The program's
+// exit status: 0 after an orderly quit, also on a signal.
+int runUntilClosed(std::unique_ptr<HullmarkApp> window, AppState &state);

@@ -122,9 +122,10 @@ std::optional<DateTime> parseIso(const QString &text)
     if (const auto fields = canonicalFields(text))
         return fromFields(*fields);
 
-    static const QRegularExpression iso(
-        QStringLiteral("^([+-]?\\d{4,6})-?(\\d\\d)-?(\\d\\d)(?:[ T](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)"
-                       "(?:[.,](\\d+))?)?)?( ?[zZ]| ?([-+])(\\d\\d)(?::?(\\d\\d))?)?)?$"));
+    // Anchored on the whole text: a plain "$" would also match before a final line feed.
+    static const QRegularExpression iso(QRegularExpression::anchoredPattern(
+        QStringLiteral("([+-]?\\d{4,6})-?(\\d\\d)-?(\\d\\d)(?:[ T](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)"
+                       "(?:[.,](\\d+))?)?)?( ?[zZ]| ?([-+])(\\d\\d)(?::?(\\d\\d))?)?)?")));
     const QRegularExpressionMatch m = iso.match(text);
     if (!m.hasMatch())
         return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include "json_writer.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace {
@@ -23,7 +25,8 @@ QString particularText(const boost::json::value &v, const JsonPath &path)
         const double d = v.get_double();
         if (d == std::floor(d) && std::abs(d) < 1e15)
             return QString::number(qint64(d)) + QStringLiteral(".0");
-        return QString::number(d, 'g', 17);
+        // The shortest text that reads back to the same number: 12.8, not 12.800000000000001.
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     default:
         JsonReader::fail(path, "expected a string");

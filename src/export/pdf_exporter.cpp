@@ -1,8 +1,10 @@
 #include "export/pdf_exporter.h"
 
+#include "store/pool_task.h"
+
 #include <QMutex>
 #include <QMutexLocker>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +48,9 @@ PdfExporter::PdfExporter(const ExportBundle &bundle, PdfTheme theme)
 
 QFuture<QByteArray> PdfExporter::build(const ExportBundle &bundle)
 {
-    return QtConcurrent::run([bundle] { return write(bundle); });
+    // Not QtConcurrent::run: it wraps any exception but QException, and the reason (a missing
+    // font) would reach the caller as an unnamed one.
+    return runInPool(*QThreadPool::globalInstance(), [bundle] { return write(bundle); });
 }
 
 QByteArray PdfExporter::write(const ExportBundle &bundle)

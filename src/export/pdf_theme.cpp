@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QRawFont>
+#include <QtEndian>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -27,11 +30,63 @@ QString registerFace(const QByteArray &data, const QString &fileName)
     return families.first();
 }
 
+// For each writing system the regular face lacks, the first installed family that the writer
+// embeds, preferring the family's own relatives ("Noto Sans Thai" beside "Noto Sans").
+QStringList findFallbackFamilies(const QString &regularFamily)
+{
+    const QList<QFontDatabase::WritingSystem> covered = QFontDatabase::writingSystems(regularFamily);
+    QStringList fallbacks;
+    QStringList refused; // checked once only
+    for (int i = QFontDatabase::Any + 1; i < QFontDatabase::WritingSystemsCount; ++i) {
+        const auto system = QFontDatabase::WritingSystem(i);
+        // Symbols and emoji are left to Qt's own fallback: no one font is "the" symbol font.
+        if (covered.contains(system) || system == QFontDatabase::Symbol)
+            continue;
+        QStringList candidates = QFontDatabase::families(system);
+        std::stable_partition(candidates.begin(), candidates.end(), [&regularFamily](const QString &family) {
+            return family.startsWith(regularFamily + u' ');
+        });
+        for (const QString &family : std::as_const(candidates)) {
+            if (fallbacks.contains(family))
+                break; // covered by one found for an earlier writing system
+            if (refused.contains(family) || QFontDatabase::isPrivateFamily(family))
+                continue;
+            if (!pdfEmbedsAsText(family)) {
+                refused.append(family);
+                continue;
+            }
+            fallbacks.append(family);
+            break;
+        }
+    }
+    return fallbacks;
+}
+
 } // namespace
+
+bool pdfEmbedsAsText(const QString &family)
+{
+    if (!QFontDatabase::isSmoothlyScalable(family))
+        return false;
+    const QRawFont raw = QRawFont::fromFont(QFont(family));
+    if (!raw.isValid() || (raw.fontTable("glyf").isEmpty() && raw.fontTable("CFF ").isEmpty()))
+        return false;
+    // The OS/2 table's fsType: 2 forbids embedding, 0x200 allows embedding bitmaps only.
+    const QByteArray os2 = raw.fontTable("OS/2");
+    if (os2.size() < 10)
+        return true; // no licence flags: installable
+    const quint16 fsType = qFromBigEndian<quint16>(os2.constData() + 8);
+    return fsType != 2 && (fsType & 0x200) == 0;
+}
 
 QFont PdfTheme::font(qreal pointSize, bool bold, bool italic) const
 {
-    QFont font(bold ? boldFamily : italic ? italicFamily : regularFamily);
+    QFont font;
+    // Characters the face lacks come from the fallbacks, embedded like the face.
+    font.setFamilies(QStringList {bold         ? boldFamily
+                                      : italic ? italicFamily
+                                               : regularFamily}
+                     + fallbackFamilies);
     font.setPointSizeF(pointSize);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     font.setItalic(italic);
@@ -58,5 +113,6 @@ PdfTheme PdfTheme::load(const QString &folder)
     theme.regularFamily = registerFace(regularData, regular);
     theme.boldFamily = registerFace(boldData, bold);
     theme.italicFamily = registerFace(italicData, italic);
+    theme.fallbackFamilies = findFallbackFamilies(theme.regularFamily);
     return theme;
 }

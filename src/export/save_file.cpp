@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QThreadPool>
 
@@ -51,27 +52,61 @@ int createTemp(const QString &path, QByteArray &nativeTemp)
     }
 }
 
+// The file a path names once symbolic links are followed, as far as they lead: the path itself
+// when it is no link, and the final target when a link points at a file yet to be made.
+QString followLinks(const QString &path)
+{
+    QString current = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info = {};
+        if (::lstat(QFile::encodeName(current).constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return current;
+        const QString target = QFileInfo(current).symLinkTarget();
+        if (target.isEmpty())
+            return current;
+        current = target;
+    }
+    fail(path, ELOOP);
+}
+
+// Refuses a file that exists and may not be written: replacing it by a rename would go through
+// unasked, as the rename needs only the folder's permission. The system's check lets the
+// administrator write anything, so for root a file without its owner's write bit is refused.
+void checkWritable(const QString &path, const QByteArray &nativePath)
+{
+    struct stat info = {};
+    if (::stat(nativePath.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return; // a new file, or one the rename will refuse with its own reason
+    if (::access(nativePath.constData(), W_OK) != 0)
+        fail(path, errno);
+    if (::geteuid() == 0 && (info.st_mode & S_IWUSR) == 0)
+        fail(path, EACCES);
+}
+
 // Replaces the file at path atomically: the bytes go to a temporary file in the same folder,
 // reach the disk, and the temporary file is then renamed over the target, so the target holds
 // at every moment either its whole old or its whole new content. The folder is synced last so
-// that the rename itself survives a power loss.
-void writeFileAtomically(const QString &path, const QByteArray &bytes)
+// that the rename itself survives a power loss. A symbolic link is written through: its target
+// is replaced, in the target's folder. Reasons are reported under the path as chosen.
+void writeFileAtomically(const QString &chosenPath, const QByteArray &bytes)
 {
+    const QString path = followLinks(chosenPath);
     const QByteArray nativePath = QFile::encodeName(path);
+    checkWritable(chosenPath, nativePath);
     struct stat existing = {};
     const bool replacing = ::stat(nativePath.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
 
     QByteArray nativeTemp;
     if (fails(SaveStep::createTemp))
-        fail(path, EACCES);
+        fail(chosenPath, EACCES);
     const int fd = createTemp(path, nativeTemp);
     if (fd < 0)
-        fail(path, errno);
+        fail(chosenPath, errno);
     FileDescriptor file(fd);
     // From here on a failure removes the temporary file before it reports.
     const auto failRemovingTemp = [&](int error) {
         ::unlink(nativeTemp.constData());
-        fail(path, error);
+        fail(chosenPath, error);
     };
 
     // A replaced file keeps its permissions, as it would had it been written in place.
@@ -103,14 +138,17 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
     if (::rename(nativeTemp.constData(), nativePath.constData()) != 0)
         failRemovingTemp(errno);
 
+    // The new file is in place and its bytes are on the disk: the save has succeeded whatever
+    // the folder sync says. Some file systems cannot sync a folder at all.
+    if (fails(SaveStep::syncFolder))
+        return;
     const int dirFd
         = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
-        fail(path, errno);
-    FileDescriptor dir(dirFd);
-    // Some file systems cannot sync a folder; the rename is then as durable as they make it.
-    if (::fsync(dirFd) != 0 && errno != EINVAL && errno != ENOTSUP)
-        fail(path, errno);
+    if (dirFd >= 0) {
+        const FileDescriptor dir(dirFd);
+        const int synced = ::fsync(dirFd);
+        Q_UNUSED(synced)
+    }
 }
 
 } // namespace
@@ -152,3 +190,4 @@ QFuture<SaveResult> saveFileImpl(QByteArray bytes, QString suggestedName, const 
             return SaveResult {SaveOutcome::saved, path};
         });
 }
+

@@ -33,16 +33,21 @@ using SaveLocationPicker = std::function<QFuture<std::optional<QString>>(
 QString fileExtension(const QString &suggestedName);
 
 // The steps of writing a saved file, named for the fault hook of tests.
-enum class SaveStep { createTemp, writeTemp, syncTemp, rename };
+enum class SaveStep { createTemp, writeTemp, syncTemp, rename, syncFolder };
 // Called before each step of every save; returning true makes that step fail as the file system
 // would refuse it: createTemp with "Permission denied" (a folder the user may not write to),
 // writeTemp half-way with "No space left on device", syncTemp with an I/O error, rename with
-// "Permission denied". An empty hook (the default) fails nothing.
+// "Permission denied", syncFolder quietly (the file is saved by then). An empty hook (the
+// default) fails nothing.
 using SaveFaultHook = std::function<bool(SaveStep step)>;
 void setSaveFaultHook(SaveFaultHook hook);
 
 // Asks where to save the bytes, then writes them there on the thread pool, replacing any file,
 // flushed to disk before the future completes. Writing goes through a temporary file beside the
-// target, so a failed write leaves an existing file whole. A failure to write arrives as an
-// exception (StoreError) in the future. The picker is called on the calling thread.
+// target, so a failed write leaves an existing file whole. A file that may not be written (no
+// write permission) is refused, not replaced; a symbolic link stays a link and the file it points
+// to gets the bytes. A failure to write arrives as an exception (StoreError) in the future; once
+// the new file has taken the old one's place, the save has succeeded. The picker is called on
+// the calling thread.
 QFuture<SaveResult> saveFileImpl(QByteArray bytes, QString suggestedName, const SaveLocationPicker &pick);
+

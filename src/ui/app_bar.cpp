@@ -39,6 +39,7 @@ AppBar::AppBar(QWidget *parent)
     setFixedHeight(height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setRole(m_title, role::appBarTitle);
+    m_title->setTextFormat(Qt::PlainText); // titles carry user data such as template names
     m_title->setAlignment(Qt::AlignCenter);
     m_back->hide();
     m_mark->setObjectName(QStringLiteral("appBarMark"));

@@ -41,6 +41,7 @@ ModalDialog::ModalDialog(QWidget *parent, const QString &title)
     layout->setSpacing(16);
     auto *heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("dialogTitle"));
+    heading->setTextFormat(Qt::PlainText); // titles and messages quote user data
     heading->setFont(appFont(20, 600));
     heading->setWordWrap(true);
     heading->setVisible(!title.isEmpty()); // a dialog without a title has no heading
@@ -114,6 +115,7 @@ QFuture<std::optional<bool>> askConfirmation(QWidget *parent, const Confirmation
 {
     auto *dialog = new ModalDialog(parent, question.title);
     auto *message = new QLabel(question.message, dialog);
+    message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     message->setFont(appFont(14.5));
     setRole(message, role::secondary);
@@ -141,6 +143,7 @@ QFuture<std::optional<QString>> askText(QWidget *parent, const TextQuestion &que
     if (question.digitsKeyboard)
         field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
     auto *label = new QLabel(question.label, dialog);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(appFont(12.5, 600));
     label->setStyleSheet(QStringLiteral("color: %1;").arg(palette::labelText.name()));
     label->setBuddy(field);

@@ -23,6 +23,7 @@ SnackBar::SnackBar(QWidget *parent)
     setAttribute(Qt::WA_StyledBackground, true);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
+    m_text->setTextFormat(Qt::PlainText); // messages quote file names and error texts
     m_text->setWordWrap(true);
     m_text->setFont(appFont(14));
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -70,6 +70,9 @@ AppTheme buildAppTheme()
     p.setColor(QPalette::Disabled, QPalette::ButtonText, palette::disabledText);
 
     const QString navy = css(palette::brandNavy);
+    // Style sheet heights and borders: min-height counts the content only, so an outlined
+    // button of 48 is 30 + 2 x 8 padding + 2 x 1 border. Borders are whole pixels, 1.5 drawn as 2,
+    // so a focused input takes one pixel of padding less to keep its text where it was.
     theme.styleSheet = QStringLiteral(R"(
 QWidget[role="page"], QScrollArea, QScrollArea > QWidget > QWidget { background: %1; }
 QWidget[role="appBar"] { background: %2; }
@@ -84,7 +87,7 @@ QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDoubleSpinBox {
     background: %5; border: 1px solid %6; border-radius: 8px; padding: 11px; color: %7;
     selection-background-color: %2; }
 QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBox:focus, QDoubleSpinBox:focus {
-    border: 1.5px solid %8; padding: 10.5px; }
+    border: 1.5px solid %8; padding: 10px; }
 QLineEdit:disabled, QComboBox:disabled { color: %9; }
 QComboBox::drop-down { border: none; width: 28px; }
 QComboBox QAbstractItemView { background: white; border: 1px solid %6; selection-background-color: %13;
@@ -94,7 +97,7 @@ QPushButton[role="filled"] { background: %2; color: white; border: none; font-we
 QPushButton[role="filled"]:hover { background: %8; }
 QPushButton[role="filled"]:disabled { background: %10; color: white; }
 QPushButton[role="outlined"] { background: transparent; color: %2; border: 1px solid %11;
-    min-height: 46px; font-size: %12; font-weight: 600; }
+    min-height: 30px; font-size: %12; font-weight: 600; }
 QPushButton[role="outlined"]:hover { background: rgba(27, 58, 107, 14); }
 QPushButton[role="outlined"]:disabled { color: %9; border-color: %6; }
 QPushButton[role="text"], QToolButton[role="text"] { background: transparent; color: %2; border: none;

@@ -58,6 +58,9 @@ void TestDates::readerAcceptsAndRejects_data()
     row("words", "yesterday", "");
     row("arabic-indic digits", "\xd9\xa2\xd9\xa0\xd9\xa2\xd9\xa6-03-05", "");
     row("fraction without digits", "2026-03-05T14:07:09.", "");
+    row("trailing line feed", "2026-03-05\n", "");
+    row("trailing line feed after time", "2026-03-05T14:07:00.000\n", "");
+    row("trailing line feed after zone", "2026-03-05T14:07Z\n", "");
 }
 
 void TestDates::readerAcceptsAndRejects()

@@ -267,13 +267,15 @@ void TestRecords::hugeStringIsReadWhole()
 
 void TestRecords::vesselParticularsBecomeText()
 {
-    const Vessel v
-        = read<Vessel>(R"({"particulars":{"grt":23456,"x":null,"ok":true,"name":"Other","d":7.5}})");
+    const Vessel v = read<Vessel>(
+        R"({"particulars":{"grt":23456,"x":null,"ok":true,"name":"Other","d":7.5,"draft":12.8,"third":0.3}})");
     QVERIFY(v.name.isEmpty());
     QCOMPARE(v.value(QStringLiteral("grt")), QStringLiteral("23456"));
     QCOMPARE(v.value(QStringLiteral("x")), QString());
     QCOMPARE(v.value(QStringLiteral("ok")), QStringLiteral("true"));
     QCOMPARE(v.value(QStringLiteral("d")), QStringLiteral("7.5"));
+    QCOMPARE(v.value(QStringLiteral("draft")), QStringLiteral("12.8")); // shortest text, not 17 digits
+    QCOMPARE(v.value(QStringLiteral("third")), QStringLiteral("0.3"));
     QCOMPARE(v.value(QStringLiteral("name")), QString()); // the name, not the particular
     QCOMPARE(v.value(QStringLiteral("imo")), QString());
     QVERIFY_THROWS_EXCEPTION(FormatError, read<Vessel>(R"({"particulars":{"a":[]}})"));

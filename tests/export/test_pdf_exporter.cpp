@@ -5,6 +5,7 @@
 #include "export/pdf_exporter.h"
 #include "export_fixture.h"
 
+#include <QFontDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -12,6 +13,8 @@
 #include <QTest>
 
 using namespace exportfixture;
+
+Q_DECLARE_METATYPE(QFontDatabase::WritingSystem)
 
 namespace {
 
@@ -581,6 +584,43 @@ private Q_SLOTS:
         QVERIFY(first.result().startsWith("%PDF-"));
         QVERIFY(second.result().startsWith("%PDF-"));
         QVERIFY(first.result().size() > 10000);
+    }
+
+    void textInEveryScript_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QFontDatabase::WritingSystem>("script");
+        QTest::newRow("chinese") << QStringLiteral("舱口盖密封条撕裂") << QFontDatabase::SimplifiedChinese;
+        QTest::newRow("korean") << QStringLiteral("해치 커버 씰 손상") << QFontDatabase::Korean;
+        QTest::newRow("mixed") << QStringLiteral("Hatch 舱口 해치 OK") << QFontDatabase::Korean;
+    }
+
+    void textInEveryScript()
+    {
+        REQUIRE_TOOLS(QStringLiteral("pdftotext"), QStringLiteral("qpdf"), QStringLiteral("pdffonts"));
+        QFETCH(QString, text);
+        QFETCH(QFontDatabase::WritingSystem, script);
+        QVERIFY2(!QFontDatabase::families(script).isEmpty(),
+                 "no installed font has the script: scripts/setup.sh installs fonts-wqy-zenhei");
+        // Regular in the remarks, bold in the finding's title, italic as an unanswered topic.
+        Inspection in
+            = plainInspection({topic(QStringLiteral("t1"), QStringLiteral("1.1"), QStringLiteral("Seal")),
+                               topic(QStringLiteral("t2"), QStringLiteral("1.2"), text)});
+        Answer a = answer(QStringLiteral("t1"), QStringLiteral("No"));
+        a.remarks = text;
+        in.answers.insert(a.topicId, a);
+        in.tmpl.settings.includeUnansweredInExport = true;
+        Finding finding;
+        finding.topicId = QStringLiteral("t1");
+        finding.title = text;
+        in.findings = {finding};
+        const QString path = report(ExportBundle(in, ExportScope::full));
+        verifyValidPdf(path); // every font embedded
+        const QString printed = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).output;
+        QVERIFY2(printed.count(text) >= 3, qPrintable(printed));
+        // Printed as text in a font of its own, beside the three faces.
+        const QString fonts = run(QStringLiteral("pdffonts"), {path}).output;
+        QVERIFY2(fonts.split(u'\n', Qt::SkipEmptyParts).size() > 2 + 3, qPrintable(fonts));
     }
 };
 

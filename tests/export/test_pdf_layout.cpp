@@ -5,10 +5,13 @@
 #include "export/pdf_page_flow.h"
 #include "export/pdf_theme.h"
 
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QTest>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -295,6 +298,28 @@ private Q_SLOTS:
             = PdfPageFlow::paginate({PdfFlowItem {pdfImage(QImage(), 150, 900, PdfFit::cover)}}, 700);
         QCOMPARE(pages.size(), size_t(1));
         QVERIFY(pages[0].front().clipped);
+    }
+
+    void fallbacksCoverOtherScripts()
+    {
+        // The installed fonts of the test packages print Chinese, Japanese and Korean.
+        for (const QFontDatabase::WritingSystem system :
+             {QFontDatabase::SimplifiedChinese, QFontDatabase::Japanese, QFontDatabase::Korean}) {
+            const auto covers = [system](const QString &family) {
+                return QFontDatabase::writingSystems(family).contains(system);
+            };
+            QVERIFY2(std::any_of(m_theme.fallbackFamilies.cbegin(), m_theme.fallbackFamilies.cend(), covers),
+                     qPrintable(QFontDatabase::writingSystemName(system)));
+        }
+        for (const QString &family : std::as_const(m_theme.fallbackFamilies)) {
+            QVERIFY2(pdfEmbedsAsText(family), qPrintable(family));
+            QVERIFY(family != m_theme.regularFamily);
+        }
+        // A character the faces lack is measured in a fallback, not as an empty box.
+        const QFont font = m_theme.font(10);
+        QCOMPARE(font.families().constFirst(), m_theme.regularFamily);
+        QVERIFY(QFontMetricsF(font).inFontUcs4(U'\u8231')); // 舱
+        QVERIFY(QFontMetricsF(m_theme.font(10, true)).inFontUcs4(U'\uD574')); // 해
     }
 };
 

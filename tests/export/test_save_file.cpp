@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -67,6 +69,13 @@ void writeAll(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
 }
 
 QStringList entriesOf(const QString &folder)
@@ -243,6 +252,110 @@ private Q_SLOTS:
         // Saving works again once the fault is gone.
         QCOMPARE(save("new content", QStringLiteral("Report.pdf"), oldFile).outcome, SaveOutcome::saved);
         QCOMPARE(readAll(oldFile), QByteArray("new content"));
+    }
+
+    void refusesAFileThatMayNotBeWritten()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray old("a report someone made read-only");
+        const QString path = dir.filePath(QStringLiteral("Report.pdf"));
+        writeAll(path, old);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+
+        const QString message = saveError("new content", path);
+        QCOMPARE(message, QStringLiteral("Could not save %1: Permission denied").arg(path));
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(entriesOf(dir.path()), QStringList({QStringLiteral("Report.pdf")}));
+        struct stat info = {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0444));
+    }
+
+    void writesThroughALink_data()
+    {
+        QTest::addColumn<QString>("linkTarget"); // as written in the link
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("relative") << QStringLiteral("reports/Report.pdf") << true;
+        QTest::newRow("absolute") << QStringLiteral("ABS/reports/Report.pdf") << true;
+        QTest::newRow("to a file not yet made") << QStringLiteral("reports/Report.pdf") << false;
+        QTest::newRow("through a second link") << QStringLiteral("second.pdf") << true;
+    }
+
+    void writesThroughALink()
+    {
+        QFETCH(QString, linkTarget);
+        QFETCH(bool, targetExists);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("reports")));
+        const QString target = dir.filePath(QStringLiteral("reports/Report.pdf"));
+        if (targetExists) {
+            writeAll(target, QByteArray(5000, 'o'));
+            QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
+        }
+        linkTarget.replace(QStringLiteral("ABS"), dir.path());
+        if (linkTarget == QLatin1String("second.pdf"))
+            QVERIFY(QFile::link(QStringLiteral("reports/Report.pdf"), dir.filePath(linkTarget)));
+        const QString link = dir.filePath(QStringLiteral("Latest.pdf"));
+        QVERIFY(::symlink(QFile::encodeName(linkTarget).constData(), QFile::encodeName(link).constData())
+                == 0);
+
+        const SaveResult result = save("new report", QStringLiteral("Report.pdf"), link);
+        QCOMPARE(result.outcome, SaveOutcome::saved);
+        QCOMPARE(result.path, link);
+        // The link is still the same link; the file it leads to has the new bytes.
+        QVERIFY(QFileInfo(link).isSymLink());
+        char written[4096] = {};
+        QVERIFY(::readlink(QFile::encodeName(link).constData(), written, sizeof written - 1) > 0);
+        QCOMPARE(QFile::decodeName(written), linkTarget);
+        QCOMPARE(readAll(target), QByteArray("new report"));
+        QVERIFY(!QFileInfo(target).isSymLink());
+        struct stat info = {};
+        QVERIFY(::stat(QFile::encodeName(target).constData(), &info) == 0);
+        QCOMPARE(info.st_mode & 0777, targetExists ? mode_t(0640) : mode_t(0666 & ~currentUmask()));
+        QCOMPARE(entriesOf(dir.filePath(QStringLiteral("reports"))),
+                 QStringList({QStringLiteral("Report.pdf")}));
+    }
+
+    void failedStepsAndTheFolderSync_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("writing the temporary file") << int(SaveStep::writeTemp) << false << "No space left on device";
+        QTest::newRow("syncing the temporary file") << int(SaveStep::syncTemp) << false << "Input/output error";
+        QTest::newRow("renaming") << int(SaveStep::rename) << false << "Permission denied";
+        // After the rename the new file is in place: a failed folder sync does not undo that.
+        QTest::newRow("syncing the folder") << int(SaveStep::syncFolder) << true << "";
+    }
+
+    void failedStepsAndTheFolderSync()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, saved);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("Report.pdf"));
+        writeAll(path, "the old report");
+        QList<SaveStep> reached;
+        setSaveFaultHook([&reached, step](SaveStep each) {
+            reached.append(each);
+            return each == SaveStep(step);
+        });
+        const auto noHook = qScopeGuard([] { setSaveFaultHook({}); });
+
+        const QString message = saveError("the new report", path);
+        QVERIFY(reached.contains(SaveStep(step)));
+        if (saved) {
+            QCOMPARE(message, QString());
+            QCOMPARE(readAll(path), QByteArray("the new report"));
+        } else {
+            QCOMPARE(message, QStringLiteral("Could not save %1: %2").arg(path, reason));
+            QCOMPARE(readAll(path), QByteArray("the old report"));
+        }
+        QCOMPARE(entriesOf(dir.path()), QStringList({QStringLiteral("Report.pdf")}));
     }
 };
 

@@ -591,6 +591,21 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY(snackText(f).isEmpty());
     }
+
+    void templateNamesArePlainText()
+    {
+        // A template name is user data: no markup, no shortcut marker.
+        UiFixture f;
+        const QString name = QStringLiteral("P&I <b>form</b>");
+        f.putTemplate(smallTemplate(name));
+        f.open();
+        AdminScreen *page = openAdmin(f);
+        const QList<QAbstractButton *> headers = templateHeaders(page);
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers.first()->text(), name);
+        QVERIFY(headers.first()->shortcut().isEmpty());
+        QVERIFY(showsLiterally(findLabel(page, name)));
+    }
 };
 
 QTEST_MAIN(TestAdminScreen)

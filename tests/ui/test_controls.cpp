@@ -13,6 +13,7 @@
 #include "ui/controls/status_dot.h"
 #include "ui/controls/status_legend.h"
 #include "ui/controls/validation_notice.h"
+#include "ui/icons.h"
 #include "ui/navigator.h"
 #include "ui/page.h"
 #include "ui/theme.h"
@@ -20,7 +21,10 @@
 #include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -130,6 +134,12 @@ private Q_SLOTS:
     void statusMarks_data();
     void statusMarks();
     void statusLegend();
+    void userTextStaysPlain_data();
+    void userTextStaysPlain();
+    void longLabelsWrap();
+    void outlinedButtonsAre48High();
+    void focusBorderKeepsTheText_data();
+    void focusBorderKeepsTheText();
 
 private:
     UiFixture m_fixture;
@@ -648,6 +658,103 @@ void TestControls::statusLegend()
     QCOMPARE(order,
              QList<TopicStatus>({TopicStatus::answered, TopicStatus::issue, TopicStatus::notAnswered,
                                  TopicStatus::skipped}));
+}
+
+void TestControls::userTextStaysPlain_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ampersand") << QStringLiteral("P&I");
+    QTest::newRow("bold markup") << QStringLiteral("<b>Hull</b> survey");
+    QTest::newRow("image tag") << QStringLiteral("<img src=\"deck.png\" width=\"1\" height=\"1\">Deck");
+    QTest::newRow("entity") << QStringLiteral("Tank &amp; pipe");
+}
+
+void TestControls::userTextStaysPlain()
+{
+    QFETCH(QString, text);
+    // Field labels and choice options come from templates and the fleet.
+    auto *field = new LabeledField(text, new QLineEdit, true);
+    auto *choices = new ChoiceButtons({text, QStringLiteral("Other")}, text, {});
+    m_page->show({field, choices});
+    QVERIFY(showsLiterally(findLabel(field, text)));
+    QAbstractButton *chip = choices->chips().constFirst();
+    QCOMPARE(chip->text(), text);
+    QVERIFY(chip->shortcut().isEmpty());
+}
+
+void TestControls::longLabelsWrap()
+{
+    const QString text
+        = QStringLiteral("Name of the classification society that issued the latest certificate");
+    auto *holder = new QWidget;
+    holder->setFixedWidth(220);
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *field = new LabeledField(text, new QLineEdit, true);
+    column->addWidget(field);
+    m_page->show({holder});
+    const QLabel *label = findLabel(field, text);
+    QVERIFY(label != nullptr);
+    QVERIFY(label->geometry().right() < field->width());
+    QVERIFY(label->height() >= 2 * QFontMetrics(label->font()).lineSpacing()); // wrapped, whole
+    // The required mark still shows.
+    const QLabel *marker = findLabel(field, QStringLiteral(" *"));
+    QVERIFY(marker != nullptr && marker->geometry().right() <= field->width());
+
+    // With room for it, the same label keeps to one line.
+    holder->setFixedWidth(700);
+    QVERIFY(waitUntil([label] { return label->height() < 2 * QFontMetrics(label->font()).lineSpacing(); }));
+}
+
+void TestControls::outlinedButtonsAre48High()
+{
+    auto *plain = new QPushButton(QStringLiteral("Import"));
+    setRole(plain, role::outlined);
+    auto *withIcon
+        = new QPushButton(makeIcon(Icon::add, palette::brandNavy), QStringLiteral("New blank template"));
+    setRole(withIcon, role::outlined);
+    m_page->show({plain, withIcon}, 8);
+    QCOMPARE(plain->height(), 48);
+    QCOMPARE(withIcon->height(), 48);
+}
+
+void TestControls::focusBorderKeepsTheText_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("line edit") << QStringLiteral("line");
+    QTest::newRow("multi-line") << QStringLiteral("multi");
+}
+
+void TestControls::focusBorderKeepsTheText()
+{
+    QFETCH(QString, kind);
+    // Where the first character goes: the cursor of an empty line edit, the text area of a
+    // multi-line field.
+    QWidget *input = nullptr;
+    std::function<QPoint()> textOrigin;
+    if (kind == QLatin1String("line")) {
+        auto *edit = new QLineEdit;
+        textOrigin = [edit] { return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().topLeft(); };
+        input = edit;
+    } else {
+        auto *edit = new QPlainTextEdit;
+        edit->setFixedHeight(90);
+        textOrigin = [edit] { return edit->viewport()->geometry().topLeft(); };
+        input = edit;
+    }
+    auto *other = new QPushButton(QStringLiteral("Elsewhere"));
+    m_page->show({input, other});
+    other->setFocus();
+    QVERIFY(waitUntil([other] { return other->hasFocus(); }));
+    QTest::qWait(20);
+    const QPoint idle = textOrigin();
+    input->setFocus();
+    QVERIFY(waitUntil([input] { return input->hasFocus(); }));
+    QTest::qWait(20);
+    QCOMPARE(textOrigin(), idle);
+    // The focused border is there, in accent blue.
+    QVERIFY(near(pixel(input, QPoint(input->width() / 2, 0)), palette::accentBlue, 40));
 }
 
 QTEST_MAIN(TestControls)

@@ -80,6 +80,9 @@ private Q_SLOTS:
     void rebuildsOncePerEventAndWhenShown();
     void snackBarOneAtATime();
     void sharedObjectsFromDialogs();
+    void userDataShowsAsPlainText_data();
+    void userDataShowsAsPlainText();
+    void closeWithoutQuestions();
 };
 
 void TestFrame::wideScreen_data()
@@ -239,6 +242,58 @@ void TestFrame::sharedObjectsFromDialogs()
     QCOMPARE(&HullmarkApp::of(dialog)->repository(), &f.repository);
     click(findButton(dialog, QStringLiteral("OK")));
     QCOMPARE(await(answer), std::optional<bool>(true));
+}
+
+void TestFrame::userDataShowsAsPlainText_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("bold markup") << QStringLiteral("<b>x</b>");
+    QTest::newRow("image tag") << QStringLiteral("<img src=\"a.png\" width=\"1\">");
+    QTest::newRow("ampersand") << QStringLiteral("P&I");
+}
+
+void TestFrame::userDataShowsAsPlainText()
+{
+    QFETCH(QString, text);
+    // Template names and imported file names reach the title, the messages and the dialogs.
+    UiFixture f;
+    f.open();
+    auto *page = new ColumnPage(f.app());
+    f.app().navigator().push(page);
+    page->appBar()->setTitle(text);
+    QVERIFY(waitUntil([page] { return page->isVisible(); }));
+    QVERIFY(showsLiterally(findLabel(page->appBar(), text)));
+
+    f.app().showSnackBar(text);
+    QVERIFY(showsLiterally(findLabel(&f.app().snackBar(), text)));
+
+    QFuture<std::optional<bool>> answer
+        = askConfirmation(page, {text, text, QStringLiteral("Cancel"), QStringLiteral("Delete"), true});
+    ModalDialog *dialog = waitForDialog();
+    QVERIFY(dialog != nullptr);
+    const QList<QLabel *> labels = dialog->findChildren<QLabel *>();
+    int shown = 0;
+    for (const QLabel *label : labels) {
+        if (label->text() == text) {
+            QVERIFY2(showsLiterally(label), qPrintable(label->objectName()));
+            ++shown;
+        }
+    }
+    QCOMPARE(shown, 2); // the title and the message
+    click(findButton(dialog, QStringLiteral("Cancel")));
+    QCOMPARE(await(answer), std::optional<bool>(false));
+}
+
+void TestFrame::closeWithoutQuestions()
+{
+    // The quit on a system signal: the window closes, and pages can tell that nobody may be asked.
+    UiFixture f;
+    f.open();
+    QVERIFY(!f.app().closingWithoutQuestions());
+    f.app().closeWithoutQuestions();
+    QVERIFY(f.app().closingWithoutQuestions());
+    QVERIFY(!f.app().isVisible());
 }
 
 QTEST_MAIN(TestFrame)

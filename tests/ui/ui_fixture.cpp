@@ -273,6 +273,18 @@ bool chooseMenuEntry(const QString &text, int timeoutMs)
     return false;
 }
 
+bool showsLiterally(const QLabel *label)
+{
+    if (label == nullptr)
+        return false;
+    // The same text as plain text in a bare label of the same font and wrapping.
+    QLabel plain(label->text());
+    plain.setTextFormat(Qt::PlainText);
+    plain.setWordWrap(label->wordWrap());
+    plain.setFont(label->font());
+    return label->minimumSizeHint().width() >= plain.minimumSizeHint().width() - 1;
+}
+
 } // namespace uifixture
 
 namespace uifixture {

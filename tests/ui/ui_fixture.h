@@ -152,5 +152,8 @@ QString writeTestPhoto(const QString &folder);
 bool chooseMenuEntry(const QString &text, int timeoutMs = 5000);
 // The texts of the popup menu shown now (empty if none).
 QStringList menuEntries(int timeoutMs = 5000);
+// Whether the label shows its text character for character: not read as markup, and no "&"
+// taken as a shortcut marker (either makes it narrower than the plain text).
+bool showsLiterally(const QLabel *label);
 
 } // namespace uifixture

@@ -44,6 +44,7 @@ public:
         , m_look(selected ? 1.0 : 0.0)
     {
         setText(label);
+        setShortcut(QKeySequence()); // options are user data: "&" is a character, not a shortcut
         setCheckable(true);
         setChecked(selected);
         setFont(appFont(14.5, 600));

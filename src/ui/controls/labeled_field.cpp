@@ -6,6 +6,31 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace {
+
+// A wrapping label that asks for one line's width: a plain wrapping label asks for a quarter of
+// 80 characters and would break a label in two beside free space. Narrower, it wraps.
+class FieldLabel : public QLabel
+{
+public:
+    FieldLabel(const QString &text, QWidget *parent)
+        : QLabel(text, parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        const int width
+            = fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right() + 2 * margin() + 1;
+        return QSize(width, heightForWidth(width));
+    }
+};
+
+} // namespace
+
 LabeledField::LabeledField(const QString &label, QWidget *child, bool required, QWidget *parent)
     : QWidget(parent)
     , m_child(child)
@@ -16,10 +41,11 @@ LabeledField::LabeledField(const QString &label, QWidget *child, bool required, 
 
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
-    auto *text = new QLabel(label, this);
+    // Labels can be user data (a particular "P&I", a topic title): plain text, wrapped, and no
+    // buddy, which would make "&" a keyboard-shortcut marker.
+    auto *text = new FieldLabel(label, this);
     text->setFont(appFont(12.5, 600));
     text->setStyleSheet(QStringLiteral("color: %1;").arg(palette::labelText.name()));
-    text->setBuddy(child);
     row->addWidget(text);
     if (required) {
         auto *marker = new QLabel(QStringLiteral(" *"), this);

@@ -8,6 +8,7 @@ RowButton::RowButton(const QString &text, QWidget *parent)
     , m_row(new QHBoxLayout(this))
 {
     setText(text);
+    setShortcut(QKeySequence()); // texts such as template names are user data: "&" is no marker
     setAccessibleName(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
