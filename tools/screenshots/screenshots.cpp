@@ -26,7 +26,13 @@
 #include "ui/navigator.h"
 #include "ui/page.h"
 #include "ui/screens/admin/admin_screen.h"
+#include "ui/screens/admin/fleet_editor_screen.h"
+#include "ui/screens/admin/vessel_edit_screen.h"
+#include "ui/screens/export/export_screen.h"
 #include "ui/screens/home/home_screen.h"
+#include "ui/screens/inspection/edit_details_screen.h"
+#include "ui/screens/inspection/inspection_shell.h"
+#include "ui/screens/inspection/start_inspection_screen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -257,6 +263,38 @@ int main(int argc, char *argv[])
          [](HullmarkApp &app) {
              if (QAbstractButton *admin = buttonNamed(app.navigator().top(), QStringLiteral("Admin area")))
                  admin->click();
+         }},
+        {QStringLiteral("fleet"), [](HullmarkApp &app) { app.navigator().push(new FleetEditorScreen(app)); }},
+        {QStringLiteral("vessel_edit"),
+         [&state](HullmarkApp &app) {
+             app.navigator().push(new VesselEditScreen(app, state.fleet().value(0)));
+         }},
+        {QStringLiteral("start_inspection"),
+         [&state](HullmarkApp &app) {
+             std::shared_ptr<Template> form = state.templates().first();
+             for (const auto &tmpl : state.templates()) {
+                 if (tmpl->topicCount() > form->topicCount())
+                     form = tmpl;
+             }
+             app.navigator().push(new StartInspectionScreen(app, form));
+         }},
+        {QStringLiteral("start_inspection_empty"),
+         [](HullmarkApp &app) { app.navigator().push(new StartInspectionScreen(app, nullptr)); }},
+        {QStringLiteral("sections"),
+         [&state](HullmarkApp &app) {
+             app.navigator().push(new InspectionShell(app, state.inspections().first()));
+         }},
+        {QStringLiteral("edit_details"),
+         [&state](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, state.inspections().first());
+             app.navigator().push(shell);
+             app.navigator().push(new EditDetailsScreen(app, &shell->controller()));
+         }},
+        {QStringLiteral("export"),
+         [&state](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, state.inspections().first());
+             app.navigator().push(shell);
+             shell->selectIndex(int(shell->tabs().size()) - 1);
          }},
         {QStringLiteral("controls"),
          [photoIds](HullmarkApp &app) { app.navigator().push(new ControlsPage(app, photoIds)); }},
