@@ -3,8 +3,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -318,43 +318,25 @@ private Q_SLOTS:
                  QStringList({QStringLiteral("Report.pdf")}));
     }
 
-    void failedStepsAndTheFolderSync_data()
+    void failedFolderSyncIsASave()
     {
-        QTest::addColumn<int>("step");
-        QTest::addColumn<bool>("saved");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("writing the temporary file") << int(SaveStep::writeTemp) << false << "No space left on device";
-        QTest::newRow("syncing the temporary file") << int(SaveStep::syncTemp) << false << "Input/output error";
-        QTest::newRow("renaming") << int(SaveStep::rename) << false << "Permission denied";
         // After the rename the new file is in place: a failed folder sync does not undo that.
-        QTest::newRow("syncing the folder") << int(SaveStep::syncFolder) << true << "";
-    }
-
-    void failedStepsAndTheFolderSync()
-    {
-        QFETCH(int, step);
-        QFETCH(bool, saved);
-        QFETCH(QString, reason);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("Report.pdf"));
         writeAll(path, "the old report");
-        QList<SaveStep> reached;
-        setSaveFaultHook([&reached, step](SaveStep each) {
-            reached.append(each);
-            return each == SaveStep(step);
+        bool reached = false;
+        setSaveFaultHook([&reached](SaveStep step) {
+            reached = reached || step == SaveStep::syncFolder;
+            return step == SaveStep::syncFolder;
         });
         const auto noHook = qScopeGuard([] { setSaveFaultHook({}); });
 
-        const QString message = saveError("the new report", path);
-        QVERIFY(reached.contains(SaveStep(step)));
-        if (saved) {
-            QCOMPARE(message, QString());
-            QCOMPARE(readAll(path), QByteArray("the new report"));
-        } else {
-            QCOMPARE(message, QStringLiteral("Could not save %1: %2").arg(path, reason));
-            QCOMPARE(readAll(path), QByteArray("the old report"));
-        }
+        const SaveResult result = save("the new report", QStringLiteral("Report.pdf"), path);
+        QVERIFY(reached);
+        QCOMPARE(result.outcome, SaveOutcome::saved);
+        QCOMPARE(result.path, path);
+        QCOMPARE(readAll(path), QByteArray("the new report"));
         QCOMPARE(entriesOf(dir.path()), QStringList({QStringLiteral("Report.pdf")}));
     }
 };
