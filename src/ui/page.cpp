@@ -129,18 +129,17 @@ QFuture<bool> Page::requestLeave()
 }
 
 Page::BusyGuard::BusyGuard(Page &page, QWidget *button)
-    : m_page(&page)
+    : m_busy(page.m_busy)
     , m_button(button)
 {
-    ++page.m_busy;
+    ++*m_busy;
     if (button != nullptr)
         button->setEnabled(false);
 }
 
 Page::BusyGuard::~BusyGuard()
 {
-    if (m_page)
-        --m_page->m_busy;
+    --*m_busy;
     if (m_button)
         m_button->setEnabled(true);
 }

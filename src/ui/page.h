@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class AppBar;
 class AppState;
@@ -75,10 +76,11 @@ public:
         BusyGuard &operator=(const BusyGuard &) = delete;
 
     private:
-        QPointer<Page> m_page;
+        // The count, not the page: a guard may end while its page is being destroyed.
+        std::shared_ptr<int> m_busy;
         QPointer<QWidget> m_button;
     };
-    bool isBusy() const { return m_busy > 0; }
+    bool isBusy() const { return *m_busy > 0; }
 
     // A transient message at the foot of the window.
     void showSnackBar(const QString &text) const;
@@ -107,7 +109,7 @@ private:
     QPointer<Page> m_host;
     UnsavedEdits m_unsavedEdits;
     bool m_asking = false;
-    int m_busy = 0;
+    std::shared_ptr<int> m_busy = std::make_shared<int>(0);
     AppBar *m_appBar;
     QVBoxLayout *m_layout;
     QWidget *m_body = nullptr;

@@ -18,6 +18,17 @@ BottomBar::BottomBar(QWidget *content, QWidget *parent)
     layout->addWidget(new ContentWidth(content));
 }
 
+QWidget *BottomBar::pageBody(QWidget *scrolling, QWidget *content)
+{
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(scrolling, 1);
+    layout->addWidget(new BottomBar(content));
+    return body;
+}
+
 QPushButton *BottomBar::filledButton(const QString &text)
 {
     auto *button = new QPushButton(text);

@@ -14,4 +14,6 @@ public:
 
     // A filled button of the bar's look, with an accessible name.
     static QPushButton *filledButton(const QString &text);
+    // A page body: the scrolling part above a bottom bar holding the content.
+    static QWidget *pageBody(QWidget *scrolling, QWidget *content);
 };

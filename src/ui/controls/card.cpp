@@ -21,11 +21,11 @@ void Card::setClickable(bool clickable)
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-QWidget *Card::inList(Card *card)
+QWidget *Card::inList(Card *card, int vertical)
 {
     auto *wrapper = new QWidget;
     auto *layout = new QVBoxLayout(wrapper);
-    layout->setContentsMargins(12, 6, 12, 6);
+    layout->setContentsMargins(12, vertical, 12, vertical);
     layout->addWidget(card);
     return wrapper;
 }

@@ -19,8 +19,9 @@ public:
     void setClickable(bool clickable);
     bool isClickable() const { return m_clickable; }
 
-    // The card wrapped in its outer margins, for a list column.
-    static QWidget *inList(Card *card);
+    // The card wrapped in its outer margins, for a list column: 12 left and right, the given
+    // space above and below (6 unless a list sets its rows closer).
+    static QWidget *inList(Card *card, int vertical = 6);
 
 Q_SIGNALS:
     void clicked();

@@ -2,6 +2,7 @@
 
 #include "ui/theme.h"
 
+#include <QFrame>
 #include <QGuiApplication>
 #include <QVBoxLayout>
 
@@ -28,6 +29,14 @@ QLabel *iconLabel(Icon icon, int size, const QColor &colour, QWidget *parent)
 QString countText(qsizetype count, const QString &word)
 {
     return QStringLiteral("%1 %2(s)").arg(count).arg(word);
+}
+
+QFrame *divider()
+{
+    auto *line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(palette::cardBorder.name()));
+    return line;
 }
 
 QVBoxLayout *titleBlock(const QString &title, qreal titleSize, const QString &subtitle)

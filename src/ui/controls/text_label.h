@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QString>
 
+class QFrame;
 class QVBoxLayout;
 
 // The small label builders that the lists and cards of the screens share.
@@ -20,6 +21,9 @@ QLabel *iconLabel(Icon icon, int size, const QColor &colour, QWidget *parent = n
 
 // "{count} {word}(s)", as the lists count sections, topics, vessels and findings.
 QString countText(qsizetype count, const QString &word);
+
+// A thin horizontal line in the card border colour, 1 pixel high.
+QFrame *divider();
 
 // A title above a grey subtitle (none when empty), both wrapping: the text block of a card row.
 QVBoxLayout *titleBlock(const QString &title, qreal titleSize, const QString &subtitle);

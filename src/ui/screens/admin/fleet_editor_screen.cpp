@@ -64,12 +64,8 @@ void FleetEditorScreen::rebuild()
     }
     for (qsizetype i = 0; i < fleet.size(); ++i) {
         const Vessel &vessel = fleet[i];
-        if (i > 0) {
-            auto *divider = new QFrame;
-            divider->setFixedHeight(1);
-            divider->setStyleSheet(QStringLiteral("background: %1;").arg(palette::cardBorder.name()));
-            layout->addWidget(divider);
-        }
+        if (i > 0)
+            layout->addWidget(divider());
         auto *row = new RowButton(vessel.name);
         row->setObjectName(QStringLiteral("vesselRow"));
         row->setAttribute(Qt::WA_StyledBackground, true);

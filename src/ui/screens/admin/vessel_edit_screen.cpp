@@ -52,10 +52,7 @@ VesselEditScreen::VesselEditScreen(HullmarkApp &app, std::optional<Vessel> vesse
     m_name->setInputMethodHints(Qt::ImhUppercaseOnly);
     layout->addWidget(new LabeledField(QStringLiteral("Vessel name"), m_name, true));
 
-    auto *divider = new QFrame;
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(palette::cardBorder.name()));
-    layout->addWidget(divider);
+    layout->addWidget(divider());
     layout->addSpacing(12);
     layout->addWidget(textLabel(QStringLiteral("Particulars"), 14, 700, palette::bodyText));
     layout->addSpacing(4);
@@ -74,15 +71,9 @@ VesselEditScreen::VesselEditScreen(HullmarkApp &app, std::optional<Vessel> vesse
 
     auto *list = new ScrollColumn(0, 16);
     list->setColumn(column);
-    auto *body = new QWidget;
-    auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->setSpacing(0);
-    bodyLayout->addWidget(list, 1);
     m_save = BottomBar::filledButton(QStringLiteral("Save vessel"));
     connect(m_save, &QPushButton::clicked, this, &VesselEditScreen::save);
-    bodyLayout->addWidget(new BottomBar(m_save));
-    setBody(body);
+    setBody(BottomBar::pageBody(list, m_save));
 
     setLeaveGuard([this] { return hasEdits(); });
     m_name->setFocus();
@@ -140,16 +131,7 @@ QFuture<void> VesselEditScreen::save()
         if (!replace)
             co_return;
     }
-    try {
-        co_await state().upsertVessel(vessel, m_originalName);
-    } catch (...) {
-        if (isShown())
-            showSnackBar(
-                QStringLiteral("Could not save the fleet: %1").arg(errorText(std::current_exception())));
-        co_return;
-    }
-    if (isShown())
-        leave();
+    co_await storeAndLeave(state().upsertVessel(vessel, m_originalName));
 }
 
 QFuture<void> VesselEditScreen::remove()
@@ -165,8 +147,13 @@ QFuture<void> VesselEditScreen::remove()
     const std::optional<bool> confirmed = co_await askConfirmation(this, question);
     if (confirmed != true || !isShown())
         co_return;
+    co_await storeAndLeave(state().deleteVessel(*m_original));
+}
+
+QFuture<void> VesselEditScreen::storeAndLeave(QFuture<void> write)
+{
     try {
-        co_await state().deleteVessel(*m_original);
+        co_await write;
     } catch (...) {
         if (isShown())
             showSnackBar(

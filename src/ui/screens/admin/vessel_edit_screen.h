@@ -34,6 +34,8 @@ private:
     QFuture<void> save();
     QFuture<void> remove();
     QFuture<bool> confirmReplace(QString name);
+    // Awaits a write of the fleet; leaves when it is stored, reports its failure otherwise.
+    QFuture<void> storeAndLeave(QFuture<void> write);
 
     std::optional<Vessel> m_original;
     std::optional<QString> m_originalName;

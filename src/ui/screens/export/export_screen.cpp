@@ -196,10 +196,7 @@ QWidget *ExportScreen::summaryCard()
                     12.5, 400, palette::secondaryText);
     line->setWordWrap(true);
     card->content()->addWidget(line);
-    auto *divider = new QFrame;
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(palette::cardBorder.name()));
-    card->content()->addWidget(divider);
+    card->content()->addWidget(divider());
     card->content()->addWidget(summaryRow(
         QStringLiteral("Answers"),
         QStringLiteral("%1 of %2").arg(inspection.totalAnswered()).arg(inspection.tmpl.topicCount())));
@@ -243,9 +240,7 @@ QWidget *ExportScreen::scopeCard(ExportScope scope, const QString &title, const 
     };
     connect(card, &Card::clicked, this, choose);
     connect(radio, &QRadioButton::clicked, this, choose);
-    QWidget *wrapped = Card::inList(card);
-    wrapped->layout()->setContentsMargins(12, 4, 12, 4);
-    return wrapped;
+    return Card::inList(card, 4);
 }
 
 QWidget *ExportScreen::progressRow()

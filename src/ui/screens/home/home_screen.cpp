@@ -254,10 +254,8 @@ QScrollArea *HomeScreen::buildList(QWidget *column, bool fill)
 
 QWidget *HomeScreen::buildInspectionsTab()
 {
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = nullptr;
+    QWidget *column = ScrollColumn::newColumn(&layout);
     if (state().inspections().isEmpty()) {
         layout->addWidget(new EmptyPanel(Icon::assignment, QStringLiteral("No inspections yet"),
                                          QStringLiteral("Tap \"New Inspection\" to start one.")),
@@ -344,10 +342,8 @@ QWidget *HomeScreen::inspectionCard(const std::shared_ptr<Inspection> &inspectio
 
 QWidget *HomeScreen::buildTemplatesTab()
 {
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = nullptr;
+    QWidget *column = ScrollColumn::newColumn(&layout);
     for (const auto &tmpl : state().templates())
         layout->addWidget(templateCard(tmpl));
 

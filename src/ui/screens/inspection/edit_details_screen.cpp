@@ -28,15 +28,9 @@ EditDetailsScreen::EditDetailsScreen(HullmarkApp &app, InspectionController *con
     auto *list = new ScrollColumn(8, 24);
     list->setColumn(column);
 
-    auto *body = new QWidget;
-    auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->setSpacing(0);
-    bodyLayout->addWidget(list, 1);
     m_save = BottomBar::filledButton(QStringLiteral("Save changes"));
     connect(m_save, &QPushButton::clicked, this, &EditDetailsScreen::save);
-    bodyLayout->addWidget(new BottomBar(m_save));
-    setBody(body);
+    setBody(BottomBar::pageBody(list, m_save));
 
     setLeaveGuard([this] { return HeaderForm::differ(m_form->fields(), m_form->values(), m_original); });
 }

@@ -201,9 +201,7 @@ QWidget *SectionsScreen::sectionTile(const Inspection &inspection, const Section
     const QString id = section.id;
     connect(card, &Card::clicked, this, [this, id] { openSection(id); });
     // Rows sit closer together than other cards: 3 above and below.
-    QWidget *wrapped = Card::inList(card);
-    wrapped->layout()->setContentsMargins(12, 3, 12, 3);
-    return wrapped;
+    return Card::inList(card, 3);
 }
 
 void SectionsScreen::openSection(const QString &sectionId, const QString &topicId)

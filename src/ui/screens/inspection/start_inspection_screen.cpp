@@ -31,15 +31,9 @@ StartInspectionScreen::StartInspectionScreen(HullmarkApp &app, std::shared_ptr<T
     , m_list(new ScrollColumn(8, 24))
 {
     appBar()->setTitle(title);
-    auto *body = new QWidget;
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_list, 1);
     m_start = BottomBar::filledButton(QStringLiteral("Start Inspection"));
     connect(m_start, &QPushButton::clicked, this, &StartInspectionScreen::start);
-    layout->addWidget(new BottomBar(m_start));
-    setBody(body);
+    setBody(BottomBar::pageBody(m_list, m_start));
 
     if (m_template)
         m_baseline = prefilledValues(*m_template);
@@ -105,10 +99,7 @@ void StartInspectionScreen::buildColumn()
         summary->setObjectName(QStringLiteral("templateSummary"));
         layout->addWidget(summary);
         layout->addSpacing(12);
-        auto *divider = new QFrame;
-        divider->setFixedHeight(1);
-        divider->setStyleSheet(QStringLiteral("background: %1;").arg(palette::cardBorder.name()));
-        layout->addWidget(divider);
+        layout->addWidget(divider());
         layout->addSpacing(12);
         layout->addWidget(textLabel(QStringLiteral("Inspection details"), 15, 700, palette::bodyText));
         layout->addSpacing(10);
