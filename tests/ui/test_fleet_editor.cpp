@@ -206,8 +206,9 @@ void TestFleetEditor::leaveGuard()
     f.storage.put(Repository::fleetKey, fleetJson);
     f.open();
     activate(f);
-    // Without edits, Esc leaves at once.
+    // The name field has the focus from the start; without edits, Esc leaves at once.
     VesselEditScreen *page = openVessel(f, QStringLiteral("SEA WIND"));
+    QVERIFY(waitUntil([&] { return page->nameField()->hasFocus(); }));
     QTest::keyClick(page->nameField(), Qt::Key_Escape);
     QVERIFY(waitUntil([&] { return f.app().navigator().depth() == 1; }));
     QVERIFY(ModalDialog::current() == nullptr);

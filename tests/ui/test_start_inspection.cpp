@@ -233,6 +233,11 @@ void TestStartInspection::requiredFields()
                             QStringLiteral("Class is required.")});
     }));
     QCOMPARE(f.state.inspections().size(), 0);
+    // The messages stand below the fields and are scrolled into view.
+    QVERIFY(waitUntil([&] {
+        const QWidget *notice = page->findChild<QWidget *>(QStringLiteral("startErrors"));
+        return notice != nullptr && !notice->visibleRegion().isEmpty();
+    }));
 
     QVERIFY(pickEntry(page->form()->findChild<QComboBox *>(QStringLiteral("h-vessel")),
                       QStringLiteral("SEA WIND")));

@@ -76,7 +76,8 @@ VesselEditScreen::VesselEditScreen(HullmarkApp &app, std::optional<Vessel> vesse
     setBody(BottomBar::pageBody(list, m_save));
 
     setLeaveGuard([this] { return hasEdits(); });
-    m_name->setFocus();
+    // The navigator focuses a page it shows: here that is the name field.
+    setFocusProxy(m_name);
 }
 
 Vessel VesselEditScreen::typedVessel() const

@@ -187,8 +187,17 @@ QFuture<void> StartInspectionScreen::start()
     m_submitted = true;
     showErrors();
     const OrderedMap<QString, QString> values = m_form->values();
-    if (!errors(m_template.get(), values).isEmpty())
+    if (!errors(m_template.get(), values).isEmpty()) {
+        // The messages stand under the last field, often below the fold: bring them in view.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_notice)
+                    m_list->ensureWidgetVisible(m_notice, 0, 16);
+            },
+            Qt::QueuedConnection);
         co_return;
+    }
     const BusyGuard busy(*this, m_start);
     QString vesselName;
     for (const TopicDef &field : m_template->initialFields) {
