@@ -12,7 +12,9 @@
 #include <QVBoxLayout>
 
 Page::Page(HullmarkApp &app, QWidget *parent)
-    : QWidget(parent)
+    // Made inside the navigator (or the frame that hosts it) from the start: with the
+    // application's style sheet, every change of parent styles a widget's whole subtree again.
+    : QWidget(parent != nullptr ? parent : &app.navigator())
     , m_app(app)
     , m_appBar(new AppBar(this))
     , m_layout(new QVBoxLayout(this))

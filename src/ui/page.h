@@ -21,6 +21,7 @@ class Page : public QWidget
 {
     Q_OBJECT
 public:
+    // Without a parent the page is made a child of the navigator, where it is pushed.
     explicit Page(HullmarkApp &app, QWidget *parent = nullptr);
     ~Page() override;
 

@@ -54,7 +54,10 @@ Opened openExport(UiFixture &f, bool jobsEnabled = false)
     auto *shell = new InspectionShell(f.app(), f.state.inspections().first());
     f.app().navigator().push(shell);
     shell->selectIndex(int(shell->tabs().size()) - 1);
-    return {shell, qobject_cast<ExportScreen *>(shell->tabPage(InspectionShell::Tab::exporting))};
+    auto *page = qobject_cast<ExportScreen *>(shell->tabPage(InspectionShell::Tab::exporting));
+    // The page builds itself once shown.
+    waitUntil([page] { return findButton(page, QStringLiteral("Export as PDF")) != nullptr; });
+    return {shell, page};
 }
 
 } // namespace

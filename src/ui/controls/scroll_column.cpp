@@ -42,7 +42,9 @@ ScrollColumn::ScrollColumn(int top, int bottom, QWidget *parent)
 void ScrollColumn::setColumn(QWidget *column, bool fill)
 {
     ContentWidth *old = m_shown;
-    m_shown = new ContentWidth(column);
+    // Made in the scrolling content at once: with the application's style sheet each change of
+    // parent styles the whole column again.
+    m_shown = new ContentWidth(column, widget());
     m_layout->insertWidget(0, m_shown, fill ? 1 : 0);
     // The trailing stretch gives way to a filling column.
     m_layout->setStretch(m_layout->count() - 1, fill ? 0 : 1);

@@ -22,7 +22,6 @@ QLabel *iconLabel(Icon icon, int size, const QColor &colour, QWidget *parent)
     auto *label = new QLabel(parent);
     label->setPixmap(iconPixmap(icon, size, colour, qGuiApp->devicePixelRatio()));
     label->setFixedSize(size, size);
-    label->setStyleSheet(QStringLiteral("background: transparent;"));
     return label;
 }
 

@@ -93,7 +93,8 @@ ExportScreen::ExportScreen(HullmarkApp &app, InspectionController *controller, Q
     appBar()->setTitle(QStringLiteral("Export"));
     setBody(m_list);
     rebuildOn(controller);
-    rebuild();
+    // Built when first shown: opening an inspection shows its overview, not this tab.
+    scheduleRebuild();
 }
 
 void ExportScreen::setScope(ExportScope scope)

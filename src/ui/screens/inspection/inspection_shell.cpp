@@ -38,15 +38,16 @@ InspectionShell::InspectionShell(HullmarkApp &app, std::shared_ptr<Inspection> i
     row->addLayout(column, 1);
     setBody(body);
 
-    addTab(Tab::sections, new SectionsScreen(app, m_controller));
+    // Each tab page is made in the stack that shows it.
+    addTab(Tab::sections, new SectionsScreen(app, m_controller, m_stack));
     addTab(Tab::findings,
            new PlaceholderPage(app, QStringLiteral("Findings"), Icon::warning,
-                               QStringLiteral("The findings of this inspection are listed here.")));
+                               QStringLiteral("The findings of this inspection are listed here."), m_stack));
     if (m_controller->jobsEnabled())
         addTab(Tab::jobs,
                new PlaceholderPage(app, QStringLiteral("Jobs"), Icon::build,
-                                   QStringLiteral("The jobs of this inspection are listed here.")));
-    addTab(Tab::exporting, new ExportScreen(app, m_controller));
+                                   QStringLiteral("The jobs of this inspection are listed here."), m_stack));
+    addTab(Tab::exporting, new ExportScreen(app, m_controller, m_stack));
 
     connect(m_rail, &NavigationBar::selected, this, &InspectionShell::selectIndex);
     connect(m_bottom, &NavigationBar::selected, this, &InspectionShell::selectIndex);
