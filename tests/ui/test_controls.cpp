@@ -702,6 +702,20 @@ void TestControls::longLabelsWrap()
     const QLabel *marker = findLabel(field, QStringLiteral(" *"));
     QVERIFY(marker != nullptr && marker->geometry().right() <= field->width());
 
+    // A short label beside free space keeps to one line, at any fractional width of its words.
+    for (const QString &shortText : {QStringLiteral("Managed By"), QStringLiteral("Summer Draft"),
+                                     QStringLiteral("Superintendent(s)")}) {
+        auto *small = new LabeledField(shortText, new QLineEdit);
+        column->addWidget(small);
+        QVERIFY(waitUntil([&] { return findLabel(small, shortText) != nullptr; }));
+        const QLabel *shortLabel = findLabel(small, shortText);
+        QVERIFY2(waitUntil([shortLabel] {
+                     return shortLabel->height() > 0
+                         && shortLabel->height() < 2 * QFontMetrics(shortLabel->font()).lineSpacing();
+                 }),
+                 qPrintable(shortText));
+    }
+
     // With room for it, the same label keeps to one line.
     holder->setFixedWidth(700);
     QVERIFY(waitUntil([label] { return label->height() < 2 * QFontMetrics(label->font()).lineSpacing(); }));

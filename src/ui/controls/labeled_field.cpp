@@ -2,9 +2,11 @@
 
 #include "ui/theme.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -23,8 +25,10 @@ public:
     QSize sizeHint() const override
     {
         const QMargins margins = contentsMargins();
-        const int width
-            = fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right() + 2 * margin() + 1;
+        // The exact advance, rounded up: at a fractional font size the whole-pixel width is a
+        // little short, and the last word would wrap beside free space.
+        const int width = qCeil(QFontMetricsF(font()).horizontalAdvance(text())) + margins.left()
+            + margins.right() + 2 * margin() + 2;
         return QSize(width, heightForWidth(width));
     }
 };
