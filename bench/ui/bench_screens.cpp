@@ -1,19 +1,28 @@
-// The user-interface thread's share of two things a superintendent does with the 452-topic
-// form: opening an inspection (building its shell with the sections overview, laid
-// out and painted once), and exporting it with 100 photos, where the figure is the longest
-// time the event loop went without turning while the export ran.
+// The user-interface thread's share of what a superintendent does with the 452-topic form:
+// opening an inspection (building its shell with the sections overview, laid out and painted
+// once); answering on the page of its largest chapter (opening it, a page step, a keystroke,
+// a chip tap); and exporting it with 100 photos, where the figure is the longest time the
+// event loop went without turning while the export ran.
 
 #include "bench_main.h"
 #include "export/full_report_fixture.h"
 #include "state/app_state.h"
+#include "state/inspection_controller.h"
+#include "ui/controls/choice_buttons.h"
+#include "ui/controls/multi_line_field.h"
 #include "ui/hullmark_app.h"
 #include "ui/navigator.h"
 #include "ui/platform.h"
 #include "ui/screens/export/export_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
+#include "ui/screens/inspection/section_topics_screen.h"
+#include "ui/screens/inspection/topic_card.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -90,6 +99,136 @@ void openShell(benchmark::State &bench)
     bench.counters["topics"] = double(window.fixture.topics);
 }
 BENCHMARK(openShell)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// Chapter 4 of the form (its largest), as the user works through it: the shell is open, the
+// section page is pushed over it.
+struct ChapterPage
+{
+    Window window;
+    InspectionShell *shell = nullptr;
+    SectionTopicsScreen *page = nullptr;
+
+    explicit ChapterPage(int topicsPerPage = 0)
+    {
+        auto inspection = std::make_shared<Inspection>(window.fixture.inspection);
+        inspection->tmpl.settings.topicsPerPage = topicsPerPage;
+        shell = new InspectionShell(window.app, inspection);
+        window.app.navigator().push(shell);
+        QCoreApplication::processEvents();
+    }
+
+    QString chapterId() const { return shell->controller().inspection().tmpl.sections.at(3).id; }
+
+    void open()
+    {
+        page = new SectionTopicsScreen(window.app, &shell->controller(), chapterId());
+        window.app.navigator().push(page);
+        window.app.repaint();
+        QCoreApplication::processEvents();
+    }
+
+    void close()
+    {
+        window.app.navigator().pop(page);
+        page = nullptr;
+        QCoreApplication::processEvents();
+    }
+};
+
+void openChapter(benchmark::State &bench)
+{
+    ChapterPage chapter;
+    int widgets = 0;
+    int cards = 0;
+    for (auto _ : bench) {
+        QElapsedTimer timer;
+        timer.start();
+        chapter.open();
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        widgets = int(chapter.page->findChildren<QWidget *>().size());
+        cards = int(chapter.page->cards().size());
+        chapter.close();
+    }
+    bench.counters["cards"] = cards;
+    bench.counters["widgets"] = widgets;
+}
+BENCHMARK(openChapter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+void pageStep(benchmark::State &bench)
+{
+    ChapterPage chapter(5);
+    chapter.open();
+    for (auto _ : bench) {
+        QElapsedTimer timer;
+        timer.start();
+        // Forward through the pages, then back; each step is one page change.
+        if (chapter.page->forwardButton()->text() == QLatin1String("Next Page"))
+            chapter.page->forwardButton()->click();
+        else
+            chapter.page->backButton()->click();
+        chapter.window.app.repaint();
+        QCoreApplication::processEvents();
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(pageStep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// A keystroke in the remarks of a card in the middle of the whole-chapter page, until every
+// listener (the cards, the header, the shell's overview and badges) has caught up and the
+// window has painted the change.
+void keystroke(benchmark::State &bench)
+{
+    ChapterPage chapter;
+    chapter.open();
+    TopicCard *card = chapter.page->cards().at(chapter.page->cards().size() / 2);
+    MultiLineField *field = card->remarksField();
+    field->setFocus();
+    QCoreApplication::processEvents();
+    for (auto _ : bench) {
+        QElapsedTimer timer;
+        timer.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(field, &release);
+        QCoreApplication::processEvents();
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(keystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+// A tap on a chip of the first card, until the marks, counts and notices have followed.
+void chipTap(benchmark::State &bench)
+{
+    ChapterPage chapter;
+    chapter.open();
+    ChoiceButtons *choices = nullptr;
+    for (TopicCard *card : chapter.page->cards()) {
+        choices = qobject_cast<ChoiceButtons *>(card->answerControl());
+        if (choices != nullptr)
+            break;
+    }
+    if (choices == nullptr) {
+        bench.SkipWithError("no choice topic in the chapter");
+        return;
+    }
+    int i = 0;
+    for (auto _ : bench) {
+        QAbstractButton *chip = choices->chips().at(i++ % choices->chips().size());
+        const QPointF centre = QRectF(chip->rect()).center();
+        QElapsedTimer timer;
+        timer.start();
+        QMouseEvent press(QEvent::MouseButtonPress, centre, chip->mapToGlobal(centre), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chip, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, chip->mapToGlobal(centre), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chip, &release);
+        QCoreApplication::processEvents();
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(chipTap)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 void exportStall(benchmark::State &bench, ExportFormat format)
 {

@@ -11,7 +11,9 @@
 #include "store/repository.h"
 #include "store/store_error.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QThreadPool>
 
 #include <utility>
@@ -29,9 +31,40 @@ QByteArray readPickedFile(const QString &path)
     return bytes;
 }
 
+bool isImage(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).canRead();
+}
+
 QFuture<QByteArray> readPickedFileOffThread(const QString &path)
 {
     return runInPool(*QThreadPool::globalInstance(), [path] { return readPickedFile(path); });
+}
+
+// The bytes of an image file; a file of another kind fails.
+QFuture<QByteArray> readImageFileOffThread(const QString &path)
+{
+    return runInPool(*QThreadPool::globalInstance(), [path] {
+        QByteArray read = readPickedFile(path);
+        if (!isImage(read))
+            throw StoreError(QStringLiteral("That file is not an image."));
+        return read;
+    });
+}
+
+QFuture<QByteArray> encodePngOffThread(const QImage &image)
+{
+    return runInPool(*QThreadPool::globalInstance(), [image] {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (image.isNull() || !image.save(&buffer, "PNG"))
+            throw StoreError(QStringLiteral("That file is not an image."));
+        return png;
+    });
 }
 
 } // namespace
@@ -88,6 +121,14 @@ void InspectionController::skipTopic(const TopicDef &topic)
     touch(true);
 }
 
+void InspectionController::unskipTopic(const TopicDef &topic)
+{
+    Answer &answer = m_inspection->answerFor(topic.id);
+    answer.skipped = false;
+    answer.answeredAt.reset();
+    touch(true);
+}
+
 QFuture<void> InspectionController::addPhotoToTopic(const TopicDef &topic, PictureSource source)
 {
     return addPhoto(topic.id, source);
@@ -111,9 +152,50 @@ QFuture<void> InspectionController::addPhoto(QString topicId, PictureSource sour
     const std::optional<QString> photoId = co_await pickAndStorePhoto(source);
     if (!photoId)
         co_return;
-    // Looked up again: the answers may have grown while the picker was open.
-    m_inspection->answerFor(topicId).photoIds.append(*photoId);
+    attachPhoto(topicId, *photoId);
+}
+
+void InspectionController::attachPhoto(const QString &topicId, const QString &photoId)
+{
+    // Looked up now: the answers may have grown while the photo was being stored.
+    m_inspection->answerFor(topicId).photoIds.append(photoId);
     touch(true);
+}
+
+QFuture<void> InspectionController::addPhotoFilesToTopic(const TopicDef &topic, const QStringList &paths)
+{
+    return addFiles(topic.id, paths);
+}
+
+QFuture<void> InspectionController::addFiles(QString topicId, QStringList paths)
+{
+    const PendingOperation pending(*this);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString photoId = co_await storePhotoFile(paths.at(i));
+        attachPhoto(topicId, photoId);
+    }
+}
+
+QFuture<QString> InspectionController::storePhotoFile(QString path)
+{
+    const QByteArray bytes = co_await readImageFileOffThread(path);
+    const QByteArray reduced = co_await resizePhoto(bytes);
+    co_return co_await m_repository.savePhoto(reduced);
+}
+
+QFuture<void> InspectionController::addImageToTopic(const TopicDef &topic, const QImage &image)
+{
+    return addImage(topic.id, image);
+}
+
+QFuture<void> InspectionController::addImage(QString topicId, QImage image)
+{
+    const PendingOperation pending(*this);
+    // Encoded without loss first: the reduction then treats it like any picked picture.
+    const QByteArray bytes = co_await encodePngOffThread(image);
+    const QByteArray reduced = co_await resizePhoto(bytes);
+    const QString photoId = co_await m_repository.savePhoto(reduced);
+    attachPhoto(topicId, photoId);
 }
 
 QFuture<void> InspectionController::removePhotoFromTopic(const TopicDef &topic, const QString &photoId)

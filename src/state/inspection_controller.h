@@ -9,6 +9,7 @@
 #include "state/image_picker.h"
 
 #include <QFuture>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,7 @@ public:
     ~InspectionController() override;
 
     Inspection &inspection() const { return *m_inspection; }
+    Repository &repository() const { return m_repository; }
     const std::shared_ptr<Inspection> &sharedInspection() const { return m_inspection; }
 
     // Answers.
@@ -56,8 +58,17 @@ public:
     void clearTopic(const TopicDef &topic);
     // Remarks, photos and the answer time stay.
     void skipTopic(const TopicDef &topic);
+    // Takes the skip back: the skipped flag and the answer time are cleared; the remarks and
+    // photos kept while skipped stay. Written at once.
+    void unskipTopic(const TopicDef &topic);
     // Picks a photo and appends it to the answer; a cancelled pick changes nothing.
     QFuture<void> addPhotoToTopic(const TopicDef &topic, PictureSource source);
+    // Reduces and stores image files (dropped on the answer), appending each to the answer as
+    // it is stored. A file that is not an image fails with "That file is not an image." and
+    // ends the adding; the photos stored before it stay.
+    QFuture<void> addPhotoFilesToTopic(const TopicDef &topic, const QStringList &paths);
+    // Stores a picture (pasted) like a picked one and appends it to the answer.
+    QFuture<void> addImageToTopic(const TopicDef &topic, const QImage &image);
     // Removes the first occurrence from the answer and deletes the photo file.
     QFuture<void> removePhotoFromTopic(const TopicDef &topic, const QString &photoId);
 
@@ -127,6 +138,10 @@ private:
 
     QFuture<void> addPhoto(QString topicId, PictureSource source);
     QFuture<void> removePhoto(QString topicId, QString photoId);
+    QFuture<void> addFiles(QString topicId, QStringList paths);
+    QFuture<QString> storePhotoFile(QString path);
+    QFuture<void> addImage(QString topicId, QImage image);
+    void attachPhoto(const QString &topicId, const QString &photoId);
     QFuture<std::optional<QString>> storePickedPhoto(PictureSource source);
     QFuture<void> deletePhotosThen(QStringList photoIds, std::function<void()> removeRecord);
     Finding newFinding(const QString &topicId, const QString &topicCode, const QString &title) const;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyleOption>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -77,6 +78,43 @@ void AppBar::setTitleWidget(QWidget *widget)
     widget->setParent(this);
     widget->show();
     relayout();
+}
+
+void AppBar::setTitle(const QString &title, const QString &subtitle)
+{
+    if (m_subtitle == nullptr) {
+        auto *block = new QWidget;
+        auto *layout = new QVBoxLayout(block);
+        layout->setContentsMargins(0, 6, 0, 6);
+        layout->setSpacing(0);
+        auto *top = new QLabel(block);
+        top->setFont(appFont(17, 600));
+        top->setTextFormat(Qt::PlainText);
+        top->setAlignment(Qt::AlignCenter);
+        top->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        m_subtitle = new QLabel(block);
+        m_subtitle->setFont(appFont(12));
+        m_subtitle->setTextFormat(Qt::PlainText);
+        m_subtitle->setAlignment(Qt::AlignCenter);
+        m_subtitle->setStyleSheet(
+            QStringLiteral("color: rgba(255, 255, 255, 200); background: transparent;"));
+        layout->addStretch(1);
+        layout->addWidget(top);
+        layout->addWidget(m_subtitle);
+        layout->addStretch(1);
+        setTitleWidget(block);
+    }
+    auto *top = static_cast<QLabel *>(m_titleWidget->layout()->itemAt(1)->widget());
+    top->setText(title);
+    m_title->setText(title);
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+    relayout();
+}
+
+QString AppBar::subtitle() const
+{
+    return m_subtitle != nullptr ? m_subtitle->text() : QString();
 }
 
 void AppBar::setBackVisible(bool visible)

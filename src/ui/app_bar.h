@@ -20,6 +20,9 @@ public:
 
     void setTitle(const QString &title);
     QString title() const;
+    // A title with a line of small text below it, both centred; either can be set again.
+    void setTitle(const QString &title, const QString &subtitle);
+    QString subtitle() const;
     // Replaces the plain title by a widget of the page's own (owned by the bar).
     void setTitleWidget(QWidget *widget);
     QWidget *titleWidget() const { return m_titleWidget; }
@@ -50,6 +53,7 @@ private:
 
     QToolButton *m_back;
     QLabel *m_title;
+    QLabel *m_subtitle = nullptr;
     QWidget *m_titleWidget;
     QLabel *m_mark;
     QList<QToolButton *> m_actions;

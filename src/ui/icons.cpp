@@ -238,6 +238,14 @@ QString iconFileName(Icon icon)
         return QStringLiteral("visibility_off");
     case Icon::warning:
         return QStringLiteral("warning");
+    case Icon::skip:
+        return QStringLiteral("skip");
+    case Icon::undo:
+        return QStringLiteral("undo");
+    case Icon::viewAgenda:
+        return QStringLiteral("view_agenda");
+    case Icon::unfoldMore:
+        return QStringLiteral("unfold_more");
     }
     return {};
 }

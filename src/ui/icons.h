@@ -47,6 +47,10 @@ enum class Icon {
     upload,
     visibilityOff, // eye crossed out
     warning,
+    skip, // a step to the end: leave a topic for later
+    undo,
+    viewAgenda, // stacked cards
+    unfoldMore, // arrows up and down
 };
 
 // The resource file name of an icon without its extension, e.g. "add_photo".

@@ -17,6 +17,18 @@ class Repository;
 // One page of the navigation stack: an app bar above the page's body, and an optional
 // floating button at the bottom right. Pages keep no data of their own: they read the shared
 // objects of the application and rebuild when these notify.
+//
+// Two kinds of page:
+// - Lists and overviews (home, admin, the sections overview) rebuild their body on each
+//   notification: simple, and the scroll column keeps the scroll position and the focus.
+// - Live pages, where the user types (the topic cards, editors, search), are built once; their
+//   rebuild() refreshes in place. Such a page keeps its widgets by record id, recomputes a
+//   small state per widget and calls the controls' setters, which do nothing when the value is
+//   equal. Text fields (LineField, MultiLineField) report only the user's edits and take the
+//   model's text only while they have no focus. No style sheet per widget: colours come from
+//   the palette (plainLabel) or from theme rules keyed by a property (setStyleFlag). Never keep
+//   a reference to an answer, finding or job across calls: look it up by id, since the next
+//   insertion may move it.
 class Page : public QWidget
 {
     Q_OBJECT

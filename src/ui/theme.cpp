@@ -28,6 +28,16 @@ QFont appFont(qreal pixelSize, int weight)
     return font;
 }
 
+void setStyleFlag(QWidget *widget, const char *name, bool on)
+{
+    if (widget->property(name).toBool() == on)
+        return;
+    widget->setProperty(name, on);
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
 void setRole(QWidget *widget, const char *roleName)
 {
     widget->setProperty(role::property, QString::fromLatin1(roleName));
@@ -132,6 +142,20 @@ QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }
 QScrollBar::handle:horizontal { background: #C5CDD8; border-radius: 3px; min-width: 32px; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+QComboBox[empty="true"] { color: #9AA3AE; }
+QFrame#pickerBox { background: #F7F9FC; border: 1px solid #DCE3EC; border-radius: 8px; }
+QFrame#pickerBox:focus { border: 1.5px solid #2E5FA3; }
+QFrame#pickerBox QLabel { background: transparent; border: none; color: #1A1A1A; }
+QFrame#pickerBox QLabel[empty="true"] { color: #9AA3AE; }
+QFrame#pickerBox QToolButton { background: transparent; border: none; border-radius: 12px; padding: 0; }
+QFrame#pickerBox QToolButton:hover { background: rgba(27, 58, 107, 20); }
+QFrame#validationNotice { background: #FFF4E5; border: 1px solid #F3D3A4; border-radius: 8px; }
+QFrame#validationNotice QLabel { background: transparent; border: none; color: #8A5A12; }
+QFrame#skippedBanner { background: #F1F3F6; border: 1px solid #DCE3EC; border-radius: 8px; }
+QFrame#skippedBanner QLabel { background: transparent; border: none; color: #5A6675; }
+QScrollArea#photoRow, QScrollArea#photoRow > QWidget > QWidget { background: transparent; }
+QPushButton[role="text"][compact="true"] { padding: 4px 8px; }
+QWidget#progressHeader { background: white; }
 )")
                            .arg(css(palette::pageBackground), navy, pt(17), css(palette::cardBorder),
                                 css(palette::inputFill), css(palette::inputBorder), css(palette::bodyText),

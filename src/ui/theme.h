@@ -65,6 +65,9 @@ inline constexpr const char *page = "page"; // page background
 
 // Marks a widget with a role of the style sheet (and re-polishes it).
 void setRole(QWidget *widget, const char *roleName);
+// Sets a flag property that theme rules are keyed by (such as "empty"), re-polishing the
+// widget only when the flag changes.
+void setStyleFlag(QWidget *widget, const char *name, bool on);
 
 // Whether the window that shows the widget is at least wideScreenWidth wide.
 bool isWideScreen(const QWidget *widget);

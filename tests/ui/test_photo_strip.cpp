@@ -267,16 +267,21 @@ void TestPhotoStrip::thumbGoneWhileLoading()
 void TestPhotoStrip::preview_data()
 {
     QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("answer"); // to "Delete this photo?"; empty: not asked
     QTest::addColumn<bool>("removes");
     QTest::addColumn<QString>("failure"); // of the removal; empty: none
-    QTest::newRow("remove") << QStringLiteral("Remove") << true << QString();
-    QTest::newRow("close") << QStringLiteral("Close") << false << QString();
-    QTest::newRow("failed removal") << QStringLiteral("Remove") << true << QStringLiteral("No access.");
+    QTest::newRow("remove") << QStringLiteral("Remove") << QStringLiteral("Delete") << true << QString();
+    QTest::newRow("remove, then cancel")
+        << QStringLiteral("Remove") << QStringLiteral("Cancel") << false << QString();
+    QTest::newRow("close") << QStringLiteral("Close") << QString() << false << QString();
+    QTest::newRow("failed removal") << QStringLiteral("Remove") << QStringLiteral("Delete") << true
+                                    << QStringLiteral("No access.");
 }
 
 void TestPhotoStrip::preview()
 {
     QFETCH(QString, button);
+    QFETCH(QString, answer);
     QFETCH(bool, removes);
     QFETCH(QString, failure);
 
@@ -301,6 +306,14 @@ void TestPhotoStrip::preview()
     QCOMPARE(shown.constFirst()->look(), PhotoThumb::Look::photo);
 
     click(findButton(dialog, button));
+    if (!answer.isEmpty()) {
+        // The file goes with the photo: asked first.
+        QVERIFY(waitUntil(
+            [dialog] { return ModalDialog::current() != nullptr && ModalDialog::current() != dialog; }));
+        QVERIFY(hasLabel(ModalDialog::current(), QStringLiteral("Delete this photo?")));
+        QVERIFY(m_removed.isEmpty());
+        click(findButton(ModalDialog::current(), answer));
+    }
     QVERIFY(waitForNoDialog());
     QTest::qWait(20);
     QCOMPARE(m_removed, removes ? QStringList({m_storedId}) : QStringList());

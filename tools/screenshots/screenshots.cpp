@@ -5,6 +5,7 @@
 #include "core/finding.h"
 #include "core/ids.h"
 #include "state/app_state.h"
+#include "state/inspection_controller.h"
 #include "store/io_storage.h"
 #include "store/repository.h"
 #include "ui/app_bar.h"
@@ -32,7 +33,10 @@
 #include "ui/screens/home/home_screen.h"
 #include "ui/screens/inspection/edit_details_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
+#include "ui/screens/inspection/section_topics_screen.h"
 #include "ui/screens/inspection/start_inspection_screen.h"
+#include "ui/screens/inspection/topic_screen.h"
+#include <QToolButton>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -283,6 +287,36 @@ int main(int argc, char *argv[])
         {QStringLiteral("sections"),
          [&state](HullmarkApp &app) {
              app.navigator().push(new InspectionShell(app, state.inspections().first()));
+         }},
+        {QStringLiteral("section_topics"),
+         [&state](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, state.inspections().first());
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             const SectionDef section = controller.inspection().tmpl.sections.at(1);
+             // One topic skipped with remarks kept, one answered with a remark.
+             controller.setRemarks(section.topics.at(1), QStringLiteral("Not accessible: hold loaded."));
+             controller.skipTopic(section.topics.at(1));
+             controller.setRemarks(section.topics.at(0), QStringLiteral("Checked with the chief engineer."));
+             app.navigator().push(new SectionTopicsScreen(app, &controller, section.id));
+         }},
+        {QStringLiteral("section_topics_compact"),
+         [&state](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, state.inspections().first());
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             auto *page
+                 = new SectionTopicsScreen(app, &controller, controller.inspection().tmpl.sections.at(1).id);
+             app.navigator().push(page);
+             page->appBar()->actions().first()->click();
+         }},
+        {QStringLiteral("topic"),
+         [&state](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, state.inspections().first());
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             const SectionDef section = controller.inspection().tmpl.sections.at(2);
+             app.navigator().push(new TopicScreen(app, &controller, section.id, section.topics.at(2).id));
          }},
         {QStringLiteral("edit_details"),
          [&state](HullmarkApp &app) {

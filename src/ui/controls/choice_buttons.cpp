@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -79,6 +80,10 @@ public:
 protected:
     // The checked state mirrors the value the chip was built with; a tap does not flip it.
     void nextCheckState() override { }
+
+    // The second press of a double click would take back the answer the first one gave: the
+    // second click within the system's double-click interval is ignored.
+    void mouseDoubleClickEvent(QMouseEvent *event) override { event->accept(); }
 
     void enterEvent(QEnterEvent *event) override
     {
@@ -162,6 +167,23 @@ ChoiceButtons::ChoiceButtons(const QStringList &options, const QString &value, O
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+void ChoiceButtons::setValue(const QString &value)
+{
+    if (value == m_value)
+        return;
+    const QString previous = m_value;
+    m_value = value;
+    for (int i = 0; i < m_options.size(); ++i) {
+        const bool was = m_options.at(i) == previous;
+        const bool is = m_options.at(i) == value;
+        if (was == is)
+            continue;
+        auto *chip = static_cast<ChoiceChip *>(m_chips.at(i));
+        chip->setChecked(is);
+        chip->animateFrom(was, 0);
+    }
 }
 
 void ChoiceButtons::tap(const QString &option)

@@ -21,6 +21,11 @@ public:
     ChoiceButtons(const QStringList &options, const QString &value, OnChange onChange,
                   QWidget *parent = nullptr);
 
+    QString value() const { return m_value; }
+    // Shows another value, the chips that change playing their change of look; nothing
+    // happens when it is equal.
+    void setValue(const QString &value);
+
     // The chips in option order.
     QList<QAbstractButton *> chips() const { return m_chips; }
 

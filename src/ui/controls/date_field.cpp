@@ -37,6 +37,22 @@ DateField::DateField(std::optional<QDate> value, OnChange onChange, const QStrin
     , m_lastDate(lastDate)
 { }
 
+void DateField::setValue(std::optional<QDate> value)
+{
+    if (value && !value->isValid())
+        value.reset();
+    if (value == m_value)
+        return;
+    m_value = value;
+    setText(displayText(value));
+}
+
+void DateField::setBounds(std::optional<QDate> firstDate, std::optional<QDate> lastDate)
+{
+    m_firstDate = firstDate;
+    m_lastDate = lastDate;
+}
+
 void DateField::pick()
 {
     pickDate();

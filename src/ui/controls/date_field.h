@@ -33,6 +33,12 @@ public:
               std::optional<QDate> firstDate = std::nullopt, std::optional<QDate> lastDate = std::nullopt,
               QWidget *parent = nullptr);
 
+    std::optional<QDate> value() const { return m_value; }
+    // Shows another value; nothing happens when it is equal.
+    void setValue(std::optional<QDate> value);
+    // The bounds the picker keeps to (none: ten years either side).
+    void setBounds(std::optional<QDate> firstDate, std::optional<QDate> lastDate);
+
 protected:
     void pick() override;
     void clear() override;

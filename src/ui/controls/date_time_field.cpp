@@ -24,6 +24,16 @@ DateTimeField::DateTimeField(std::optional<DateTime> value, OnChange onChange, c
     , m_onChange(std::move(onChange))
 { }
 
+void DateTimeField::setValue(std::optional<DateTime> value)
+{
+    if (!hasValue(value))
+        value.reset();
+    if (value == m_value)
+        return;
+    m_value = value;
+    setText(formatDateTime(value));
+}
+
 void DateTimeField::pick()
 {
     pickDateAndTime();

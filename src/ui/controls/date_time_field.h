@@ -20,6 +20,10 @@ public:
     DateTimeField(std::optional<DateTime> value, OnChange onChange, const QString &hint = {},
                   QWidget *parent = nullptr);
 
+    std::optional<DateTime> value() const { return m_value; }
+    // Shows another value; nothing happens when it is equal.
+    void setValue(std::optional<DateTime> value);
+
 protected:
     void pick() override;
     void clear() override;

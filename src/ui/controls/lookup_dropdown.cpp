@@ -10,6 +10,8 @@ LookupDropdown::LookupDropdown(const QString &value, const QStringList &items, O
                                const QString &hint, bool enabled, QWidget *parent)
     : QComboBox(parent)
     , m_onChange(std::move(onChange))
+    , m_items(items)
+    , m_value(value)
 {
     setFocusPolicy(Qt::StrongFocus);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -19,8 +21,8 @@ LookupDropdown::LookupDropdown(const QString &value, const QStringList &items, O
     if (!value.isEmpty() && !items.contains(value))
         addItem(value);
     setPlaceholderText(hint);
-    if (value.isEmpty())
-        setStyleSheet(QStringLiteral("QComboBox { color: %1; }").arg(palette::mutedGrey.name()));
+    // The hint's grey is the theme's rule for an empty dropdown.
+    setStyleFlag(this, "empty", value.isEmpty());
     setCurrentIndex(value.isEmpty() ? -1 : findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive));
     setEnabled(enabled);
     if (!hint.isEmpty())
@@ -52,10 +54,25 @@ LookupDropdown *LookupDropdown::keyed(const QString &currentKey, const QList<Ent
             dropdown->m_shown = i;
     }
     if (dropdown->m_shown >= 0) {
-        dropdown->setStyleSheet(QString());
+        setStyleFlag(dropdown, "empty", false);
         dropdown->setCurrentIndex(dropdown->m_shown);
     }
     return dropdown;
+}
+
+void LookupDropdown::setValue(const QString &value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    // The extra entry of a value that left the list goes; the new value's comes when needed.
+    while (count() > m_items.size())
+        removeItem(count() - 1);
+    if (!value.isEmpty() && !m_items.contains(value))
+        addItem(value);
+    m_shown = value.isEmpty() ? -1 : findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    setCurrentIndex(m_shown);
+    setStyleFlag(this, "empty", value.isEmpty());
 }
 
 void LookupDropdown::wheelEvent(QWheelEvent *event)

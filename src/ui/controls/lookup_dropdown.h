@@ -26,6 +26,12 @@ public:
         QString key;
         QString text;
     };
+    // The value shown (empty for none).
+    QString value() const { return m_value; }
+    // Shows another value (a value not among the items becomes the last entry); nothing
+    // happens when it is equal. Not for keyed dropdowns.
+    void setValue(const QString &value);
+
     static LookupDropdown *keyed(const QString &currentKey, const QList<Entry> &entries, OnChange onPick,
                                  const QString &hint = {});
 
@@ -36,5 +42,7 @@ protected:
 
 private:
     OnChange m_onChange;
+    QStringList m_items;
+    QString m_value;
     int m_shown = -1; // the entry shown until the owner rebuilds
 };

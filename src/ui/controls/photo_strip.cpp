@@ -3,19 +3,24 @@
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
 #include "ui/controls/photo_thumb.h"
+#include "ui/controls/text_label.h"
 #include "ui/hullmark_app.h"
 #include "ui/icons.h"
 #include "ui/modal_dialog.h"
 #include "ui/theme.h"
 
 #include <QAbstractButton>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -59,9 +64,7 @@ public:
     ThumbRow(QWidget *content, QWidget *parent)
         : QScrollArea(parent)
     {
-        setObjectName(QStringLiteral("photoRow"));
-        setStyleSheet(QStringLiteral("QScrollArea#photoRow, QScrollArea#photoRow > QWidget > QWidget"
-                                     " { background: transparent; }"));
+        setObjectName(QStringLiteral("photoRow")); // transparent by the theme's rule
         setFrameShape(QFrame::NoFrame);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -165,6 +168,7 @@ PhotoStrip::PhotoStrip(Repository &repository, const QStringList &photoIds, OnAd
     , m_repository(repository)
     , m_onAdd(std::move(onAdd))
     , m_onRemove(std::move(onRemove))
+    , m_label(label)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -172,39 +176,109 @@ PhotoStrip::PhotoStrip(Repository &repository, const QStringList &photoIds, OnAd
 
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
-    const QString title
-        = photoIds.isEmpty() ? label : QStringLiteral("%1 (%2)").arg(label).arg(photoIds.size());
-    auto *titleLabel = new QLabel(title, this);
-    titleLabel->setFont(appFont(12.5, 600));
-    titleLabel->setStyleSheet(QStringLiteral("color: #5A6675;"));
-    heading->addWidget(titleLabel, 1);
+    m_title = plainLabel(label, 12.5, 600, QColor(0x5A, 0x66, 0x75), this);
+    heading->addWidget(m_title, 1);
     auto *add
         = new QPushButton(makeIcon(Icon::addPhoto, palette::brandNavy), QStringLiteral("Add photo"), this);
     setRole(add, role::text);
-    add->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 8px; }"));
+    setStyleFlag(add, "compact", true);
     add->setIconSize(QSize(18, 18));
     add->setCursor(Qt::PointingHandCursor);
     add->setAutoDefault(false);
     connect(add, &QPushButton::clicked, this, [this] { pick(); });
     heading->addWidget(add);
     column->addLayout(heading);
+    setPhotoIds(photoIds);
+}
 
-    if (photoIds.isEmpty())
+void PhotoStrip::setPhotoIds(const QStringList &photoIds)
+{
+    if (photoIds == m_photoIds)
         return;
-    auto *content = new QWidget;
-    auto *thumbs = new QHBoxLayout(content);
-    thumbs->setContentsMargins(0, (rowHeight - thumbSize) / 2, 0, (rowHeight - thumbSize) / 2);
-    thumbs->setSpacing(8);
+    m_photoIds = photoIds;
+    m_title->setText(photoIds.isEmpty() ? m_label
+                                        : QStringLiteral("%1 (%2)").arg(m_label).arg(photoIds.size()));
+    if (m_row == nullptr && photoIds.isEmpty())
+        return;
+    if (m_row == nullptr) {
+        auto *content = new QWidget;
+        m_thumbs = new QHBoxLayout(content);
+        m_thumbs->setContentsMargins(0, (rowHeight - thumbSize) / 2, 0, (rowHeight - thumbSize) / 2);
+        m_thumbs->setSpacing(8);
+        m_thumbs->setSizeConstraint(QLayout::SetFixedSize);
+        m_row = new ThumbRow(content, this);
+        layout()->addWidget(m_row);
+    }
+    QWidget *content = m_thumbs->parentWidget();
+    while (QLayoutItem *item = m_thumbs->takeAt(0))
+        delete item;
+    QHash<QString, QAbstractButton *> kept;
     for (int i = 0; i < photoIds.size(); ++i) {
         const QString &id = photoIds.at(i);
-        auto *button
-            = new ThumbButton(new PhotoThumb(repository, id, thumbSize, PhotoThumb::Fit::cover), content);
+        // The same photo twice in one answer gets a thumbnail each.
+        QAbstractButton *button = m_thumbButtons.take(id);
+        if (button == nullptr) {
+            button = new ThumbButton(new PhotoThumb(m_repository, id, thumbSize, PhotoThumb::Fit::cover),
+                                     content);
+            connect(button, &QAbstractButton::clicked, this, [this, id] { preview(id); });
+            button->show();
+        }
         button->setAccessibleName(QStringLiteral("Photo %1 of %2").arg(i + 1).arg(photoIds.size()));
-        connect(button, &QAbstractButton::clicked, this, [this, id] { preview(id); });
-        thumbs->addWidget(button);
+        m_thumbs->addWidget(button);
+        kept.insert(id, button);
     }
-    content->adjustSize();
-    column->addWidget(new ThumbRow(content, this));
+    for (QAbstractButton *gone : std::as_const(m_thumbButtons)) {
+        gone->hide();
+        gone->deleteLater();
+    }
+    m_thumbButtons = kept;
+    m_row->setVisible(!photoIds.isEmpty());
+}
+
+void PhotoStrip::setOnDropFiles(OnDropFiles onDropFiles)
+{
+    m_onDropFiles = std::move(onDropFiles);
+    setAcceptDrops(bool(m_onDropFiles));
+}
+
+void PhotoStrip::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData *mime = event->mimeData();
+    if (m_onDropFiles && mime->hasUrls()) {
+        for (const QUrl &url : mime->urls()) {
+            if (url.isLocalFile()) {
+                event->acceptProposedAction();
+                return;
+            }
+        }
+    }
+    QWidget::dragEnterEvent(event);
+}
+
+void PhotoStrip::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    if (paths.isEmpty() || !m_onDropFiles)
+        return;
+    event->acceptProposedAction();
+    addDropped(paths);
+}
+
+QFuture<void> PhotoStrip::addDropped(QStringList paths)
+{
+    const OnDropFiles onDrop = m_onDropFiles;
+    std::exception_ptr error;
+    try {
+        co_await onDrop(paths);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error)
+        reportFailure(QStringLiteral("Could not add the photo"), error);
 }
 
 QFuture<void> PhotoStrip::pick()
@@ -245,6 +319,13 @@ QFuture<void> PhotoStrip::preview(QString photoId)
     // The answer arrives once the dialog has closed; only then is the photo removed.
     const QVariant answer = co_await dialog->ask();
     if (!answer.toBool() || !m_onRemove)
+        co_return;
+    // Removing deletes the photo's file: asked once more.
+    const Confirmation question {QStringLiteral("Delete this photo?"),
+                                 QStringLiteral("The photo is removed and its file deleted."),
+                                 QStringLiteral("Cancel"), QStringLiteral("Delete"), true};
+    const std::optional<bool> confirmed = co_await askConfirmation(this, question);
+    if (confirmed != true || !m_onRemove)
         co_return;
     const OnRemove onRemove = m_onRemove;
     std::exception_ptr error;

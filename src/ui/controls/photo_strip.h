@@ -3,19 +3,23 @@
 #include "state/image_picker.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
 #include <exception>
 #include <functional>
 
+class QAbstractButton;
+class QHBoxLayout;
+class QLabel;
 class Repository;
 
 // The photos of an answer, finding or job: a heading with the count and "Add photo", and a
 // row of square thumbnails that scrolls sideways. "Add photo" asks for the source (camera or
 // gallery) in a sheet at the foot of the window and hands it to onAdd; a thumbnail opens a
-// preview whose "Remove" hands the id to onRemove. The strip keeps no photos of its own: its
-// owner changes the record and rebuilds it.
+// preview whose "Remove" asks "Delete this photo?" and hands the id to onRemove. The strip
+// keeps no photos of its own: its owner changes the record and gives it the new ids.
 class PhotoStrip : public QWidget
 {
     Q_OBJECT
@@ -23,18 +27,39 @@ public:
     using OnAdd = std::function<QFuture<void>(PictureSource)>;
     using OnRemove = std::function<QFuture<void>(const QString &)>;
 
+    using OnDropFiles = std::function<QFuture<void>(const QStringList &)>;
+
     PhotoStrip(Repository &repository, const QStringList &photoIds, OnAdd onAdd, OnRemove onRemove,
                const QString &label = QStringLiteral("Photos"), QWidget *parent = nullptr);
+
+    QStringList photoIds() const { return m_photoIds; }
+    // Shows other photos: the thumbnails of photos still shown are kept (each photo is
+    // decoded once), those gone are deleted, new ones made. Nothing happens when equal.
+    void setPhotoIds(const QStringList &photoIds);
+    // Image files dropped on the strip are handed to this (local paths, in drop order).
+    void setOnDropFiles(OnDropFiles onDropFiles);
 
     // The object name of the source sheet while it is shown.
     static inline const QString sourceSheetName = QStringLiteral("photoSourceSheet");
 
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     QFuture<void> pick();
+    QFuture<void> addDropped(QStringList paths);
     QFuture<void> preview(QString photoId);
     void reportFailure(const QString &what, const std::exception_ptr &error);
 
     Repository &m_repository;
     OnAdd m_onAdd;
     OnRemove m_onRemove;
+    OnDropFiles m_onDropFiles;
+    QString m_label;
+    QStringList m_photoIds;
+    QLabel *m_title;
+    QWidget *m_row = nullptr; // the scrolling row, made with the first photo
+    QHBoxLayout *m_thumbs = nullptr;
+    QHash<QString, QAbstractButton *> m_thumbButtons;
 };

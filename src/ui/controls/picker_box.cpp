@@ -10,17 +10,13 @@
 
 PickerBox::PickerBox(const QString &text, const QString &hint, Icon emptyIcon, QWidget *parent)
     : QFrame(parent)
-    , m_text(new QLabel(text.isEmpty() ? hint : text, this))
+    , m_hint(hint)
+    , m_text(new QLabel(this))
+    , m_icon(new QLabel(this))
+    , m_clear(new QToolButton(this))
 {
+    // The look is the theme's rules for the object name "pickerBox".
     setObjectName(QStringLiteral("pickerBox"));
-    setStyleSheet(
-        QStringLiteral("QFrame#pickerBox { background: %1; border: 1px solid %2; border-radius: 8px; }"
-                       "QFrame#pickerBox:focus { border: 1.5px solid %3; }"
-                       "QFrame#pickerBox QLabel { background: transparent; border: none; }"
-                       "QFrame#pickerBox QToolButton { background: transparent; border: none;"
-                       " border-radius: 12px; padding: 0; }"
-                       "QFrame#pickerBox QToolButton:hover { background: rgba(27, 58, 107, 20); }")
-            .arg(palette::inputFill.name(), palette::inputBorder.name(), palette::accentBlue.name()));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleDescription(hint);
@@ -29,34 +25,42 @@ PickerBox::PickerBox(const QString &text, const QString &hint, Icon emptyIcon, Q
     row->setContentsMargins(12, 10, 10, 10);
     row->setSpacing(8);
     m_text->setFont(appFont(15));
-    m_text->setStyleSheet(
-        QStringLiteral("color: %1;").arg((text.isEmpty() ? palette::mutedGrey : palette::bodyText).name()));
+    m_text->setTextFormat(Qt::PlainText);
     m_text->setMinimumWidth(0);
     row->addWidget(m_text, 1);
 
-    if (text.isEmpty()) {
-        auto *icon = new QLabel(this);
-        icon->setPixmap(iconPixmap(emptyIcon, 18, palette::mutedGrey, devicePixelRatioF()));
-        icon->setFixedSize(24, 24);
-        icon->setAlignment(Qt::AlignCenter);
-        row->addWidget(icon);
-    } else {
-        m_clear = new QToolButton(this);
-        m_clear->setIcon(makeIcon(Icon::clear, palette::mutedGrey));
-        m_clear->setIconSize(QSize(18, 18));
-        m_clear->setFixedSize(24, 24);
-        m_clear->setToolTip(QStringLiteral("Clear"));
-        m_clear->setAccessibleName(QStringLiteral("Clear"));
-        m_clear->setCursor(Qt::PointingHandCursor);
-        m_clear->setFocusPolicy(Qt::TabFocus);
-        connect(m_clear, &QToolButton::clicked, this, [this] { clear(); });
-        row->addWidget(m_clear);
-    }
+    m_icon->setPixmap(iconPixmap(emptyIcon, 18, palette::mutedGrey, devicePixelRatioF()));
+    m_icon->setFixedSize(24, 24);
+    m_icon->setAlignment(Qt::AlignCenter);
+    row->addWidget(m_icon);
+
+    m_clear->setIcon(makeIcon(Icon::clear, palette::mutedGrey));
+    m_clear->setIconSize(QSize(18, 18));
+    m_clear->setFixedSize(24, 24);
+    m_clear->setToolTip(QStringLiteral("Clear"));
+    m_clear->setAccessibleName(QStringLiteral("Clear"));
+    m_clear->setCursor(Qt::PointingHandCursor);
+    m_clear->setFocusPolicy(Qt::TabFocus);
+    connect(m_clear, &QToolButton::clicked, this, [this] { clear(); });
+    row->addWidget(m_clear);
+
+    m_value = QStringLiteral("-"); // differs from any text, so that the first call shows it
+    setText(text);
 }
 
-QString PickerBox::text() const
+void PickerBox::setText(const QString &text)
 {
-    return m_clear != nullptr ? m_text->text() : QString();
+    if (text == m_value)
+        return;
+    m_value = text;
+    const bool empty = text.isEmpty();
+    m_text->setText(empty ? m_hint : text);
+    setStyleFlag(m_text, "empty", empty);
+    m_icon->setVisible(empty);
+    // The focus leaves the clear button before it hides, to the box itself.
+    if (empty && m_clear->hasFocus())
+        setFocus();
+    m_clear->setVisible(!empty);
 }
 
 void PickerBox::mousePressEvent(QMouseEvent *event)

@@ -17,11 +17,14 @@ public:
     // The text is empty when there is no value.
     PickerBox(const QString &text, const QString &hint, Icon emptyIcon, QWidget *parent = nullptr);
 
-    QString text() const;
+    QString text() const { return m_value; }
     // The clear button, shown when there is a value (else nullptr).
-    QToolButton *clearButton() const { return m_clear; }
+    QToolButton *clearButton() const { return m_value.isEmpty() ? nullptr : m_clear; }
 
 protected:
+    // Shows the value's text (empty: the hint and the icon); nothing happens when it is equal.
+    void setText(const QString &text);
+
     virtual void pick() = 0;
     virtual void clear() = 0;
 
@@ -30,7 +33,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QString m_value;
+    QString m_hint;
     QLabel *m_text;
-    QToolButton *m_clear = nullptr;
+    QLabel *m_icon;
+    QToolButton *m_clear;
     bool m_pressed = false;
 };

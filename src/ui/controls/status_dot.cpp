@@ -5,9 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
-
-QString statusName(TopicStatus status)
+QString StatusDot::statusName(TopicStatus status)
 {
     switch (status) {
     case TopicStatus::answered:
@@ -22,14 +20,21 @@ QString statusName(TopicStatus status)
     return {};
 }
 
-} // namespace
-
 StatusDot::StatusDot(TopicStatus status, int size, QWidget *parent)
     : QWidget(parent)
     , m_status(status)
 {
     setFixedSize(size, size);
     setAccessibleName(statusName(status));
+}
+
+void StatusDot::setStatus(TopicStatus status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    setAccessibleName(statusName(status));
+    update();
 }
 
 void StatusDot::paintEvent(QPaintEvent *)

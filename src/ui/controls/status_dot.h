@@ -14,6 +14,10 @@ public:
     explicit StatusDot(TopicStatus status, int size = 20, QWidget *parent = nullptr);
 
     TopicStatus status() const { return m_status; }
+    // Repaints only when the status differs.
+    void setStatus(TopicStatus status);
+    // The name a status is read by ("Answered", "Not answered", ...).
+    static QString statusName(TopicStatus status);
 
     // The mark drawn into a square of the given side at the painter's origin.
     static void paintMark(QPainter &painter, TopicStatus status, int size);

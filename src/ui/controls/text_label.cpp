@@ -17,6 +17,26 @@ QLabel *textLabel(const QString &text, qreal size, int weight, const QColor &col
     return label;
 }
 
+QLabel *plainLabel(const QString &text, qreal size, int weight, const QColor &colour, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(appFont(size, weight));
+    label->setTextFormat(Qt::PlainText);
+    setLabelColour(label, colour);
+    return label;
+}
+
+void setLabelColour(QLabel *label, const QColor &colour)
+{
+    QPalette colours = label->palette();
+    if (colours.color(QPalette::Active, QPalette::WindowText) == colour)
+        return;
+    colours.setColor(QPalette::Active, QPalette::WindowText, colour);
+    colours.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+    colours.setColor(QPalette::Disabled, QPalette::WindowText, palette::disabledText);
+    label->setPalette(colours);
+}
+
 QLabel *iconLabel(Icon icon, int size, const QColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(parent);

@@ -16,6 +16,13 @@ class QVBoxLayout;
 QLabel *textLabel(const QString &text, qreal size, int weight, const QColor &colour,
                   QWidget *parent = nullptr);
 
+// The same with its colour in the palette instead of a style sheet of its own: cheap to make
+// by the hundred (the cards of a section) and to recolour. Inside a widget whose style sheet
+// rule sets a text colour for labels the palette does not show: use textLabel there.
+QLabel *plainLabel(const QString &text, qreal size, int weight, const QColor &colour,
+                   QWidget *parent = nullptr);
+void setLabelColour(QLabel *label, const QColor &colour);
+
 // An icon of the set as a label of a fixed square size.
 QLabel *iconLabel(Icon icon, int size, const QColor &colour, QWidget *parent = nullptr);
 

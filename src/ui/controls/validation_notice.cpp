@@ -8,53 +8,79 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+// The box's colours are the theme's rules for the object name "validationNotice".
 ValidationNotice::ValidationNotice(const QStringList &messages, QWidget *parent)
     : QWidget(parent)
-    , m_empty(messages.isEmpty())
 {
-    if (m_empty) {
-        setVisible(false);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setMessages(messages);
+}
+
+void ValidationNotice::setMessages(const QStringList &messages)
+{
+    if (m_box != nullptr && messages == m_messages)
+        return;
+    m_messages = messages;
+    if (m_box == nullptr && messages.isEmpty()) {
+        // Nothing made until there is something to show: most answers have no messages.
+        showMessages();
         return;
     }
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 10, 0, 0);
-    outer->setSpacing(0);
-    auto *box = new QFrame(this);
-    box->setObjectName(QStringLiteral("validationNotice"));
-    box->setStyleSheet(
-        QStringLiteral("QFrame#validationNotice { background: #FFF4E5; border: 1px solid #F3D3A4;"
-                       " border-radius: 8px; }"
-                       "QFrame#validationNotice QLabel { background: transparent; border: none; }"));
-    outer->addWidget(box);
-
-    auto *rows = new QVBoxLayout(box);
-    rows->setContentsMargins(12, 10, 12, 10);
-    rows->setSpacing(6);
+    if (m_box == nullptr) {
+        auto *outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 10, 0, 0);
+        outer->setSpacing(0);
+        auto *box = new QFrame(this);
+        box->setObjectName(QStringLiteral("validationNotice"));
+        outer->addWidget(box);
+        m_box = box;
+        m_rows = new QVBoxLayout(box);
+        m_rows->setContentsMargins(12, 10, 12, 10);
+        m_rows->setSpacing(6);
+    }
+    while (QLayoutItem *item = m_rows->takeAt(0)) {
+        if (QLayout *row = item->layout()) {
+            while (QLayoutItem *part = row->takeAt(0)) {
+                delete part->widget();
+                delete part;
+            }
+        }
+        delete item;
+    }
     for (const QString &message : messages) {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
-        auto *icon = new QLabel(box);
+        auto *icon = new QLabel(m_box);
         icon->setPixmap(iconPixmap(Icon::warning, 16, palette::issueOrange, devicePixelRatioF()));
         icon->setFixedSize(16, 16);
         row->addWidget(icon, 0, Qt::AlignTop);
-        auto *text = new QLabel(message, box);
+        auto *text = new QLabel(message, m_box);
         text->setWordWrap(true);
         text->setFont(appFont(12.5));
-        text->setStyleSheet(QStringLiteral("color: #8A5A12;"));
         text->setTextFormat(Qt::PlainText);
         row->addWidget(text, 1, Qt::AlignTop);
-        rows->addLayout(row);
+        m_rows->addLayout(row);
     }
+    showMessages();
+    updateGeometry();
+}
+
+void ValidationNotice::showMessages()
+{
+    // Not yet in a window, a notice with messages is shown with its parent; showing it now
+    // would make it a window of its own.
+    if (m_messages.isEmpty())
+        setVisible(false);
+    else if (!isWindow())
+        setVisible(true);
 }
 
 QSize ValidationNotice::sizeHint() const
 {
-    return m_empty ? QSize(0, 0) : QWidget::sizeHint();
+    return m_messages.isEmpty() ? QSize(0, 0) : QWidget::sizeHint();
 }
 
 QSize ValidationNotice::minimumSizeHint() const
 {
-    return m_empty ? QSize(0, 0) : QWidget::minimumSizeHint();
+    return m_messages.isEmpty() ? QSize(0, 0) : QWidget::minimumSizeHint();
 }

@@ -13,6 +13,7 @@
 #include "ui/navigator.h"
 #include "ui/screens/inspection/edit_details_screen.h"
 #include "ui/screens/inspection/placeholder_page.h"
+#include "ui/screens/inspection/section_topics_screen.h"
 #include "ui/theme.h"
 
 #include <QHBoxLayout>
@@ -208,14 +209,7 @@ void SectionsScreen::openSection(const QString &sectionId, const QString &topicI
 {
     if (!isShown() || !m_controller)
         return;
-    QString title;
-    for (const SectionDef &section : m_controller->inspection().tmpl.sections) {
-        if (section.id == sectionId)
-            title = section.title;
-    }
-    Q_UNUSED(topicId)
-    app().navigator().push(new PlaceholderPage(
-        app(), title, Icon::list, QStringLiteral("The topics of this section are answered here.")));
+    app().navigator().push(new SectionTopicsScreen(app(), m_controller, sectionId, topicId));
 }
 
 void SectionsScreen::continueInspection()

@@ -1,0 +1,410 @@
+#include "ui/screens/inspection/topic_card.h"
+
+#include "core/dates.h"
+#include "core/inspection.h"
+#include "state/answer_validation.h"
+#include "state/error_text.h"
+#include "state/future_coroutine.h"
+#include "state/inspection_controller.h"
+#include "ui/controls/choice_buttons.h"
+#include "ui/controls/date_field.h"
+#include "ui/controls/date_range_field.h"
+#include "ui/controls/date_time_field.h"
+#include "ui/controls/line_field.h"
+#include "ui/controls/lookup_dropdown.h"
+#include "ui/controls/multi_line_field.h"
+#include "ui/controls/photo_strip.h"
+#include "ui/controls/status_dot.h"
+#include "ui/controls/text_label.h"
+#include "ui/controls/text_runs.h"
+#include "ui/controls/validation_notice.h"
+#include "ui/hullmark_app.h"
+#include "ui/icons.h"
+#include "ui/theme.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor titleColour {0x16, 0x21, 0x3A};
+const QColor optionalRemarksColour {0x5A, 0x66, 0x75};
+
+const QStringList defaultChoices {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("N/A")};
+
+QString hintOr(const TopicDef &topic, const QString &fallback)
+{
+    return topic.hint && !topic.hint->isEmpty() ? *topic.hint : fallback;
+}
+
+std::optional<QDate> dateOf(const QString &value)
+{
+    const std::optional<DateTime> parsed = parseDate(value);
+    return parsed && parsed->isValid() ? std::optional<QDate>(parsed->date()) : std::nullopt;
+}
+
+std::optional<DateTime> dateTimeOf(const QString &value)
+{
+    const std::optional<DateTime> parsed = parseDate(value);
+    return parsed && parsed->isValid() ? parsed : std::nullopt;
+}
+
+QPushButton *actionButton(Icon icon, const QColor &colour, const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(makeIcon(icon, colour), text, parent);
+    setRole(button, role::text);
+    button->setIconSize(QSize(18, 18));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The clipboard holds a picture and no text (a text is pasted as text).
+bool clipboardHasImageOnly()
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    return mime != nullptr && mime->hasImage() && !mime->hasText();
+}
+
+} // namespace
+
+TopicCard::TopicCard(InspectionController *controller, const TopicDef &topic, std::function<void()> onTitle,
+                     QWidget *parent)
+    : Card(parent)
+    , m_controller(controller)
+    , m_topic(topic)
+    , m_onTitle(std::move(onTitle))
+{
+    setObjectName(QStringLiteral("topicCard"));
+    m_column = content();
+    m_column->setContentsMargins(14, 12, 14, 14);
+    m_column->setSpacing(0);
+    setAccessibleName(m_topic.code.isEmpty() ? m_topic.label
+                                             : m_topic.code + QStringLiteral(" ") + m_topic.label);
+
+    buildTitle(m_column, bool(m_onTitle));
+    m_column->addSpacing(12);
+    m_answerControl = buildAnswerControl();
+    m_column->addWidget(m_answerControl);
+
+    if (m_topic.allowRemarks) {
+        m_column->addSpacing(12);
+        m_remarksLabel
+            = plainLabel(QStringLiteral("Remarks (optional)"), 12.5, 600, optionalRemarksColour, this);
+        m_column->addWidget(m_remarksLabel);
+        m_column->addSpacing(5);
+        m_remarks = new MultiLineField(QString(), 2, 5, this);
+        m_remarks->setFont(appFont(15));
+        m_remarks->setPlaceholderText(QStringLiteral("Enter remarks..."));
+        m_remarks->setAccessibleName(QStringLiteral("Remarks"));
+        m_remarks->installEventFilter(this);
+        connect(m_remarks, &MultiLineField::edited, this, [this](const QString &text) {
+            if (m_controller)
+                m_controller->setRemarks(m_topic, text);
+        });
+        m_column->addWidget(m_remarks);
+    }
+
+    m_notice = new ValidationNotice({}, this);
+    m_column->addWidget(m_notice);
+    m_column->addSpacing(14);
+
+    m_photos = new PhotoStrip(
+        m_controller->repository(), {}, [this](PictureSource source) { return addPhoto(source); },
+        [this](const QString &id) { return removePhoto(id); }, QStringLiteral("Photos"), this);
+    m_photos->setOnDropFiles([this](const QStringList &paths) { return addFiles(paths); });
+    m_column->addWidget(m_photos);
+
+    m_column->addSpacing(8);
+    m_column->addWidget(divider());
+    m_column->addSpacing(4);
+    auto *actions = new QHBoxLayout;
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(4);
+    m_skipToggle = actionButton(Icon::skip, palette::brandNavy, QStringLiteral("Skip for now"), this);
+    connect(m_skipToggle, &QPushButton::clicked, this, &TopicCard::toggleSkip);
+    actions->addWidget(m_skipToggle);
+    actions->addStretch(1);
+    m_column->addLayout(actions);
+
+    refresh();
+}
+
+void TopicCard::buildTitle(QVBoxLayout *column, bool tappable)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_title = new TextRuns(appFont(15, 600), 1.35, this);
+    QList<TextRuns::Run> runs;
+    if (!m_topic.code.isEmpty())
+        runs.append({m_topic.code + QStringLiteral("  "), palette::accentBlue});
+    runs.append({m_topic.label, titleColour});
+    if (m_topic.required)
+        runs.append({QStringLiteral(" *"), palette::requiredRed});
+    m_title->setRuns(runs);
+    if (tappable) {
+        m_title->setCursor(Qt::PointingHandCursor);
+        m_title->setToolTip(QStringLiteral("Open this topic on its own page"));
+        m_title->installEventFilter(this);
+    }
+    row->addWidget(m_title, 1);
+    m_mark = new StatusDot(TopicStatus::notAnswered, 20, this);
+    row->addWidget(m_mark, 0, Qt::AlignTop);
+    column->addLayout(row);
+}
+
+QWidget *TopicCard::buildAnswerControl()
+{
+    switch (m_topic.type) {
+    case FieldType::text:
+    case FieldType::number: {
+        m_line = new LineField(QString(), this);
+        m_line->setFont(appFont(15));
+        const bool number = m_topic.type == FieldType::number;
+        m_line->setPlaceholderText(
+            hintOr(m_topic, number ? QStringLiteral("Number") : QStringLiteral("Text field")));
+        if (number)
+            m_line->setNumbersOnly();
+        m_line->installEventFilter(this);
+        connect(m_line, &LineField::edited, this, [this](const QString &text) { setValue(text, false); });
+        return m_line;
+    }
+    case FieldType::multiline:
+        m_multi = new MultiLineField(QString(), 3, 8, this);
+        m_multi->setFont(appFont(15));
+        m_multi->setPlaceholderText(hintOr(m_topic, QStringLiteral("Text field")));
+        m_multi->installEventFilter(this);
+        connect(m_multi, &MultiLineField::edited, this,
+                [this](const QString &text) { setValue(text, false); });
+        return m_multi;
+    case FieldType::date:
+        m_date = new DateField(
+            std::nullopt,
+            [this](std::optional<QDate> date) {
+                setValue(date ? storeDate(DateTime::local(*date)) : QString());
+            },
+            hintOr(m_topic, QStringLiteral("Select a date")), std::nullopt, std::nullopt, this);
+        return m_date;
+    case FieldType::dateTime:
+        m_dateTime = new DateTimeField(
+            std::nullopt,
+            [this](std::optional<DateTime> moment) { setValue(moment ? storeDateTime(moment) : QString()); },
+            hintOr(m_topic, QStringLiteral("Select a date and time")), this);
+        return m_dateTime;
+    case FieldType::dateRange:
+        m_range = new DateRangeField(
+            QString(), [this](const QString &range) { setValue(range); }, this);
+        return m_range;
+    case FieldType::dropdown:
+        m_dropdown = new LookupDropdown(
+            QString(), m_topic.options, [this](const QString &text) { setValue(text); },
+            QStringLiteral("Select..."), true, this);
+        return m_dropdown;
+    case FieldType::choice:
+        m_choices = new ChoiceButtons(
+            m_topic.options.isEmpty() ? defaultChoices : m_topic.options, QString(),
+            [this](const QString &option) { setValue(option); }, this);
+        return m_choices;
+    }
+    return new QWidget(this);
+}
+
+QWidget *TopicCard::buildSkippedBanner()
+{
+    auto *banner = new QFrame(this);
+    banner->setObjectName(QStringLiteral("skippedBanner")); // the theme's look
+    auto *row = new QHBoxLayout(banner);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(10);
+    row->addWidget(iconLabel(Icon::skip, 18, palette::mutedGrey, banner), 0, Qt::AlignTop);
+    auto *text
+        = new QLabel(QStringLiteral("Skipped for now. It stays in the \"unanswered topics\" list so you can "
+                                    "come back to it."),
+                     banner);
+    text->setFont(appFont(12.5));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
+    QPushButton *answerNow
+        = actionButton(Icon::undo, palette::brandNavy, QStringLiteral("Answer now"), banner);
+    answerNow->setIcon(QIcon());
+    connect(answerNow, &QPushButton::clicked, this, &TopicCard::unskip);
+    row->addWidget(answerNow, 0, Qt::AlignVCenter);
+    return banner;
+}
+
+TopicCard::Shown TopicCard::read() const
+{
+    Shown shown;
+    const Inspection &inspection = m_controller->inspection();
+    shown.status = inspection.statusOf(m_topic.id);
+    if (const Answer *answer = inspection.existingAnswer(m_topic.id)) {
+        shown.value = answer->value;
+        shown.remarks = answer->remarks;
+        shown.photoIds = answer->photoIds;
+    }
+    shown.remarksRequired = answervalidation::remarksRequired(m_topic, shown.value);
+    shown.notices = answervalidation::validationErrors(inspection, m_topic);
+    return shown;
+}
+
+void TopicCard::refresh()
+{
+    if (!m_controller)
+        return;
+    const Shown now = read();
+    const bool first = !m_shown;
+    const Shown before = m_shown.value_or(Shown());
+    if (first || now.status != before.status) {
+        m_mark->setStatus(now.status);
+        showSkipped(now.status == TopicStatus::skipped);
+    }
+    if (first || now.value != before.value)
+        showValue(now.value);
+    if (m_remarks != nullptr && (first || now.remarks != before.remarks))
+        m_remarks->setModelText(now.remarks);
+    if (m_remarksLabel != nullptr && (first || now.remarksRequired != before.remarksRequired)) {
+        m_remarksLabel->setText(now.remarksRequired ? QStringLiteral("Remarks (required)")
+                                                    : QStringLiteral("Remarks (optional)"));
+        setLabelColour(m_remarksLabel, now.remarksRequired ? palette::issueOrange : optionalRemarksColour);
+    }
+    if (first || now.notices != before.notices)
+        m_notice->setMessages(now.notices);
+    if (first || now.photoIds != before.photoIds)
+        m_photos->setPhotoIds(now.photoIds);
+    m_shown = now;
+}
+
+void TopicCard::showValue(const QString &value)
+{
+    if (m_line != nullptr)
+        m_line->setModelText(value);
+    else if (m_multi != nullptr)
+        m_multi->setModelText(value);
+    else if (m_date != nullptr)
+        m_date->setValue(dateOf(value));
+    else if (m_dateTime != nullptr)
+        m_dateTime->setValue(dateTimeOf(value));
+    else if (m_range != nullptr)
+        m_range->setValue(value);
+    else if (m_dropdown != nullptr)
+        m_dropdown->setValue(value);
+    else if (m_choices != nullptr)
+        m_choices->setValue(value);
+}
+
+void TopicCard::showSkipped(bool skipped)
+{
+    if (skipped && m_skippedBanner == nullptr) {
+        m_skippedBanner = buildSkippedBanner();
+        m_column->insertWidget(m_column->indexOf(m_answerControl), m_skippedBanner);
+    }
+    if (m_skippedBanner != nullptr)
+        m_skippedBanner->setVisible(skipped);
+    // The focus leaves a control before it hides, to the card.
+    if (skipped && m_answerControl->isAncestorOf(QApplication::focusWidget()))
+        setFocus();
+    m_answerControl->setVisible(!skipped);
+    m_skipToggle->setText(skipped ? QStringLiteral("Un-skip") : QStringLiteral("Skip for now"));
+    m_skipToggle->setIcon(makeIcon(skipped ? Icon::undo : Icon::skip, palette::brandNavy));
+    m_skipToggle->setToolTip(
+        skipped ? QStringLiteral("Bring this topic back to answer it")
+                : QStringLiteral("Leave this topic for later - it stays in the unanswered list"));
+}
+
+void TopicCard::setValue(const QString &value, bool immediate)
+{
+    if (m_controller)
+        m_controller->setValue(m_topic, value, immediate);
+}
+
+void TopicCard::toggleSkip()
+{
+    if (!m_controller)
+        return;
+    if (m_shown && m_shown->status == TopicStatus::skipped)
+        unskip();
+    else
+        m_controller->skipTopic(m_topic);
+}
+
+void TopicCard::unskip()
+{
+    if (m_controller)
+        m_controller->unskipTopic(m_topic);
+}
+
+// Photos are added and removed in the controller's context: closing the page does not cut
+// them half way. The card only reports the failure while it exists.
+QFuture<void> TopicCard::addPhoto(PictureSource source)
+{
+    if (!m_controller)
+        return QtFuture::makeReadyFuture();
+    return m_controller->addPhotoToTopic(m_topic, source);
+}
+
+QFuture<void> TopicCard::removePhoto(QString photoId)
+{
+    if (!m_controller)
+        return QtFuture::makeReadyFuture();
+    return m_controller->removePhotoFromTopic(m_topic, photoId);
+}
+
+QFuture<void> TopicCard::addFiles(QStringList paths)
+{
+    if (!m_controller)
+        return QtFuture::makeReadyFuture();
+    return m_controller->addPhotoFilesToTopic(m_topic, paths);
+}
+
+QFuture<void> TopicCard::pasteImage()
+{
+    if (!m_controller)
+        co_return;
+    const QImage image = QGuiApplication::clipboard()->image();
+    try {
+        co_await m_controller->addImageToTopic(m_topic, image);
+    } catch (...) {
+        if (HullmarkApp *app = HullmarkApp::of(this))
+            app->showSnackBar(
+                QStringLiteral("Could not add the photo: %1").arg(errorText(std::current_exception())));
+    }
+}
+
+bool TopicCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_title && event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && m_title->rect().contains(mouse->position().toPoint())
+            && m_onTitle) {
+            const auto onTitle = m_onTitle; // it may open a page that rebuilds this one
+            onTitle();
+            return true;
+        }
+    }
+    // A text field takes Ctrl+V as a paste of text; a picture alone on the clipboard is a photo.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)
+        && clipboardHasImageOnly()) {
+        pasteImage();
+        return true;
+    }
+    return Card::eventFilter(watched, event);
+}
+
+void TopicCard::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste) && clipboardHasImageOnly()) {
+        event->accept();
+        pasteImage();
+        return;
+    }
+    Card::keyPressEvent(event);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/topic_def.h"
+#include "core/topic_status.h"
+#include "state/image_picker.h"
+#include "ui/controls/card.h"
+
+#include <QFuture>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class ChoiceButtons;
+class DateField;
+class DateRangeField;
+class DateTimeField;
+class InspectionController;
+class LineField;
+class LookupDropdown;
+class MultiLineField;
+class PhotoStrip;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class StatusDot;
+class TextRuns;
+class ValidationNotice;
+
+// Where a topic of an open inspection is answered: its title and status mark, the answer
+// control of its kind (or the skipped banner), the remarks, the rule notices, the photos and
+// the skip toggle. Every change goes to the controller.
+//
+// The card is built once and then follows the inspection through refresh(), which compares
+// what it shows with what the inspection holds and touches only the parts that differ. A
+// text field takes the stored text only while it has no focus, so a second card of the same
+// topic follows the first without ever disturbing the one being typed in.
+class TopicCard : public Card
+{
+    Q_OBJECT
+public:
+    // onTitle: run by a tap on the title row (none: the title is not tappable).
+    TopicCard(InspectionController *controller, const TopicDef &topic, std::function<void()> onTitle,
+              QWidget *parent = nullptr);
+
+    QString topicId() const { return m_topic.id; }
+    // Shows what the inspection now holds for the topic.
+    void refresh();
+
+    // The control of the answer (for the keyboard and for tests), and the remarks field
+    // (nullptr when the topic takes no remarks).
+    QWidget *answerControl() const { return m_answerControl; }
+    MultiLineField *remarksField() const { return m_remarks; }
+    PhotoStrip *photoStrip() const { return m_photos; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // What the card shows of the inspection; refresh() compares part by part.
+    struct Shown
+    {
+        TopicStatus status = TopicStatus::notAnswered;
+        QString value;
+        QString remarks;
+        QStringList photoIds;
+        bool remarksRequired = false;
+        QStringList notices;
+    };
+    Shown read() const;
+
+    void buildTitle(QVBoxLayout *column, bool tappable);
+    QWidget *buildAnswerControl();
+    QWidget *buildSkippedBanner();
+    void showValue(const QString &value);
+    void showSkipped(bool skipped);
+    void toggleSkip();
+    void unskip();
+    QFuture<void> addPhoto(PictureSource source);
+    QFuture<void> removePhoto(QString photoId);
+    QFuture<void> addFiles(QStringList paths);
+    QFuture<void> pasteImage();
+    void setValue(const QString &value, bool immediate = true);
+
+    QPointer<InspectionController> m_controller;
+    TopicDef m_topic;
+    std::function<void()> m_onTitle;
+    std::optional<Shown> m_shown;
+
+    TextRuns *m_title = nullptr;
+    StatusDot *m_mark = nullptr;
+    QWidget *m_answerControl = nullptr;
+    LineField *m_line = nullptr;
+    MultiLineField *m_multi = nullptr;
+    LookupDropdown *m_dropdown = nullptr;
+    ChoiceButtons *m_choices = nullptr;
+    DateField *m_date = nullptr;
+    DateTimeField *m_dateTime = nullptr;
+    DateRangeField *m_range = nullptr;
+    QWidget *m_skippedBanner = nullptr; // made when first skipped
+    QVBoxLayout *m_column = nullptr;
+    QLabel *m_remarksLabel = nullptr;
+    MultiLineField *m_remarks = nullptr;
+    ValidationNotice *m_notice = nullptr;
+    PhotoStrip *m_photos = nullptr;
+    QPushButton *m_skipToggle = nullptr;
+};

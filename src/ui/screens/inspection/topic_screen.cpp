@@ -1,0 +1,105 @@
+#include "ui/screens/inspection/topic_screen.h"
+
+#include "core/inspection.h"
+#include "state/inspection_controller.h"
+#include "ui/app_bar.h"
+#include "ui/controls/bottom_bar.h"
+#include "ui/controls/scroll_column.h"
+#include "ui/screens/inspection/topic_card.h"
+#include "ui/theme.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+TopicScreen::TopicScreen(HullmarkApp &app, InspectionController *controller, const QString &sectionId,
+                         const QString &topicId, QWidget *parent)
+    : Page(app, parent)
+    , m_controller(controller)
+{
+    for (const SectionDef &section : controller->inspection().tmpl.sections) {
+        if (section.id == sectionId)
+            m_section = section;
+    }
+    for (int i = 0; i < m_section.topics.size(); ++i) {
+        if (m_section.topics.at(i).id == topicId)
+            m_index = i;
+    }
+
+    m_list = new ScrollColumn(12, 24);
+    QVBoxLayout *columnLayout = nullptr;
+    m_column = ScrollColumn::newColumn(&columnLayout);
+    columnLayout->setContentsMargins(12, 0, 12, 0);
+    m_list->setColumn(m_column);
+
+    auto *row = new QWidget;
+    auto *buttons = new QHBoxLayout(row);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(10);
+    m_previous = new QPushButton(QStringLiteral("Previous Topic"), row);
+    setRole(m_previous, role::outlined);
+    m_previous->setAccessibleName(m_previous->text());
+    m_previous->setCursor(Qt::PointingHandCursor);
+    m_previous->setMinimumHeight(44);
+    m_previous->setAutoDefault(false);
+    connect(m_previous, &QPushButton::clicked, this, [this] { move(-1); });
+    m_next = BottomBar::filledButton(QStringLiteral("Next Topic"));
+    m_next->setParent(row);
+    m_next->setAutoDefault(false);
+    connect(m_next, &QPushButton::clicked, this, [this] { move(+1); });
+    buttons->addWidget(m_previous, 1);
+    buttons->addWidget(m_next, 1);
+    setBody(BottomBar::pageBody(m_list, row));
+
+    showTopic(m_index);
+    rebuildOn(controller);
+}
+
+QString TopicScreen::topicId() const
+{
+    return m_card != nullptr ? m_card->topicId() : QString();
+}
+
+void TopicScreen::showTopic(int index)
+{
+    if (!m_controller || m_section.topics.isEmpty())
+        return;
+    m_index = std::clamp(index, 0, int(m_section.topics.size()) - 1);
+    const TopicDef &topic = m_section.topics.at(m_index);
+    appBar()->setTitle(topic.code.isEmpty() ? m_section.title : topic.code,
+                       QStringLiteral("Topic %1 of %2").arg(m_index + 1).arg(m_section.topics.size()));
+    if (m_card == nullptr || m_card->topicId() != topic.id) {
+        if (m_card != nullptr) {
+            m_card->hide();
+            m_card->deleteLater();
+        }
+        m_card = new TopicCard(m_controller, topic, {}, m_column);
+        m_column->layout()->addWidget(m_card);
+        m_card->show();
+        m_list->verticalScrollBar()->setValue(0);
+    }
+    m_previous->setEnabled(m_index >= 1);
+    const bool last = m_index >= m_section.topics.size() - 1;
+    m_next->setText(last ? QStringLiteral("Done") : QStringLiteral("Next Topic"));
+    m_next->setAccessibleName(m_next->text());
+}
+
+void TopicScreen::move(int step)
+{
+    if (!isShown())
+        return;
+    const int target = m_index + step;
+    if (target >= m_section.topics.size()) {
+        leave();
+        return;
+    }
+    if (target >= 0)
+        showTopic(target);
+}
+
+void TopicScreen::rebuild()
+{
+    if (m_card != nullptr)
+        m_card->refresh();
+}

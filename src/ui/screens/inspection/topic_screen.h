@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/section_def.h"
+#include "ui/page.h"
+
+#include <QPointer>
+
+class InspectionController;
+class QPushButton;
+class ScrollColumn;
+class TopicCard;
+
+// One topic of a section on its own page, with steps to the previous and next topic of the
+// same section. A live page like the section's: its card is refreshed in place, and a step
+// makes the card of the new topic.
+class TopicScreen : public Page
+{
+    Q_OBJECT
+public:
+    TopicScreen(HullmarkApp &app, InspectionController *controller, const QString &sectionId,
+                const QString &topicId, QWidget *parent = nullptr);
+
+    QString topicId() const;
+    TopicCard *card() const { return m_card; }
+    QPushButton *previousButton() const { return m_previous; }
+    QPushButton *nextButton() const { return m_next; }
+
+protected:
+    void rebuild() override;
+
+private:
+    void showTopic(int index);
+    void move(int step);
+
+    QPointer<InspectionController> m_controller;
+    SectionDef m_section;
+    int m_index = 0;
+    ScrollColumn *m_list = nullptr;
+    QWidget *m_column = nullptr;
+    TopicCard *m_card = nullptr;
+    QPushButton *m_previous = nullptr;
+    QPushButton *m_next = nullptr;
+};
