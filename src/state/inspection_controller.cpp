@@ -6,35 +6,12 @@
 #include "state/app_state.h"
 #include "state/future_coroutine.h"
 #include "state/inspection_saver.h"
+#include "state/picked_file.h"
 #include "store/photo_service.h"
-#include "store/pool_task.h"
 #include "store/repository.h"
 #include "store/store_error.h"
 
-#include <QFile>
-#include <QThreadPool>
-
 #include <utility>
-
-namespace {
-
-QByteArray readPickedFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw StoreError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw StoreError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return bytes;
-}
-
-QFuture<QByteArray> readPickedFileOffThread(const QString &path)
-{
-    return runInPool(*QThreadPool::globalInstance(), [path] { return readPickedFile(path); });
-}
-
-} // namespace
 
 InspectionController::InspectionController(AppState &appState, std::shared_ptr<Inspection> inspection,
                                            Repository &repository, QObject *parent)
