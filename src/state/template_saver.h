@@ -47,7 +47,7 @@ public:
 
     bool isSaving() const { return m_saving; }
     // Some change has not reached the disk: a write is pending or running, or the last failed.
-    bool hasUnsavedChanges() const { return m_unsaved || m_timer.isActive(); }
+    bool hasUnsavedChanges() const { return m_unsaved || m_saving || m_timer.isActive(); }
     // The pause's timer, for tests that fire it themselves rather than wait on the clock.
     QTimer &delayTimer() { return m_timer; }
 

@@ -109,7 +109,7 @@ void TestTemplateSaver::typingIsWrittenAfterThePause()
     fireTimer(f.saver->delayTimer());
     QCOMPARE(f.writes(), before + 1);
     QCOMPARE(f.stored().settings.exportIssueInfo, typed);
-    QVERIFY(!f.saver->hasUnsavedChanges());
+    QTRY_VERIFY(!f.saver->hasUnsavedChanges());
 
     // Left alone, the pause comes due by itself.
     f.tmpl->settings.exportIssueInfo = QString();
