@@ -87,6 +87,11 @@ int runUntilClosed(std::unique_ptr<HullmarkApp> window, AppState &state)
     // The window is gone; open inspections close with it and save. Wait for every pending
     // and running save so that the last change reaches the disk.
     window.reset();
+    if (const std::exception_ptr error = waitFor(state.flushTemplates(), 30000)) {
+        QMessageBox::critical(nullptr, QStringLiteral("Hullmark"),
+                              QStringLiteral("Could not save the template: %1").arg(errorText(error)));
+        return status == 0 ? 1 : status;
+    }
     if (const std::exception_ptr error = waitFor(state.flushInspections(), 30000)) {
         QMessageBox::critical(nullptr, QStringLiteral("Hullmark"),
                               QStringLiteral("Could not save the inspection: %1").arg(errorText(error)));

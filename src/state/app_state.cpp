@@ -6,6 +6,7 @@
 #include "state/future_coroutine.h"
 #include "state/image_picker.h"
 #include "state/inspection_saver.h"
+#include "state/template_saver.h"
 #include "state/template_upgrades.h"
 #include "store/f171_form.h"
 #include "store/pool_task.h"
@@ -291,6 +292,15 @@ QFuture<std::shared_ptr<Template>> AppState::importTemplate(QString json)
 QFuture<void> AppState::deleteTemplate(std::shared_ptr<Template> tmpl)
 {
     const QString id = tmpl->id;
+    // A write still pending or running would bring the file back.
+    if (const std::shared_ptr<TemplateSaver> saver = m_templateSavers.value(id)) {
+        try {
+            co_await saver->close();
+        } catch (...) {
+            // the file goes anyway
+        }
+        m_templateSavers.remove(id);
+    }
     co_await m_repository.deleteTemplate(id);
     m_templates.removeIf([&](const std::shared_ptr<Template> &t) { return t->id == id; });
     Q_EMIT changed();
@@ -384,6 +394,34 @@ QFuture<void> AppState::flushInspections()
     // Every saver starts its last write first, then each is awaited in turn.
     QList<QFuture<void>> flushes;
     for (const std::shared_ptr<InspectionSaver> &saver : std::as_const(m_savers))
+        flushes.append(saver->flush());
+    std::exception_ptr firstError;
+    for (const QFuture<void> &flush : flushes) {
+        try {
+            co_await flush;
+        } catch (...) {
+            if (!firstError)
+                firstError = std::current_exception();
+        }
+    }
+    if (firstError)
+        std::rethrow_exception(firstError);
+}
+
+std::shared_ptr<TemplateSaver> AppState::templateSaverFor(const std::shared_ptr<Template> &tmpl)
+{
+    std::shared_ptr<TemplateSaver> &saver = m_templateSavers[tmpl->id];
+    if (!saver || saver->tmpl() != tmpl) {
+        saver = std::make_shared<TemplateSaver>(*this, tmpl);
+        connect(saver.get(), &TemplateSaver::failed, this, &AppState::templateSaveFailed);
+    }
+    return saver;
+}
+
+QFuture<void> AppState::flushTemplates()
+{
+    QList<QFuture<void>> flushes;
+    for (const std::shared_ptr<TemplateSaver> &saver : std::as_const(m_templateSavers))
         flushes.append(saver->flush());
     std::exception_ptr firstError;
     for (const QFuture<void> &flush : flushes) {

@@ -17,6 +17,7 @@
 
 class ImagePicker;
 class InspectionSaver;
+class TemplateSaver;
 class Repository;
 
 // The application-wide state: every template, inspection and vessel, and the two admin
@@ -111,8 +112,16 @@ public:
     // saves) and completes when no save runs; fails with the first error. Called at quit.
     QFuture<void> flushInspections();
 
+    // The one saver of a template, through which every editor of it stores its changes.
+    std::shared_ptr<TemplateSaver> templateSaverFor(const std::shared_ptr<Template> &tmpl);
+    // Writes every template change not yet written and completes when no template write runs;
+    // fails with the first error. Called at quit.
+    QFuture<void> flushTemplates();
+
 Q_SIGNALS:
     void changed();
+    // A write of a template saver failed, with the error's text; the change stays in memory.
+    void templateSaveFailed(const QString &error);
 
 private:
     QFuture<void> setAsideUnreadableFleet();
@@ -138,4 +147,5 @@ private:
     QString m_categoriesAsset;
     std::unique_ptr<ImagePicker> m_imagePicker;
     QHash<QString, std::shared_ptr<InspectionSaver>> m_savers; // by inspection id
+    QHash<QString, std::shared_ptr<TemplateSaver>> m_templateSavers; // by template id
 };

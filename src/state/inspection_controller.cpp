@@ -6,54 +6,18 @@
 #include "state/app_state.h"
 #include "state/future_coroutine.h"
 #include "state/inspection_saver.h"
+#include "state/picked_file.h"
 #include "store/photo_service.h"
 #include "store/pool_task.h"
 #include "store/repository.h"
 #include "store/store_error.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QImageReader>
 #include <QThreadPool>
 
 #include <utility>
 
 namespace {
-
-QByteArray readPickedFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw StoreError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw StoreError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return bytes;
-}
-
-bool isImage(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return QImageReader(&buffer).canRead();
-}
-
-QFuture<QByteArray> readPickedFileOffThread(const QString &path)
-{
-    return runInPool(*QThreadPool::globalInstance(), [path] { return readPickedFile(path); });
-}
-
-// The bytes of an image file; a file of another kind fails.
-QFuture<QByteArray> readImageFileOffThread(const QString &path)
-{
-    return runInPool(*QThreadPool::globalInstance(), [path] {
-        QByteArray read = readPickedFile(path);
-        if (!isImage(read))
-            throw StoreError(QStringLiteral("That file is not an image."));
-        return read;
-    });
-}
 
 QFuture<QByteArray> encodePngOffThread(const QImage &image)
 {
@@ -178,9 +142,11 @@ QFuture<void> InspectionController::addFiles(QString topicId, QStringList paths)
 
 QFuture<QString> InspectionController::storePhotoFile(QString path)
 {
-    const QByteArray bytes = co_await readImageFileOffThread(path);
-    const QByteArray reduced = co_await resizePhoto(bytes);
-    co_return co_await m_repository.savePhoto(reduced);
+    const QByteArray bytes = co_await readPickedFileOffThread(path);
+    const std::optional<QByteArray> reduced = co_await resizeImage(bytes);
+    if (!reduced)
+        throw StoreError(QStringLiteral("That file is not an image."));
+    co_return co_await m_repository.savePhoto(*reduced);
 }
 
 QFuture<void> InspectionController::addImageToTopic(const TopicDef &topic, const QImage &image)

@@ -28,7 +28,7 @@ void raiseAllocationLimit()
     Q_UNUSED(done);
 }
 
-QByteArray resizeSync(const QByteArray &bytes)
+std::optional<QByteArray> resizeSync(const QByteArray &bytes)
 {
     raiseAllocationLimit();
     QByteArray input = bytes; // QBuffer needs a non-const array; this shares the data
@@ -62,7 +62,7 @@ QByteArray resizeSync(const QByteArray &bytes)
 
     QImage image = reader.read();
     if (image.isNull())
-        return bytes;
+        return std::nullopt;
     if (!target.isValid())
         target = boundedPhotoSize(image.size());
     if (image.size() != target)
@@ -108,6 +108,19 @@ QFuture<QByteArray> resizePhoto(const QByteArray &bytes)
     return QtConcurrent::run(
         [](QPromise<QByteArray> &promise, const QByteArray &input) {
             // Caught here so that a StoreError reaches the future as itself.
+            try {
+                promise.addResult(resizeSync(input).value_or(input));
+            } catch (...) {
+                promise.setException(std::current_exception());
+            }
+        },
+        bytes);
+}
+
+QFuture<std::optional<QByteArray>> resizeImage(const QByteArray &bytes)
+{
+    return QtConcurrent::run(
+        [](QPromise<std::optional<QByteArray>> &promise, const QByteArray &input) {
             try {
                 promise.addResult(resizeSync(input));
             } catch (...) {

@@ -4,6 +4,8 @@
 #include <QFuture>
 #include <QSize>
 
+#include <optional>
+
 class QImage;
 
 // Reduction of every photo and logo before it is stored: turned upright by its orientation
@@ -18,6 +20,9 @@ inline constexpr qint64 maxPhotoPixels = 100'000'000;
 // Runs on the thread pool, off the user-interface thread. Bytes that do not decode as an
 // image come back unchanged; an image above maxPhotoPixels fails with StoreError.
 QFuture<QByteArray> resizePhoto(const QByteArray &bytes);
+// The same reduction for a picture that must be one (a logo): nothing when the bytes do not
+// decode as an image.
+QFuture<std::optional<QByteArray>> resizeImage(const QByteArray &bytes);
 
 // The size an upright image of the given size is stored at.
 QSize boundedPhotoSize(QSize size);

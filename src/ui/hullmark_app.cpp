@@ -1,5 +1,6 @@
 #include "ui/hullmark_app.h"
 
+#include "state/app_state.h"
 #include "state/future_coroutine.h"
 #include "ui/navigator.h"
 #include "ui/page.h"
@@ -42,6 +43,12 @@ HullmarkApp::HullmarkApp(Repository &repository, AppState &state, Platform &plat
     layout->addWidget(m_navigator);
     m_snackBar = new SnackBar(central);
     setCentralWidget(central);
+
+    // Template editors store through savers that outlive them: a failed write is reported
+    // here, whichever editor (if any) is still open.
+    connect(&state, &AppState::templateSaveFailed, this, [this](const QString &error) {
+        showSnackBar(QStringLiteral("Could not save the template: %1").arg(error));
+    });
 
     m_navigator->push(home ? home(*this) : new HomeScreen(*this));
 }

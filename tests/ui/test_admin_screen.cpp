@@ -10,6 +10,7 @@
 #include "ui/navigator.h"
 #include "ui/screens/admin/admin_screen.h"
 #include "ui/screens/admin/fleet_editor_screen.h"
+#include "ui/screens/admin/template_settings_screen.h"
 #include "ui/snack_bar.h"
 
 #include <QClipboard>
@@ -369,8 +370,7 @@ private Q_SLOTS:
         QCOMPARE(headers.size(), 1);
         click(headers.first());
         for (const QString &action :
-             {QStringLiteral("Sections, topics & validation rules"), QStringLiteral("Dropdown lists"),
-              QStringLiteral("Settings, logo & Jobs switch")}) {
+             {QStringLiteral("Sections, topics & validation rules"), QStringLiteral("Dropdown lists")}) {
             QAbstractButton *row = findButton(page, action);
             QVERIFY2(row != nullptr, qPrintable(action));
             QVERIFY(!row->isEnabled());
@@ -379,6 +379,28 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(f.app().navigator().depth(), depth);
         QVERIFY(ModalDialog::current() == nullptr);
+    }
+
+    void settingsActionOpensTheTemplatesSettings()
+    {
+        UiFixture f;
+        f.putTemplate(smallTemplate(QStringLiteral("Another form")));
+        f.putTemplate(smallTemplate(QStringLiteral("Small form")));
+        f.open();
+        AdminScreen *page = openAdmin(f);
+        QAbstractButton *second = templateHeaders(page).value(1);
+        QVERIFY(second != nullptr);
+        QCOMPARE(second->text(), QStringLiteral("Small form"));
+        click(second);
+        QAbstractButton *settings = nullptr;
+        QVERIFY(waitUntil([&] {
+            settings = findButton(page, QStringLiteral("Settings, logo & Jobs switch"));
+            return settings != nullptr;
+        }));
+        QVERIFY(settings->isEnabled());
+        click(settings);
+        QVERIFY(waitUntil([&] { return qobject_cast<TemplateSettingsScreen *>(f.top()) != nullptr; }));
+        QVERIFY(hasLabel(f.top()->appBar(), QStringLiteral("Settings - Small form")));
     }
 
     void templateCards()

@@ -162,6 +162,7 @@ void UiFixture::close()
     if (!m_app)
         return;
     m_app.reset();
+    await(state.flushTemplates());
     await(state.flushInspections());
 }
 

@@ -20,6 +20,7 @@
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/photo_strip.h"
 #include "ui/controls/status_legend.h"
+#include "ui/controls/step_slider.h"
 #include "ui/controls/validation_notice.h"
 #include "ui/desktop_platform.h"
 #include "ui/hullmark_app.h"
@@ -28,6 +29,7 @@
 #include "ui/page.h"
 #include "ui/screens/admin/admin_screen.h"
 #include "ui/screens/admin/fleet_editor_screen.h"
+#include "ui/screens/admin/template_settings_screen.h"
 #include "ui/screens/admin/vessel_edit_screen.h"
 #include "ui/screens/export/export_screen.h"
 #include "ui/screens/home/home_screen.h"
@@ -47,6 +49,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVBoxLayout>
@@ -272,6 +275,32 @@ int main(int argc, char *argv[])
         {QStringLiteral("vessel_edit"),
          [&state](HullmarkApp &app) {
              app.navigator().push(new VesselEditScreen(app, state.fleet().value(0)));
+         }},
+        {QStringLiteral("template_settings"),
+         [&state](HullmarkApp &app) {
+             app.navigator().push(new TemplateSettingsScreen(app, state.templates().first()));
+         }},
+        {QStringLiteral("template_settings_logo"),
+         [&state, photoIds](HullmarkApp &app) {
+             // A copy with a logo and paging, so that the store's templates stay as they are.
+             auto tmpl = std::make_shared<Template>(*state.templates().first());
+             tmpl->logoPhotoId = photoIds.first();
+             tmpl->settings.topicsPerPage = 5;
+             tmpl->settings.includeUnansweredInExport = false;
+             tmpl->settings.jobsEnabled = true;
+             app.navigator().push(new TemplateSettingsScreen(app, tmpl));
+         }},
+        {QStringLiteral("template_settings_paging"),
+         [&state](HullmarkApp &app) {
+             auto tmpl = std::make_shared<Template>(*state.templates().first());
+             tmpl->settings.exportIntro = QStringLiteral("A short introduction.\nIn two lines.");
+             tmpl->settings.topicsPerPage = 5;
+             auto *page = new TemplateSettingsScreen(app, tmpl);
+             app.navigator().push(page);
+             spin(200);
+             // The foot of the page: the introduction and the paging slider.
+             if (auto *area = page->findChild<QScrollArea *>())
+                 area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
          }},
         {QStringLiteral("start_inspection"),
          [&state](HullmarkApp &app) {

@@ -20,6 +20,7 @@
 #include "ui/modal_dialog.h"
 #include "ui/navigator.h"
 #include "ui/screens/admin/fleet_editor_screen.h"
+#include "ui/screens/admin/template_settings_screen.h"
 #include "ui/screens/home/home_screen.h"
 #include "ui/theme.h"
 
@@ -64,7 +65,9 @@ TemplatePageFactory lookupsEditor()
 
 TemplatePageFactory settingsEditor()
 {
-    return {};
+    return [](HullmarkApp &app, const std::shared_ptr<Template> &tmpl) -> Page * {
+        return new TemplateSettingsScreen(app, tmpl);
+    };
 }
 
 // ---- Pieces of the page -------------------------------------------------------------------

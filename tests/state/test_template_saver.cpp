@@ -1,0 +1,279 @@
+// The template saver: when it writes, that overlapping requests end with the latest content,
+// failures and their retry, the flush at quit, deletion; and the template logo.
+
+#include "state_fixture.h"
+
+#include "core/json_reader.h"
+#include "state/app_state.h"
+#include "state/image_picker.h"
+#include "state/template_logo.h"
+#include "state/template_saver.h"
+#include "store/repository.h"
+#include "store/store_error.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace statefixture;
+
+namespace {
+
+const QString missingFile = QStringLiteral("/nonexistent/hullmark-asset.txt");
+
+// Answers every pick with the given file, or cancels when there is none.
+class FakePicker : public ImagePicker
+{
+public:
+    std::optional<QString> file;
+
+    QFuture<std::optional<QString>> pickImage(PictureSource, int, int, int) override
+    {
+        return QtFuture::makeReadyFuture(file);
+    }
+};
+
+// A loaded state over a store in memory holding one small template, and that template's saver.
+struct Fixture
+{
+    MemoryStorage storage;
+    Repository repository {storage};
+    AppState state {repository};
+    FakePicker *picker = nullptr;
+    std::shared_ptr<Template> tmpl;
+    std::shared_ptr<TemplateSaver> saver;
+
+    Fixture()
+    {
+        state.setAssetFiles(missingFile, missingFile);
+        auto fake = std::make_unique<FakePicker>();
+        picker = fake.get();
+        state.setImagePicker(std::move(fake));
+        await(state.load());
+        tmpl = std::make_shared<Template>(
+            templateWith(QStringLiteral("Checks"), {topic(QStringLiteral("1.1"), QStringLiteral("Hull"))}));
+        await(state.saveTemplate(tmpl));
+        saver = state.templateSaverFor(tmpl);
+    }
+
+    QString key() const { return Repository::templateKey(tmpl->id); }
+    int writes() const { return storage.writeCount(key()); }
+    Template stored() const { return Template::fromJson(parseJsonObject(storage.file(key()))); }
+};
+
+void fireTimer(QTimer &timer)
+{
+    QVERIFY(timer.isActive());
+    QTimerEvent event(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &event);
+}
+
+} // namespace
+
+class TestTemplateSaver : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void oneSaverPerTemplate();
+    void typingIsWrittenAfterThePause();
+    void overlappingRequestsEndWithTheLatestContent();
+    void failedWriteIsAnnouncedAndTriedAgain();
+    void flushAtQuitWritesWhatIsPending();
+    void deletedTemplateIsNotWrittenAgain();
+    void logoChangeKeepsTheOldPhoto();
+    void logoThatIsNotAnImageIsRefused();
+};
+
+void TestTemplateSaver::oneSaverPerTemplate()
+{
+    Fixture f;
+    QCOMPARE(f.state.templateSaverFor(f.tmpl), f.saver);
+    QCOMPARE(f.saver->tmpl(), f.tmpl);
+    QCOMPARE(f.saver->delayTimer().intervalAsDuration(), std::chrono::milliseconds(400));
+    QVERIFY(f.saver->delayTimer().isSingleShot());
+}
+
+void TestTemplateSaver::typingIsWrittenAfterThePause()
+{
+    Fixture f;
+    const int before = f.writes();
+    const QString typed = QStringLiteral("Issue C");
+    for (int n = 1; n <= typed.size(); ++n) {
+        f.tmpl->settings.exportIssueInfo = typed.left(n);
+        f.saver->scheduleSave();
+        QVERIFY(f.saver->hasUnsavedChanges());
+    }
+    QCOMPARE(f.writes(), before);
+    fireTimer(f.saver->delayTimer());
+    QCOMPARE(f.writes(), before + 1);
+    QCOMPARE(f.stored().settings.exportIssueInfo, typed);
+    QTRY_VERIFY(!f.saver->hasUnsavedChanges());
+
+    // Left alone, the pause comes due by itself.
+    f.tmpl->settings.exportIssueInfo = QString();
+    f.saver->scheduleSave();
+    QTRY_COMPARE(f.writes(), before + 2);
+    QCOMPARE(f.stored().settings.exportIssueInfo, QString());
+}
+
+void TestTemplateSaver::overlappingRequestsEndWithTheLatestContent()
+{
+    Fixture f;
+    const int before = f.writes();
+    f.storage.holdWrites(true);
+    QSignalSpy notified(&f.state, &AppState::changed);
+    f.tmpl->settings.topicsPerPage = 3;
+    f.saver->saveNow();
+    QVERIFY(f.saver->isSaving());
+    // Changes while the first write is in flight: one more write, with the last of them.
+    for (int n = 4; n <= 7; ++n) {
+        f.tmpl->settings.topicsPerPage = n;
+        f.saver->saveNow();
+    }
+    QCOMPARE(f.storage.heldWrites(), 1);
+    const QFuture<void> flushed = f.saver->flush();
+    QVERIFY(!flushed.isFinished());
+    f.storage.releaseOne();
+    QTRY_COMPARE(f.storage.heldWrites(), 1);
+    QCOMPARE(f.stored().settings.topicsPerPage, 3);
+    f.storage.releaseOne();
+    await(flushed);
+    QCOMPARE(f.writes(), before + 2);
+    QCOMPARE(f.stored().settings.topicsPerPage, 7);
+    QVERIFY(notified.size() >= 1); // the admin area follows
+    QVERIFY(!f.saver->isSaving());
+}
+
+void TestTemplateSaver::failedWriteIsAnnouncedAndTriedAgain()
+{
+    Fixture f;
+    QSignalSpy failed(&f.state, &AppState::templateSaveFailed);
+    f.storage.failWrites(true);
+    f.tmpl->settings.jobsEnabled = true;
+    f.saver->saveNow();
+    QTRY_COMPARE(failed.size(), 1);
+    QVERIFY(!failed.first().first().toString().isEmpty());
+    QVERIFY(f.saver->hasUnsavedChanges());
+    QVERIFY(!f.stored().settings.jobsEnabled);
+
+    // The next change writes it, with everything before.
+    f.storage.failWrites(false);
+    f.tmpl->settings.exportRevision = QStringLiteral("Rev.04");
+    f.saver->scheduleSave();
+    fireTimer(f.saver->delayTimer());
+    QTRY_VERIFY(!f.saver->hasUnsavedChanges());
+    QVERIFY(f.stored().settings.jobsEnabled);
+    QCOMPARE(f.stored().settings.exportRevision, QStringLiteral("Rev.04"));
+    QCOMPARE(failed.size(), 1);
+}
+
+void TestTemplateSaver::flushAtQuitWritesWhatIsPending()
+{
+    Fixture f;
+    // A failed write of one template, a pending pause of another.
+    f.storage.failWrites(true);
+    f.tmpl->settings.jobsEnabled = true;
+    f.saver->saveNow();
+    QTRY_VERIFY(!f.saver->isSaving());
+    f.storage.failWrites(false);
+    auto other = std::make_shared<Template>(templateWith(QStringLiteral("Other"), {}));
+    await(f.state.saveTemplate(other));
+    other->settings.exportIntro = QStringLiteral("typed just before quitting");
+    f.state.templateSaverFor(other)->scheduleSave();
+
+    // A failing flush fails with the error.
+    f.storage.failWrites(true);
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(f.state.flushTemplates()));
+    f.storage.failWrites(false);
+
+    await(f.state.flushTemplates());
+    QVERIFY(f.stored().settings.jobsEnabled);
+    const Template otherStored
+        = Template::fromJson(parseJsonObject(f.storage.file(Repository::templateKey(other->id))));
+    QCOMPARE(otherStored.settings.exportIntro, QStringLiteral("typed just before quitting"));
+    const int writes = int(f.storage.writes().size());
+    spin(600);
+    await(f.state.flushTemplates());
+    QCOMPARE(f.storage.writes().size(), writes); // nothing left to write
+}
+
+void TestTemplateSaver::deletedTemplateIsNotWrittenAgain()
+{
+    Fixture f;
+    f.tmpl->settings.exportIntro = QStringLiteral("half typed");
+    f.saver->scheduleSave();
+    await(f.state.deleteTemplate(f.tmpl));
+    QVERIFY(!f.storage.contains(f.key()));
+    spin(600);
+    await(f.state.flushTemplates());
+    QVERIFY(!f.storage.contains(f.key()));
+}
+
+void TestTemplateSaver::logoChangeKeepsTheOldPhoto()
+{
+    Fixture f;
+    QTemporaryDir dir;
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    const QString path = dir.filePath(QStringLiteral("logo.png"));
+    QVERIFY(image.save(path));
+    f.picker->file = path;
+
+    QCOMPARE(await(pickTemplateLogo(f.state, f.tmpl)), LogoChange::changed);
+    await(f.saver->flush());
+    const QString first = f.tmpl->logoPhotoId.value_or(QString());
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(f.stored().logoPhotoId, first);
+    // Stored reduced, as JPEG.
+    QVERIFY(f.storage.file(Repository::photoKey(first)).startsWith("\xFF\xD8"));
+
+    // An inspection started now prints this logo from its own copy.
+    const auto inspection = await(f.state.startInspection(f.tmpl, {}));
+    QCOMPARE(inspection->tmpl.logoPhotoId, first);
+
+    QCOMPARE(await(pickTemplateLogo(f.state, f.tmpl)), LogoChange::changed);
+    await(f.saver->flush());
+    const QString second = f.tmpl->logoPhotoId.value_or(QString());
+    QVERIFY(second != first);
+    QCOMPARE(f.stored().logoPhotoId, second);
+    QVERIFY(f.storage.contains(Repository::photoKey(first)));
+
+    removeTemplateLogo(f.state, f.tmpl);
+    await(f.saver->flush());
+    QVERIFY(!f.stored().logoPhotoId);
+    QVERIFY(f.storage.contains(Repository::photoKey(first)));
+    QVERIFY(f.storage.contains(Repository::photoKey(second)));
+    QVERIFY(await(f.repository.loadPhoto(*inspection->tmpl.logoPhotoId)).has_value());
+
+    // A cancelled choice changes nothing.
+    f.picker->file.reset();
+    const int writes = f.writes();
+    QCOMPARE(await(pickTemplateLogo(f.state, f.tmpl)), LogoChange::cancelled);
+    QVERIFY(!f.tmpl->logoPhotoId);
+    QCOMPARE(f.writes(), writes);
+}
+
+void TestTemplateSaver::logoThatIsNotAnImageIsRefused()
+{
+    Fixture f;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.jpg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("These are not the pixels you are looking for.\n");
+    file.close();
+    f.picker->file = path;
+    f.tmpl->logoPhotoId = QStringLiteral("kept-logo");
+    const int files = int(f.storage.keys().size());
+    const int writes = f.writes();
+
+    QCOMPARE(await(pickTemplateLogo(f.state, f.tmpl)), LogoChange::notAnImage);
+    QCOMPARE(f.tmpl->logoPhotoId, QStringLiteral("kept-logo"));
+    QCOMPARE(f.storage.keys().size(), files); // no photo stored
+    QCOMPARE(f.writes(), writes);
+}
+
+QTEST_GUILESS_MAIN(TestTemplateSaver)
+#include "test_template_saver.moc"
