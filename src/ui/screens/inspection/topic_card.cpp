@@ -310,7 +310,8 @@ void TopicCard::showSkipped(bool skipped)
     if (m_skippedBanner != nullptr)
         m_skippedBanner->setVisible(skipped);
     // The focus leaves a control before it hides, to the card.
-    if (skipped && m_answerControl->isAncestorOf(QApplication::focusWidget()))
+    QWidget *focus = QApplication::focusWidget();
+    if (skipped && focus != nullptr && (focus == m_answerControl || m_answerControl->isAncestorOf(focus)))
         setFocus();
     m_answerControl->setVisible(!skipped);
     m_skipToggle->setText(skipped ? QStringLiteral("Un-skip") : QStringLiteral("Skip for now"));
