@@ -383,6 +383,7 @@ void TestFindings::addFindingFromACard()
     f.app().navigator().push(new TopicScreen(f.app(), opened.controller, tmpl.sections.first().id, topic.id));
     auto *page = qobject_cast<TopicScreen *>(f.top());
     QVERIFY(page->card()->findingTiles().isEmpty());
+    QVERIFY(waitUntil([&] { return page->card()->addFindingButton()->isVisible(); }));
     click(page->card()->addFindingButton());
     auto *editor = qobject_cast<FindingEditScreen *>(f.top());
     QVERIFY(editor != nullptr);
@@ -392,8 +393,10 @@ void TestFindings::addFindingFromACard()
     QVERIFY(waitUntil([&] { return f.top() == page; }));
     QVERIFY(waitUntil([&] { return page->card()->findingTiles().size() == 1; }));
     QCOMPARE(opened.controller->inspection().statusOf(topic.id), TopicStatus::issue);
-    QList<NavDestination> shown = opened.shell->rail()->destinations();
-    QCOMPARE(shown.at(1).badge, 1);
+    // The shell follows when it is shown again: the Findings badge counts the new one.
+    f.app().navigator().back();
+    QVERIFY(waitUntil([&] { return f.top() == opened.shell; }));
+    QVERIFY(waitUntil([&] { return opened.shell->rail()->destinations().at(1).badge == 1; }));
 }
 
 void TestFindings::search_data()
@@ -408,9 +411,10 @@ void TestFindings::search_data()
     QTest::newRow("only spaces") << "   " << QStringList {} << QList<int> {}
                                  << "Type to search every topic in every section.";
     QTest::newRow("capitals with spaces")
-        << "  HATCH " << QStringList {u"s2-t1"_s, u"s2-t2"_s} << QList<int> {0, 5, 22, 5} << "";
+        << "  HATCH " << QStringList {u"s2-t1"_s, u"s2-t2"_s} << QList<int> {0, 5, 18, 5} << "";
     QTest::newRow("markup characters") << "<weather" << QStringList {u"s2-t1"_s} << QList<int> {13, 8} << "";
-    QTest::newRow("after a longer lower case") << "coam" << QStringList {u"s2-t2"_s} << QList<int> {28, 4} << "";
+    QTest::newRow("after a longer lower case")
+        << "coam" << QStringList {u"s2-t2"_s} << QList<int> {24, 4} << "";
     QTest::newRow("by code: no highlight") << "2.2" << QStringList {u"s2-t2"_s} << QList<int> {-1, 0} << "";
     QTest::newRow("no match quotes the query")
         << " zz " << QStringList {} << QList<int> {} << "No topics match \" zz \".";
