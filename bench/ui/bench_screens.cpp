@@ -113,10 +113,16 @@ struct ChapterPage
     InspectionShell *shell = nullptr;
     SectionTopicsScreen *page = nullptr;
 
-    explicit ChapterPage(int topicsPerPage = 0)
+    // unanswered: the inspection as just started, every topic open.
+    explicit ChapterPage(int topicsPerPage = 0, bool unanswered = false)
     {
         auto inspection = std::make_shared<Inspection>(window.fixture.inspection);
         inspection->tmpl.settings.topicsPerPage = topicsPerPage;
+        if (unanswered) {
+            inspection->answers.clear();
+            inspection->findings.clear();
+            inspection->jobs.clear();
+        }
         shell = new InspectionShell(window.app, inspection);
         window.app.navigator().push(shell);
         QCoreApplication::processEvents();
@@ -272,7 +278,7 @@ BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 // unanswered list of every topic, or the sections overview) has followed and painted.
 void returnAfterAnswering(benchmark::State &bench, bool unansweredList)
 {
-    ChapterPage chapter;
+    ChapterPage chapter(0, true);
     InspectionController &controller = chapter.shell->controller();
     UnansweredScreen *list = nullptr;
     if (unansweredList) {
