@@ -10,6 +10,7 @@
 #include "state/inspection_controller.h"
 #include "ui/controls/choice_buttons.h"
 #include "ui/controls/multi_line_field.h"
+#include "ui/controls/topic_row_model.h"
 #include "ui/hullmark_app.h"
 #include "ui/navigator.h"
 #include "ui/platform.h"
@@ -17,11 +18,15 @@
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/section_topics_screen.h"
 #include "ui/screens/inspection/topic_card.h"
+#include "ui/screens/inspection/topic_screen.h"
+#include "ui/screens/inspection/topic_search_screen.h"
+#include "ui/screens/inspection/unanswered_screen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -108,10 +113,16 @@ struct ChapterPage
     InspectionShell *shell = nullptr;
     SectionTopicsScreen *page = nullptr;
 
-    explicit ChapterPage(int topicsPerPage = 0)
+    // unanswered: the inspection as just started, every topic open.
+    explicit ChapterPage(int topicsPerPage = 0, bool unanswered = false)
     {
         auto inspection = std::make_shared<Inspection>(window.fixture.inspection);
         inspection->tmpl.settings.topicsPerPage = topicsPerPage;
+        if (unanswered) {
+            inspection->answers.clear();
+            inspection->findings.clear();
+            inspection->jobs.clear();
+        }
         shell = new InspectionShell(window.app, inspection);
         window.app.navigator().push(shell);
         QCoreApplication::processEvents();
@@ -229,6 +240,78 @@ void chipTap(benchmark::State &bench)
     }
 }
 BENCHMARK(chipTap)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+// A keystroke in the search field over every topic of the form, until the result rows are
+// shown: the query grows by "e" and shrinks again, each step a new set of matches.
+void searchKeystroke(benchmark::State &bench)
+{
+    ChapterPage chapter;
+    auto *page = new TopicSearchScreen(chapter.window.app, &chapter.shell->controller());
+    chapter.window.app.navigator().push(page);
+    QCoreApplication::processEvents();
+    QLineEdit *field = page->searchField();
+    field->setFocus();
+    field->setText(QStringLiteral("th"));
+    QCoreApplication::processEvents();
+    bool grow = true;
+    int rows = 0;
+    for (auto _ : bench) {
+        QElapsedTimer timer;
+        timer.start();
+        const Qt::Key key = grow ? Qt::Key_E : Qt::Key_Backspace;
+        const QString text = grow ? QStringLiteral("e") : QString();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(field, &release);
+        chapter.window.app.repaint();
+        QCoreApplication::processEvents();
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        rows = std::max(rows, int(page->model()->rows().size()));
+        grow = !grow;
+    }
+    bench.counters["rows"] = rows;
+}
+BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+
+// Back from a topic page on which a topic was just answered, until the page below (the
+// unanswered list of every topic, or the sections overview) has followed and painted.
+void returnAfterAnswering(benchmark::State &bench, bool unansweredList)
+{
+    ChapterPage chapter(0, true);
+    InspectionController &controller = chapter.shell->controller();
+    UnansweredScreen *list = nullptr;
+    if (unansweredList) {
+        list = new UnansweredScreen(chapter.window.app, &controller);
+        chapter.window.app.navigator().push(list);
+    }
+    QCoreApplication::processEvents();
+    const QList<std::pair<SectionDef, TopicDef>> open = controller.inspection().unansweredTopics();
+    int next = 0;
+    for (auto _ : bench) {
+        const auto &[section, topic] = open.at(next++ % open.size());
+        auto *page = new TopicScreen(chapter.window.app, &controller, section.id, topic.id);
+        chapter.window.app.navigator().push(page);
+        QCoreApplication::processEvents();
+        controller.setValue(topic, QStringLiteral("Yes"));
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        chapter.window.app.navigator().pop(page);
+        chapter.window.app.repaint();
+        QCoreApplication::processEvents();
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    bench.counters["rows"] = list != nullptr ? double(list->model()->rows().size()) : 0.0;
+}
+BENCHMARK_CAPTURE(returnAfterAnswering, unanswered_list, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
+BENCHMARK_CAPTURE(returnAfterAnswering, overview, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
 
 void exportStall(benchmark::State &bench, ExportFormat format)
 {

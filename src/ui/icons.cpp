@@ -226,6 +226,8 @@ QString iconFileName(Icon icon)
         return QStringLiteral("build");
     case Icon::checkCircle:
         return QStringLiteral("check_circle");
+    case Icon::checkCircleOutline:
+        return QStringLiteral("check_circle_outline");
     case Icon::checklist:
         return QStringLiteral("checklist");
     case Icon::pictureAsPdf:

@@ -21,6 +21,7 @@ enum class Icon {
     camera,
     check,
     checkCircle, // filled, with a white check
+    checkCircleOutline, // a closed finding, every topic answered
     checklist,
     chevronRight,
     clear, // x in a circle: clears a field

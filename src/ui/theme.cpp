@@ -156,6 +156,16 @@ QFrame#skippedBanner QLabel { background: transparent; border: none; color: #5A6
 QScrollArea#photoRow, QScrollArea#photoRow > QWidget > QWidget { background: transparent; }
 QPushButton[role="text"][compact="true"] { padding: 4px 8px; }
 QWidget#progressHeader { background: white; }
+QPushButton[role="fab"][issue="true"] { background: #E8871A; }
+QPushButton[role="fab"][issue="true"]:hover { background: #D27712; }
+QWidget#filterStrip { background: white; }
+QFrame#itemTile { border-radius: 8px; }
+QFrame#itemTile:hover, QFrame#itemTile:focus { background: rgba(27, 58, 107, 14); }
+QPushButton[role="filterChip"] { background: #F2F5F9; color: #41505F; border: 1px solid #DCE3EC;
+    border-radius: 8px; padding: 6px 12px; font-size: 9.75pt; font-weight: 600; }
+QPushButton[role="filterChip"][selected="true"] { background: #1B3A6B; color: white; border-color: #1B3A6B; }
+QLineEdit#searchField { background: transparent; border: none; color: white; font-size: 12pt;
+    padding: 4px 0; selection-background-color: rgba(255, 255, 255, 80); }
 )")
                            .arg(css(palette::pageBackground), navy, pt(17), css(palette::cardBorder),
                                 css(palette::inputFill), css(palette::inputBorder), css(palette::bodyText),

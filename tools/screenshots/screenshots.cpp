@@ -2,6 +2,7 @@
 // at a wide and a narrow window size, into PNG files:
 //   hullmark_screenshots [output folder]     (default: ./screenshots)
 
+#include "core/date_time.h"
 #include "core/finding.h"
 #include "core/ids.h"
 #include "state/app_state.h"
@@ -38,6 +39,11 @@
 #include "ui/screens/inspection/section_topics_screen.h"
 #include "ui/screens/inspection/start_inspection_screen.h"
 #include "ui/screens/inspection/topic_screen.h"
+#include "ui/screens/inspection/topic_search_screen.h"
+#include "ui/screens/inspection/unanswered_screen.h"
+#include "ui/screens/records/finding_edit_screen.h"
+#include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <QAbstractButton>
@@ -346,6 +352,83 @@ int main(int argc, char *argv[])
              InspectionController &controller = shell->controller();
              const SectionDef section = controller.inspection().tmpl.sections.at(2);
              app.navigator().push(new TopicScreen(app, &controller, section.id, section.topics.at(2).id));
+         }},
+        {QStringLiteral("findings_empty"),
+         [&state](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, state.inspections().first());
+             app.navigator().push(shell);
+             shell->selectIndex(1);
+         }},
+        {QStringLiteral("findings"),
+         [&state, photoIds](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, state.inspections().first());
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             if (controller.inspection().findings.isEmpty()) {
+                 const SectionDef section = controller.inspection().tmpl.sections.at(1);
+                 Finding raised = controller.newFindingFor(section.topics.at(0));
+                 raised.category = QStringLiteral("Hull & <Structure>");
+                 raised.subcategory = QStringLiteral("Corrosion");
+                 raised.dueDate = DateTime::local(QDate::currentDate().addDays(-1));
+                 raised.photoIds = photoIds.mid(0, 2);
+                 controller.updateFinding(raised);
+                 Finding closed = controller.newStandaloneFinding();
+                 closed.title = QStringLiteral("Gangway net missing");
+                 closed.dueDate = DateTime::local(QDate::currentDate().addDays(-7));
+                 closed.closed = true;
+                 controller.updateFinding(closed);
+                 controller.updateFinding(controller.newStandaloneFinding());
+             }
+             shell->selectIndex(1);
+         }},
+        {QStringLiteral("finding_edit"),
+         [&state](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, state.inspections().first());
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             if (!controller.inspection().findings.isEmpty())
+                 app.navigator().push(new FindingEditScreen(app, &controller,
+                                                            controller.inspection().findings.first(), false));
+         }},
+        {QStringLiteral("finding_new_errors"),
+         [&state](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, state.inspections().first());
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             auto *editor = new FindingEditScreen(app, &controller, controller.newStandaloneFinding(), true);
+             app.navigator().push(editor);
+             spin(100);
+             editor->saveButton()->click();
+         }},
+        {QStringLiteral("topic_with_finding"),
+         [&state](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, state.inspections().first());
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             const SectionDef section = controller.inspection().tmpl.sections.at(1);
+             app.navigator().push(new TopicScreen(app, &controller, section.id, section.topics.at(0).id));
+         }},
+        {QStringLiteral("search"),
+         [&state](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, state.inspections().first());
+             app.navigator().push(shell);
+             auto *page = new TopicSearchScreen(app, &shell->controller());
+             app.navigator().push(page);
+             page->searchField()->setText(QStringLiteral("hatch"));
+         }},
+        {QStringLiteral("search_no_match"),
+         [&state](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, state.inspections().first());
+             app.navigator().push(shell);
+             auto *page = new TopicSearchScreen(app, &shell->controller());
+             app.navigator().push(page);
+             page->searchField()->setText(QStringLiteral(" zzq "));
+         }},
+        {QStringLiteral("unanswered"),
+         [&state](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, state.inspections().first());
+             app.navigator().push(shell);
+             app.navigator().push(new UnansweredScreen(app, &shell->controller()));
          }},
         {QStringLiteral("edit_details"),
          [&state](HullmarkApp &app) {

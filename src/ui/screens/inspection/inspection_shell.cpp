@@ -8,6 +8,7 @@
 #include "ui/screens/export/export_screen.h"
 #include "ui/screens/inspection/placeholder_page.h"
 #include "ui/screens/inspection/sections_screen.h"
+#include "ui/screens/records/findings_list_screen.h"
 #include "ui/theme.h"
 
 #include <QHBoxLayout>
@@ -40,9 +41,7 @@ InspectionShell::InspectionShell(HullmarkApp &app, std::shared_ptr<Inspection> i
 
     // Each tab page is made in the stack that shows it.
     addTab(Tab::sections, new SectionsScreen(app, m_controller, m_stack));
-    addTab(Tab::findings,
-           new PlaceholderPage(app, QStringLiteral("Findings"), Icon::warning,
-                               QStringLiteral("The findings of this inspection are listed here."), m_stack));
+    addTab(Tab::findings, new FindingsListScreen(app, m_controller, m_stack));
     if (m_controller->jobsEnabled())
         addTab(Tab::jobs,
                new PlaceholderPage(app, QStringLiteral("Jobs"), Icon::build,

@@ -12,8 +12,9 @@
 #include "ui/hullmark_app.h"
 #include "ui/navigator.h"
 #include "ui/screens/inspection/edit_details_screen.h"
-#include "ui/screens/inspection/placeholder_page.h"
 #include "ui/screens/inspection/section_topics_screen.h"
+#include "ui/screens/inspection/topic_search_screen.h"
+#include "ui/screens/inspection/unanswered_screen.h"
 #include "ui/theme.h"
 
 #include <QHBoxLayout>
@@ -233,15 +234,11 @@ void SectionsScreen::editDetails()
 void SectionsScreen::openSearch()
 {
     if (isShown())
-        app().navigator().push(
-            new PlaceholderPage(app(), QStringLiteral("Search"), Icon::search,
-                                QStringLiteral("Topics of every section are searched here.")));
+        app().navigator().push(new TopicSearchScreen(app(), m_controller));
 }
 
 void SectionsScreen::openUnanswered()
 {
     if (isShown())
-        app().navigator().push(new PlaceholderPage(app(), QStringLiteral("Unanswered topics"),
-                                                   Icon::checklist,
-                                                   QStringLiteral("The topics still open are listed here.")));
+        app().navigator().push(new UnansweredScreen(app(), m_controller));
 }

@@ -10,6 +10,7 @@
 #include "ui/controls/date_field.h"
 #include "ui/controls/date_range_field.h"
 #include "ui/controls/date_time_field.h"
+#include "ui/controls/item_tile.h"
 #include "ui/controls/line_field.h"
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/multi_line_field.h"
@@ -20,6 +21,8 @@
 #include "ui/controls/validation_notice.h"
 #include "ui/hullmark_app.h"
 #include "ui/icons.h"
+#include "ui/navigator.h"
+#include "ui/screens/records/finding_edit_screen.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -128,6 +131,9 @@ TopicCard::TopicCard(InspectionController *controller, const TopicDef &topic, st
     auto *actions = new QHBoxLayout;
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(4);
+    m_addFinding = actionButton(Icon::warning, palette::issueOrange, QStringLiteral("Add Finding"), this);
+    connect(m_addFinding, &QPushButton::clicked, this, &TopicCard::addFinding);
+    actions->addWidget(m_addFinding);
     m_skipToggle = actionButton(Icon::skip, palette::brandNavy, QStringLiteral("Skip for now"), this);
     connect(m_skipToggle, &QPushButton::clicked, this, &TopicCard::toggleSkip);
     actions->addWidget(m_skipToggle);
@@ -253,6 +259,20 @@ TopicCard::Shown TopicCard::read() const
     }
     shown.remarksRequired = answervalidation::remarksRequired(m_topic, shown.value);
     shown.notices = answervalidation::validationErrors(inspection, m_topic);
+    for (const Finding &finding : inspection.findings) {
+        if (finding.topicId != m_topic.id)
+            continue;
+        QStringList parts;
+        if (!finding.category.isEmpty())
+            parts.append(finding.category);
+        if (finding.dueDate)
+            parts.append(QStringLiteral("Due: %1").arg(formatDate(finding.dueDate)));
+        if (finding.closed)
+            parts.append(QStringLiteral("Closed"));
+        shown.findings.append({finding.id,
+                               finding.title.isEmpty() ? QStringLiteral("(untitled finding)") : finding.title,
+                               parts.join(QStringLiteral("  -  "))});
+    }
     return shown;
 }
 
@@ -280,6 +300,8 @@ void TopicCard::refresh()
         m_notice->setMessages(now.notices);
     if (first || now.photoIds != before.photoIds)
         m_photos->setPhotoIds(now.photoIds);
+    if (first || now.findings != before.findings)
+        showFindings(now.findings);
     m_shown = now;
 }
 
@@ -408,4 +430,72 @@ void TopicCard::keyPressEvent(QKeyEvent *event)
         return;
     }
     Card::keyPressEvent(event);
+}
+
+QList<ItemTile *> TopicCard::findingTiles() const
+{
+    return m_findingTiles;
+}
+
+// Rows are kept by finding id: a changed finding changes its texts, and only a finding added,
+// removed or moved remakes the rows.
+void TopicCard::showFindings(const QList<ItemShown> &findings)
+{
+    QStringList ids;
+    for (const ItemShown &item : findings)
+        ids.append(item.id);
+    QStringList shownIds;
+    for (const ItemTile *tile : std::as_const(m_findingTiles))
+        shownIds.append(tile->property("findingId").toString());
+    if (ids != shownIds) {
+        if (m_findingBox == nullptr) {
+            m_findingBox = new QWidget(this);
+            auto *box = new QVBoxLayout(m_findingBox);
+            box->setContentsMargins(0, 12, 0, 0);
+            box->setSpacing(0);
+            m_column->insertWidget(m_column->indexOf(m_photos) + 1, m_findingBox);
+        }
+        for (ItemTile *tile : std::as_const(m_findingTiles)) {
+            if (tile->hasFocus())
+                setFocus();
+            tile->hide();
+            tile->deleteLater();
+        }
+        m_findingTiles.clear();
+        for (const ItemShown &item : findings) {
+            auto *tile
+                = new ItemTile(Icon::warning, palette::issueOrange, item.title, item.subtitle, m_findingBox);
+            tile->setProperty("findingId", item.id);
+            const QString id = item.id;
+            connect(tile, &ItemTile::clicked, this, [this, id] { editFinding(id); });
+            m_findingBox->layout()->addWidget(tile);
+            m_findingTiles.append(tile);
+        }
+    }
+    for (qsizetype i = 0; i < findings.size(); ++i)
+        m_findingTiles.at(i)->setTexts(findings.at(i).title, findings.at(i).subtitle);
+    if (m_findingBox != nullptr)
+        m_findingBox->setVisible(!findings.isEmpty());
+}
+
+void TopicCard::addFinding()
+{
+    HullmarkApp *app = HullmarkApp::of(this);
+    if (!m_controller || app == nullptr)
+        return;
+    app->navigator().push(
+        new FindingEditScreen(*app, m_controller, m_controller->newFindingFor(m_topic), true));
+}
+
+void TopicCard::editFinding(const QString &findingId)
+{
+    HullmarkApp *app = HullmarkApp::of(this);
+    if (!m_controller || app == nullptr)
+        return;
+    for (const Finding &finding : m_controller->inspection().findings) {
+        if (finding.id == findingId) {
+            app->navigator().push(new FindingEditScreen(*app, m_controller, finding, false));
+            return;
+        }
+    }
 }

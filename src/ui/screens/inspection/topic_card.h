@@ -17,6 +17,7 @@ class DateField;
 class DateRangeField;
 class DateTimeField;
 class InspectionController;
+class ItemTile;
 class LineField;
 class LookupDropdown;
 class MultiLineField;
@@ -53,6 +54,9 @@ public:
     QWidget *answerControl() const { return m_answerControl; }
     MultiLineField *remarksField() const { return m_remarks; }
     PhotoStrip *photoStrip() const { return m_photos; }
+    // The rows of the topic's findings, in inspection order, and "Add Finding".
+    QList<ItemTile *> findingTiles() const;
+    QPushButton *addFindingButton() const { return m_addFinding; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,6 +64,15 @@ protected:
 
 private:
     // What the card shows of the inspection; refresh() compares part by part.
+    // A finding row as shown.
+    struct ItemShown
+    {
+        QString id;
+        QString title;
+        QString subtitle;
+
+        friend bool operator==(const ItemShown &, const ItemShown &) = default;
+    };
     struct Shown
     {
         TopicStatus status = TopicStatus::notAnswered;
@@ -68,6 +81,7 @@ private:
         QStringList photoIds;
         bool remarksRequired = false;
         QStringList notices;
+        QList<ItemShown> findings;
     };
     Shown read() const;
 
@@ -83,6 +97,9 @@ private:
     QFuture<void> addFiles(QStringList paths);
     QFuture<void> pasteImage();
     void setValue(const QString &value, bool immediate = true);
+    void showFindings(const QList<ItemShown> &findings);
+    void addFinding();
+    void editFinding(const QString &findingId);
 
     QPointer<InspectionController> m_controller;
     TopicDef m_topic;
@@ -106,4 +123,7 @@ private:
     ValidationNotice *m_notice = nullptr;
     PhotoStrip *m_photos = nullptr;
     QPushButton *m_skipToggle = nullptr;
+    QPushButton *m_addFinding = nullptr;
+    QWidget *m_findingBox = nullptr; // made with the first finding
+    QList<ItemTile *> m_findingTiles; // in the order shown
 };

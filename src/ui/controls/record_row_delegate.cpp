@@ -1,0 +1,122 @@
+#include "ui/controls/record_row_delegate.h"
+
+#include "ui/controls/record_row_model.h"
+#include "ui/theme.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int sidePadding = 16;
+constexpr int verticalPadding = 12;
+constexpr int iconSize = 22;
+constexpr int gap = 14;
+constexpr int chevronSize = 20;
+constexpr int trailingIconSize = 16;
+constexpr int lineGap = 2;
+constexpr int textFlags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+
+QFont titleFont()
+{
+    return appFont(14.5, 600);
+}
+
+QFont lineFont(bool bold)
+{
+    return appFont(12, bold ? 600 : 400);
+}
+
+int trailingWidth(const RecordRow &row)
+{
+    int width = chevronSize;
+    if (row.hasTrailing)
+        width += trailingIconSize + QFontMetrics(lineFont(false)).horizontalAdvance(row.trailingText) + 6;
+    return width;
+}
+
+int textWidth(const RecordRow &row, int rowWidth)
+{
+    return std::max(40, rowWidth - 2 * sidePadding - iconSize - 2 * gap - trailingWidth(row));
+}
+
+int textHeight(const QFont &font, int width, const QString &text)
+{
+    return QFontMetrics(font).boundingRect(QRect(0, 0, width, 100000), textFlags, text).height();
+}
+
+// The height of the title and the lines in the given width.
+int blockHeight(const RecordRow &row, int width)
+{
+    int height = textHeight(titleFont(), width, row.title);
+    for (const RecordRow::Line &line : row.lines)
+        height += lineGap
+            + std::max(QFontMetrics(lineFont(line.bold)).height(),
+                       textHeight(lineFont(line.bold), width, line.text));
+    return height;
+}
+
+} // namespace
+
+QSize RecordRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const RecordRow row = index.data(RecordRowModel::rowRole).value<RecordRow>();
+    const int width = option.rect.width() > 0 ? option.rect.width() : 400;
+    const int content = std::max(blockHeight(row, textWidth(row, width)), iconSize);
+    return QSize(width, content + 2 * verticalPadding + 1);
+}
+
+void RecordRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const
+{
+    const RecordRow row = index.data(RecordRowModel::rowRole).value<RecordRow>();
+    const QRect box = option.rect;
+    painter->save();
+    painter->fillRect(box, Qt::white);
+    if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected))
+        painter->fillRect(box, QColor(27, 58, 107, (option.state & QStyle::State_Selected) ? 22 : 12));
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(palette::accentBlue, 2));
+        painter->drawRect(box.adjusted(1, 1, -2, -2));
+    }
+    painter->fillRect(QRect(box.left(), box.bottom(), box.width(), 1), palette::cardBorder);
+
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    const int middle = box.top() + (box.height() - 1) / 2;
+    painter->drawPixmap(QRect(box.left() + sidePadding, middle - iconSize / 2, iconSize, iconSize),
+                        iconPixmap(row.icon, iconSize, row.iconColour, ratio));
+
+    const int width = textWidth(row, box.width());
+    const int left = box.left() + sidePadding + iconSize + gap;
+    int top = box.top() + (box.height() - 1 - blockHeight(row, width)) / 2;
+    painter->setFont(titleFont());
+    painter->setPen(palette::bodyText);
+    const int titleHeight = textHeight(titleFont(), width, row.title);
+    painter->drawText(QRect(left, top, width, titleHeight), textFlags, row.title);
+    top += titleHeight;
+    for (const RecordRow::Line &line : row.lines) {
+        const QFont font = lineFont(line.bold);
+        const int height = std::max(QFontMetrics(font).height(), textHeight(font, width, line.text));
+        top += lineGap;
+        painter->setFont(font);
+        painter->setPen(line.colour.isValid() ? line.colour : palette::secondaryText);
+        painter->drawText(QRect(left, top, width, height), textFlags, line.text);
+        top += height;
+    }
+
+    int right = box.right() - sidePadding + 1;
+    painter->drawPixmap(QRect(right - chevronSize, middle - chevronSize / 2, chevronSize, chevronSize),
+                        iconPixmap(Icon::chevronRight, chevronSize, palette::mutedGrey, ratio));
+    right -= chevronSize;
+    if (row.hasTrailing) {
+        painter->setFont(lineFont(false));
+        painter->setPen(palette::mutedGrey);
+        const int textWidthPx = QFontMetrics(lineFont(false)).horizontalAdvance(row.trailingText);
+        painter->drawText(QRect(right - textWidthPx - 2, box.top(), textWidthPx + 2, box.height() - 1),
+                          Qt::AlignVCenter | Qt::AlignLeft, row.trailingText);
+        right -= textWidthPx + 4;
+        painter->drawPixmap(QRect(right - trailingIconSize, middle - trailingIconSize / 2, trailingIconSize,
+                                  trailingIconSize),
+                            iconPixmap(row.trailingIcon, trailingIconSize, palette::mutedGrey, ratio));
+    }
+    painter->restore();
+}
