@@ -96,39 +96,73 @@ void SectionsScreen::rebuild()
     if (!m_controller)
         return;
     const Inspection &inspection = m_controller->inspection();
-    QVBoxLayout *layout = nullptr;
-    QWidget *column = ScrollColumn::newColumn(&layout);
-    layout->addWidget(headerCard(inspection));
-    for (const SectionDef &section : inspection.tmpl.sections)
-        layout->addWidget(sectionTile(inspection, section));
+    if (m_column == nullptr) {
+        QWidget *column = ScrollColumn::newColumn(&m_column);
+        m_list->setColumn(column);
+        m_header = headerCard(inspection);
+        m_column->addWidget(m_header);
+        for (const SectionDef &section : inspection.tmpl.sections)
+            m_column->addWidget(sectionTile(section));
 
-    const int unanswered = int(inspection.unansweredTopics().size());
-    auto *buttons = new QWidget;
-    auto *buttonColumn = new QVBoxLayout(buttons);
-    buttonColumn->setContentsMargins(12, 12, 12, 4);
-    buttonColumn->setSpacing(10);
-    // A template without sections has nothing to continue into.
-    if (!inspection.tmpl.sections.isEmpty()) {
-        auto *next = new QPushButton(unanswered > 0 ? QStringLiteral("Continue Inspection")
-                                                    : QStringLiteral("Review Inspection"));
-        setRole(next, role::filled);
-        next->setObjectName(QStringLiteral("continueInspection"));
-        next->setCursor(Qt::PointingHandCursor);
-        next->setMinimumHeight(44);
-        connect(next, &QPushButton::clicked, this, &SectionsScreen::continueInspection);
-        buttonColumn->addWidget(next);
+        auto *buttons = new QWidget(column);
+        auto *buttonColumn = new QVBoxLayout(buttons);
+        buttonColumn->setContentsMargins(12, 12, 12, 4);
+        buttonColumn->setSpacing(10);
+        // A template without sections has nothing to continue into.
+        if (!inspection.tmpl.sections.isEmpty()) {
+            m_continue = new QPushButton(buttons);
+            setRole(m_continue, role::filled);
+            m_continue->setObjectName(QStringLiteral("continueInspection"));
+            m_continue->setCursor(Qt::PointingHandCursor);
+            m_continue->setMinimumHeight(44);
+            connect(m_continue, &QPushButton::clicked, this, &SectionsScreen::continueInspection);
+            buttonColumn->addWidget(m_continue);
+        }
+        m_unanswered = new QPushButton(makeIcon(Icon::checklist, palette::brandNavy), QString(), buttons);
+        setRole(m_unanswered, role::outlined);
+        m_unanswered->setObjectName(QStringLiteral("unansweredTopics"));
+        m_unanswered->setIconSize(QSize(20, 20));
+        m_unanswered->setCursor(Qt::PointingHandCursor);
+        connect(m_unanswered, &QPushButton::clicked, this, &SectionsScreen::openUnanswered);
+        buttonColumn->addWidget(m_unanswered);
+        m_column->addWidget(buttons);
+        m_column->addWidget(Card::inList(new StatusLegend));
     }
-    auto *open = new QPushButton(makeIcon(Icon::checklist, palette::brandNavy),
-                                 QStringLiteral("Unanswered topics (%1)").arg(unanswered));
-    setRole(open, role::outlined);
-    open->setObjectName(QStringLiteral("unansweredTopics"));
-    open->setIconSize(QSize(20, 20));
-    open->setCursor(Qt::PointingHandCursor);
-    connect(open, &QPushButton::clicked, this, &SectionsScreen::openUnanswered);
-    buttonColumn->addWidget(open);
-    layout->addWidget(buttons);
-    layout->addWidget(Card::inList(new StatusLegend));
-    m_list->setColumn(column);
+
+    // The header's texts change with the details; the rest follows the answers.
+    const QString vessel = inspection.initialValueByLabel(QStringLiteral("Vessel"));
+    const QString dates = formatDateRange(inspection.initialValueByLabel(QStringLiteral("Date")));
+    if (vessel != m_headerVessel || dates != m_headerDates) {
+        QWidget *header = headerCard(inspection);
+        m_column->replaceWidget(m_header, header);
+        m_header->hide();
+        m_header->deleteLater();
+        m_header = header;
+        header->show();
+    }
+    refreshHeader(inspection);
+    for (const SectionDef &section : inspection.tmpl.sections) {
+        const auto tile = m_tiles.constFind(section.id);
+        if (tile == m_tiles.constEnd())
+            continue;
+        tile->count->setText(
+            QStringLiteral("%1 / %2").arg(inspection.answeredCountIn(section)).arg(section.topics.size()));
+        tile->mark->setStatus(sectionMark(inspection, section));
+    }
+    const int unanswered = int(inspection.unansweredTopics().size());
+    if (m_continue != nullptr)
+        m_continue->setText(unanswered > 0 ? QStringLiteral("Continue Inspection")
+                                           : QStringLiteral("Review Inspection"));
+    m_unanswered->setText(QStringLiteral("Unanswered topics (%1)").arg(unanswered));
+}
+
+void SectionsScreen::refreshHeader(const Inspection &inspection)
+{
+    const int answered = inspection.totalAnswered();
+    const int total = inspection.tmpl.topicCount();
+    m_answered->setText(QStringLiteral("%1 of %2 answered").arg(answered).arg(total));
+    m_percent->setText(QStringLiteral("%1%").arg(percent(answered, total)));
+    m_bar->setValue(total > 0 ? int(1000LL * answered / total) : 0);
 }
 
 QWidget *SectionsScreen::headerCard(const Inspection &inspection)
@@ -141,46 +175,42 @@ QWidget *SectionsScreen::headerCard(const Inspection &inspection)
 
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
-    const QString vessel = inspection.initialValueByLabel(QStringLiteral("Vessel"));
-    const QString dates = formatDateRange(inspection.initialValueByLabel(QStringLiteral("Date")));
-    if (!vessel.isEmpty())
-        top->addWidget(meta(QStringLiteral("Vessel"), vessel), 1);
-    if (!dates.isEmpty())
-        top->addWidget(meta(QStringLiteral("Date"), dates), 1);
-    if (vessel.isEmpty() && dates.isEmpty())
+    m_headerVessel = inspection.initialValueByLabel(QStringLiteral("Vessel"));
+    m_headerDates = formatDateRange(inspection.initialValueByLabel(QStringLiteral("Date")));
+    if (!m_headerVessel.isEmpty())
+        top->addWidget(meta(QStringLiteral("Vessel"), m_headerVessel), 1);
+    if (!m_headerDates.isEmpty())
+        top->addWidget(meta(QStringLiteral("Date"), m_headerDates), 1);
+    if (m_headerVessel.isEmpty() && m_headerDates.isEmpty())
         top->addStretch(1);
     top->addWidget(iconLabel(Icon::edit, 16, palette::mutedGrey), 0, Qt::AlignTop);
     card->content()->addLayout(top);
 
-    const int answered = inspection.totalAnswered();
-    const int total = inspection.tmpl.topicCount();
     auto *counts = new QHBoxLayout;
-    QLabel *count
-        = textLabel(QStringLiteral("%1 of %2 answered").arg(answered).arg(total), 13, 600, palette::bodyText);
-    count->setObjectName(QStringLiteral("answeredCount"));
-    counts->addWidget(count);
+    m_answered = textLabel(QString(), 13, 600, palette::bodyText);
+    m_answered->setObjectName(QStringLiteral("answeredCount"));
+    counts->addWidget(m_answered);
     counts->addStretch(1);
-    QLabel *share
-        = textLabel(QStringLiteral("%1%").arg(percent(answered, total)), 13, 400, palette::secondaryText);
-    share->setObjectName(QStringLiteral("answeredPercent"));
-    counts->addWidget(share);
+    m_percent = textLabel(QString(), 13, 400, palette::secondaryText);
+    m_percent->setObjectName(QStringLiteral("answeredPercent"));
+    counts->addWidget(m_percent);
     card->content()->addLayout(counts);
 
-    auto *bar = new QProgressBar;
-    bar->setObjectName(QStringLiteral("answeredBar"));
-    bar->setTextVisible(false);
-    bar->setRange(0, 1000);
-    bar->setValue(total > 0 ? int(1000LL * answered / total) : 0);
-    bar->setFixedHeight(7);
-    bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
-                                      "QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                           .arg(palette::progressTrack.name(), palette::answeredGreen.name()));
-    card->content()->addWidget(bar);
+    m_bar = new QProgressBar;
+    m_bar->setObjectName(QStringLiteral("answeredBar"));
+    m_bar->setTextVisible(false);
+    m_bar->setRange(0, 1000);
+    m_bar->setFixedHeight(7);
+    m_bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                                        "QProgressBar::chunk { background: %2; border-radius: 3px; }")
+                             .arg(palette::progressTrack.name(), palette::answeredGreen.name()));
+    card->content()->addWidget(m_bar);
+    refreshHeader(inspection);
     connect(card, &Card::clicked, this, &SectionsScreen::editDetails);
     return Card::inList(card);
 }
 
-QWidget *SectionsScreen::sectionTile(const Inspection &inspection, const SectionDef &section)
+QWidget *SectionsScreen::sectionTile(const SectionDef &section)
 {
     auto *card = new Card;
     card->setObjectName(QStringLiteral("sectionTile"));
@@ -193,13 +223,13 @@ QWidget *SectionsScreen::sectionTile(const Inspection &inspection, const Section
     QLabel *title = textLabel(section.title, 14.5, 500, palette::bodyText);
     title->setWordWrap(true);
     row->addWidget(title, 1);
-    QLabel *count = textLabel(
-        QStringLiteral("%1 / %2").arg(inspection.answeredCountIn(section)).arg(section.topics.size()), 13,
-        400, palette::secondaryText);
+    QLabel *count = textLabel(QString(), 13, 400, palette::secondaryText);
     count->setObjectName(QStringLiteral("sectionCount"));
     row->addWidget(count, 0, Qt::AlignVCenter);
-    row->addWidget(new StatusDot(sectionMark(inspection, section), 20), 0, Qt::AlignVCenter);
+    auto *mark = new StatusDot(TopicStatus::notAnswered, 20);
+    row->addWidget(mark, 0, Qt::AlignVCenter);
     card->content()->addLayout(row);
+    m_tiles.insert(section.id, Tile {count, mark});
     const QString id = section.id;
     connect(card, &Card::clicked, this, [this, id] { openSection(id); });
     // Rows sit closer together than other cards: 3 above and below.

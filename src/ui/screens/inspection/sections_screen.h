@@ -3,16 +3,23 @@
 #include "core/topic_status.h"
 #include "ui/page.h"
 
+#include <QHash>
 #include <QPointer>
 
 class InspectionController;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+class StatusDot;
 class ScrollColumn;
 struct Inspection;
 struct SectionDef;
 
 // The overview of an open inspection: the header card (vessel, dates, progress), one row per
 // section with its count and mark, the way into the topics, the unanswered list and the status
-// legend. Rebuilds after every change of the inspection (once shown again when hidden).
+// legend. Built once; after every change of the inspection (once shown again when hidden) it
+// refreshes the counts, marks and texts in place.
 class SectionsScreen : public Page
 {
     Q_OBJECT
@@ -29,8 +36,16 @@ protected:
     void rebuild() override;
 
 private:
+    // The parts of a section row that follow the answers.
+    struct Tile
+    {
+        QLabel *count;
+        StatusDot *mark;
+    };
+
     QWidget *headerCard(const Inspection &inspection);
-    QWidget *sectionTile(const Inspection &inspection, const SectionDef &section);
+    QWidget *sectionTile(const SectionDef &section);
+    void refreshHeader(const Inspection &inspection);
     void openSection(const QString &sectionId, const QString &topicId = {});
     void continueInspection();
     void editDetails();
@@ -39,4 +54,14 @@ private:
 
     QPointer<InspectionController> m_controller;
     ScrollColumn *m_list;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_header = nullptr;
+    QString m_headerVessel;
+    QString m_headerDates;
+    QLabel *m_answered = nullptr;
+    QLabel *m_percent = nullptr;
+    QProgressBar *m_bar = nullptr;
+    QHash<QString, Tile> m_tiles;
+    QPushButton *m_continue = nullptr;
+    QPushButton *m_unanswered = nullptr;
 };
