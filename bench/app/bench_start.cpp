@@ -4,7 +4,8 @@
 // ratio to the start over an empty store, and the peak resident memory of the process.
 //
 // The stores are written once under the build folder (HULLMARK_BENCH_STORES overrides it) and
-// reused by later runs: 10,000 inspections take about 2 GB.
+// reused by later runs: 10,000 inspections take about 1.2 GB. HULLMARK_BENCH_PROGRAM names
+// another build of the program to start, for comparisons.
 
 #include "bench_main.h"
 #include "core/dates.h"
@@ -219,13 +220,15 @@ StartFigures startOnce(const QString &home)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char program[] = HULLMARK_PROGRAM;
-    char *argv[] = {program, nullptr};
+    std::string program = qEnvironmentVariable("HULLMARK_BENCH_PROGRAM").toStdString();
+    if (program.empty())
+        program = HULLMARK_PROGRAM;
+    char *argv[] = {program.data(), nullptr};
 
     const auto started = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, program, &actions, nullptr, argv, envp.data()) != 0)
-        qFatal("cannot start %s", program);
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        qFatal("cannot start %s", program.c_str());
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     std::string output;
