@@ -264,7 +264,16 @@ double emptyStartSeconds()
     return seconds;
 }
 
-void BM_start(benchmark::State &bench)
+// The summary cache the program keeps in the store: derived data, rebuilt when missing.
+void dropSummaryCache(const QString &home)
+{
+    QFile::remove(home + QStringLiteral("/Documents/hullmark/cache__inspection_summaries.json"));
+}
+
+// Later starts: the files in the page cache and the summary cache written by the start before.
+// With withoutCache, every start first deletes the summary cache, as after an update from a
+// version without one.
+void measureStarts(benchmark::State &bench, bool withoutCache)
 {
     const int n = int(bench.range(0));
     const QString home = storeHome(n);
@@ -273,6 +282,8 @@ void BM_start(benchmark::State &bench)
     double total = 0;
     double peak = 0;
     for (auto _ : bench) {
+        if (withoutCache)
+            dropSummaryCache(home);
         const StartFigures figures = startOnce(home);
         bench.SetIterationTime(figures.seconds);
         total += figures.seconds;
@@ -282,8 +293,25 @@ void BM_start(benchmark::State &bench)
     bench.counters["ratio"] = total / double(bench.iterations()) / empty;
     bench.counters["peakMB"] = peak;
 }
+
+void BM_start(benchmark::State &bench)
+{
+    measureStarts(bench, false);
+}
 BENCHMARK(BM_start)->Arg(0)->Arg(200)->Arg(2000)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(
     benchmark::kMillisecond);
+
+void BM_startWithoutCache(benchmark::State &bench)
+{
+    measureStarts(bench, true);
+}
+BENCHMARK(BM_startWithoutCache)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -43,7 +43,8 @@ QHash<QString, Known> readCache(const std::optional<QByteArray> &bytes)
     if (!bytes)
         return known;
     try {
-        const JsonReader cache(parseJsonObject(*bytes));
+        const boost::json::object object = parseJsonObject(*bytes);
+        const JsonReader cache(object);
         if (cache.integer("generation", 0) != InspectionIndex::cacheGeneration)
             return known;
         cache.forEachObject("files", [&known](const JsonReader &file) {

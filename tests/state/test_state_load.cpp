@@ -137,8 +137,11 @@ void putInspections(MemoryApp &app)
         inspection.templateId = inspection.tmpl.id;
         for (int a = 0; a < i % 3 && a < inspection.tmpl.topicCount(); ++a)
             inspection.answerFor(inspection.tmpl.sections[0].topics[a].id).value = QStringLiteral("Yes");
-        for (int f = 0; f < i % 2; ++f)
-            inspection.findings.append(Finding {.id = QStringLiteral("f%1").arg(i)});
+        for (int f = 0; f < i % 2; ++f) {
+            Finding finding;
+            finding.id = QStringLiteral("f%1").arg(i);
+            inspection.findings.append(finding);
+        }
         inspection.completed = i % 4 == 1;
         inspection.updatedAt = DateTime::local(QDate(2026, 3, 1 + (i * 5) % 6), 12);
         app.storage.put(Repository::inspectionKey(inspection.id), writeJsonCompact(inspection.toJson()));

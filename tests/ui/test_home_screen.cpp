@@ -754,7 +754,10 @@ void TestHomeScreen::longListShowsEveryCardInOrder()
     f.open();
 
     // Scrolled to the end until no card is added.
-    auto *list = qobject_cast<QScrollArea *>(f.top()->findChildren<QScrollArea *>().value(0));
+    QScrollArea *list = nullptr;
+    for (QWidget *w = f.top()->findChild<QWidget *>(QStringLiteral("inspectionCard")); w && !list;
+         w = w->parentWidget())
+        list = qobject_cast<QScrollArea *>(w);
     QVERIFY(list != nullptr);
     qsizetype cards = -1;
     while (cards != f.top()->findChildren<QWidget *>(QStringLiteral("inspectionCard")).size()) {

@@ -20,6 +20,8 @@
 #include "ui/snack_bar.h"
 #include "ui_fixture.h"
 
+#include "state/inspection_entry.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
