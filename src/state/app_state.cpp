@@ -380,11 +380,7 @@ QFuture<void> AppState::deleteInspection(std::shared_ptr<Inspection> inspection)
 
 void AppState::inspectionChanged()
 {
-    std::stable_sort(
-        m_inspections.begin(), m_inspections.end(),
-        [](const std::shared_ptr<InspectionEntry> &a, const std::shared_ptr<InspectionEntry> &b) {
-            return b->updatedAt() < a->updatedAt();
-        });
+    InspectionEntry::sortNewestFirst(m_inspections);
     Q_EMIT changed();
 }
 

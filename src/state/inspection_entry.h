@@ -25,6 +25,10 @@ public:
     bool completed() const { return m_record ? m_record->completed : m_summary.completed; }
     DateTime updatedAt() const { return m_record ? m_record->updatedAt : m_summary.updatedAt; }
 
+    // Orders by updatedAt, newest first, keeping the order of equals. Each time stamp is
+    // turned into an instant once: that conversion asks the system for the time zone.
+    static void sortNewestFirst(QList<std::shared_ptr<InspectionEntry>> &entries);
+
     // The full record, or nullptr while it has not been read.
     const std::shared_ptr<Inspection> &record() const { return m_record; }
     void setRecord(std::shared_ptr<Inspection> record) { m_record = std::move(record); }

@@ -181,10 +181,6 @@ QFuture<QList<std::shared_ptr<InspectionEntry>>> InspectionIndex::load(Repositor
         if (slot.summary)
             entries.append(std::make_shared<InspectionEntry>(slot.file.key, std::move(*slot.summary)));
     }
-    std::stable_sort(
-        entries.begin(), entries.end(),
-        [](const std::shared_ptr<InspectionEntry> &a, const std::shared_ptr<InspectionEntry> &b) {
-            return b->updatedAt() < a->updatedAt();
-        });
+    InspectionEntry::sortNewestFirst(entries);
     co_return entries;
 }
