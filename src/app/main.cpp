@@ -1,4 +1,5 @@
 #include "app/dialog_image_picker.h"
+#include "app/first_paint_quit.h"
 #include "app/start_up.h"
 #include "state/app_state.h"
 #include "store/repository.h"
@@ -28,5 +29,9 @@ int main(int argc, char *argv[])
     }
 
     DesktopPlatform platform;
-    return runUntilClosed(std::make_unique<HullmarkApp>(repository, state, platform), state);
+    auto window = std::make_unique<HullmarkApp>(repository, state, platform);
+    // Start-up benchmarks measure until the first frame.
+    if (qEnvironmentVariableIsSet(FirstPaintQuit::environmentVariable))
+        new FirstPaintQuit(*window);
+    return runUntilClosed(std::move(window), state);
 }

@@ -5,6 +5,8 @@
 #include "state/admin_pin.h"
 #include "state/future_coroutine.h"
 #include "state/image_picker.h"
+#include "state/inspection_entry.h"
+#include "state/inspection_index.h"
 #include "state/inspection_saver.h"
 #include "state/template_saver.h"
 #include "state/template_upgrades.h"
@@ -148,11 +150,9 @@ QFuture<void> AppState::load()
     const std::optional<QString> hidden = co_await storage.readString(adminHiddenKey);
     m_hideAdminButton = hidden == QStringLiteral("true");
 
-    QList<Inspection> inspections = co_await m_repository.loadInspections();
-    m_inspections.clear();
-    m_inspections.reserve(inspections.size());
-    for (Inspection &inspection : inspections)
-        m_inspections.append(std::make_shared<Inspection>(std::move(inspection)));
+    // Summaries only: a record is read when its inspection is opened.
+    QList<std::shared_ptr<InspectionEntry>> inspections = co_await InspectionIndex::load(m_repository);
+    m_inspections = std::move(inspections);
 
     m_loading = false;
     Q_EMIT changed();
@@ -334,9 +334,41 @@ QFuture<std::shared_ptr<Inspection>> AppState::startInspection(std::shared_ptr<T
         }
     }
     co_await m_repository.saveInspection(*inspection);
-    m_inspections.prepend(inspection);
+    m_inspections.prepend(std::make_shared<InspectionEntry>(inspection));
     Q_EMIT changed();
     co_return inspection;
+}
+
+namespace {
+
+QFuture<std::shared_ptr<Inspection>> readRecord(Repository &repository, const QString &key)
+{
+    return repository.loadInspection(key).then(QtFuture::Launch::Sync, [](Inspection record) {
+        return std::make_shared<Inspection>(std::move(record));
+    });
+}
+
+} // namespace
+
+QFuture<std::shared_ptr<Inspection>> AppState::openInspection(std::shared_ptr<InspectionEntry> entry)
+{
+    if (entry->record())
+        co_return entry->record();
+    // A second open while the file is read waits for the same read.
+    if (entry->reading().isCanceled() || entry->reading().isFinished())
+        entry->reading() = readRecord(m_repository, entry->key());
+    const QFuture<std::shared_ptr<Inspection>> reading = entry->reading();
+    std::shared_ptr<Inspection> record = co_await reading;
+    if (!entry->record())
+        entry->setRecord(std::move(record));
+    co_return entry->record();
+}
+
+QFuture<void> AppState::deleteInspection(std::shared_ptr<InspectionEntry> entry)
+{
+    // The photos to delete are named in the full record.
+    std::shared_ptr<Inspection> inspection = co_await openInspection(entry);
+    co_await deleteInspection(std::move(inspection));
 }
 
 QFuture<void> AppState::deleteInspection(std::shared_ptr<Inspection> inspection)
@@ -352,32 +384,29 @@ QFuture<void> AppState::deleteInspection(std::shared_ptr<Inspection> inspection)
         m_savers.remove(id);
     }
     co_await m_repository.deleteInspection(*inspection);
-    m_inspections.removeIf([&](const std::shared_ptr<Inspection> &i) { return i->id == id; });
+    m_inspections.removeIf([&](const std::shared_ptr<InspectionEntry> &i) { return i->id() == id; });
     Q_EMIT changed();
 }
 
 void AppState::inspectionChanged()
 {
-    std::stable_sort(m_inspections.begin(), m_inspections.end(),
-                     [](const std::shared_ptr<Inspection> &a, const std::shared_ptr<Inspection> &b) {
-                         return b->updatedAt < a->updatedAt;
-                     });
+    InspectionEntry::sortNewestFirst(m_inspections);
     Q_EMIT changed();
 }
 
-QList<std::shared_ptr<Inspection>> AppState::drafts() const
+QList<std::shared_ptr<InspectionEntry>> AppState::drafts() const
 {
-    QList<std::shared_ptr<Inspection>> out;
+    QList<std::shared_ptr<InspectionEntry>> out;
     std::copy_if(m_inspections.cbegin(), m_inspections.cend(), std::back_inserter(out),
-                 [](const std::shared_ptr<Inspection> &i) { return !i->completed; });
+                 [](const std::shared_ptr<InspectionEntry> &i) { return !i->completed(); });
     return out;
 }
 
-QList<std::shared_ptr<Inspection>> AppState::finished() const
+QList<std::shared_ptr<InspectionEntry>> AppState::finished() const
 {
-    QList<std::shared_ptr<Inspection>> out;
+    QList<std::shared_ptr<InspectionEntry>> out;
     std::copy_if(m_inspections.cbegin(), m_inspections.cend(), std::back_inserter(out),
-                 [](const std::shared_ptr<Inspection> &i) { return i->completed; });
+                 [](const std::shared_ptr<InspectionEntry> &i) { return i->completed(); });
     return out;
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 
 class ImagePicker;
+class InspectionEntry;
 class InspectionSaver;
 class TemplateSaver;
 class Repository;
@@ -24,7 +25,8 @@ class Repository;
 // settings. Screens read it and rebuild on changed(); they change it only through these
 // operations, each of which writes to the store before it notifies. Templates and
 // inspections are shared objects: the template editors change a template held here in place,
-// and an open inspection's controller works on the same object this list holds.
+// and an open inspection's controller works on the same object this list holds. Inspections
+// are listed by their summaries; the full record of one is read when it is first opened.
 //
 // Runs on the user-interface thread. The futures of the asynchronous operations complete on
 // it too; store failures are not caught and arrive in them.
@@ -52,7 +54,7 @@ public:
     // Sorted by name ignoring case (the form added by load stands first until the next sort).
     const QList<std::shared_ptr<Template>> &templates() const { return m_templates; }
     // Most recently changed first.
-    const QList<std::shared_ptr<Inspection>> &inspections() const { return m_inspections; }
+    const QList<std::shared_ptr<InspectionEntry>> &inspections() const { return m_inspections; }
     // Sorted by name ignoring case after every upsertVessel.
     const QList<Vessel> &fleet() const { return m_fleet; }
     // True until load has finished.
@@ -82,12 +84,17 @@ public:
     QFuture<std::shared_ptr<Inspection>> startInspection(std::shared_ptr<Template> tmpl,
                                                          OrderedMap<QString, QString> headerValues,
                                                          std::optional<Vessel> vessel = {});
+    // The full record of the listed inspection, read from its file when not yet in memory and
+    // kept from then on; every open of it gets the same object. Fails when the file can no
+    // longer be read.
+    QFuture<std::shared_ptr<Inspection>> openInspection(std::shared_ptr<InspectionEntry> entry);
     // Waits for a running save of the inspection, then deletes its photos and its file.
+    QFuture<void> deleteInspection(std::shared_ptr<InspectionEntry> entry);
     QFuture<void> deleteInspection(std::shared_ptr<Inspection> inspection);
     // Re-sorts the inspections after a save, newest change first, and notifies.
     void inspectionChanged();
-    QList<std::shared_ptr<Inspection>> drafts() const;
-    QList<std::shared_ptr<Inspection>> finished() const;
+    QList<std::shared_ptr<InspectionEntry>> drafts() const;
+    QList<std::shared_ptr<InspectionEntry>> finished() const;
 
     // Fleet.
     QFuture<void> upsertVessel(Vessel vessel, std::optional<QString> previousName = {});
@@ -137,7 +144,7 @@ private:
 
     Repository &m_repository;
     QList<std::shared_ptr<Template>> m_templates;
-    QList<std::shared_ptr<Inspection>> m_inspections;
+    QList<std::shared_ptr<InspectionEntry>> m_inspections;
     QList<Vessel> m_fleet;
     bool m_loading = true;
     std::optional<QString> m_adminPin;

@@ -264,6 +264,53 @@ QFuture<void> IoStorage::remove(const QString &key)
     });
 }
 
+namespace {
+
+// The keys of the folder that begin with the prefix, sorted, each with the identity of its
+// file (device, inode, size, change times) when stamps are asked for: an atomic write gives
+// the key a new file, and any other write changes its size or times.
+QList<Storage::KeyStamp> scanFolder(const QString &folder, const QString &prefix, bool withStamps)
+{
+    QList<Storage::KeyStamp> keys;
+    DIR *dir = ::opendir(nativePath(folder).constData());
+    if (!dir) {
+        if (errno == ENOENT)
+            return keys;
+        fail(QStringLiteral("Could not list"), folder, errno);
+    }
+    const int dirFd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        struct stat info = {};
+        bool regular = entry->d_type == DT_REG;
+        bool stated = false;
+        if (entry->d_type == DT_UNKNOWN || (regular && withStamps)) {
+            stated = ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+            regular = stated && S_ISREG(info.st_mode);
+        }
+        if (!regular)
+            continue;
+        QString key = QFile::decodeName(entry->d_name);
+        key.replace(QStringLiteral("__"), QStringLiteral("/"));
+        if (!key.startsWith(prefix))
+            continue;
+        QByteArray stamp;
+        if (withStamps && stated)
+            stamp = QByteArray::number(quint64(info.st_dev)) + '-' + QByteArray::number(quint64(info.st_ino))
+                + '-' + QByteArray::number(qint64(info.st_size)) + '-'
+                + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
+                + QByteArray::number(qint64(info.st_mtim.tv_nsec)) + '-'
+                + QByteArray::number(qint64(info.st_ctim.tv_sec)) + '.'
+                + QByteArray::number(qint64(info.st_ctim.tv_nsec));
+        keys.append({std::move(key), std::move(stamp)});
+    }
+    ::closedir(dir);
+    std::sort(keys.begin(), keys.end(),
+              [](const Storage::KeyStamp &a, const Storage::KeyStamp &b) { return a.key < b.key; });
+    return keys;
+}
+
+} // namespace
+
 QFuture<QStringList> IoStorage::listKeys(const QString &prefix)
 {
     if (!m_initialised)
@@ -271,31 +318,18 @@ QFuture<QStringList> IoStorage::listKeys(const QString &prefix)
     const QString folder = prefix.startsWith(QLatin1String("photo")) ? m_photos : m_root;
     return runInPool(m_io, [folder, prefix] {
         QStringList keys;
-        DIR *dir = ::opendir(nativePath(folder).constData());
-        if (!dir) {
-            if (errno == ENOENT)
-                return keys;
-            fail(QStringLiteral("Could not list"), folder, errno);
-        }
-        const int dirFd = ::dirfd(dir);
-        while (const dirent *entry = ::readdir(dir)) {
-            bool regular = entry->d_type == DT_REG;
-            if (entry->d_type == DT_UNKNOWN) {
-                struct stat info = {};
-                regular = ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
-                    && S_ISREG(info.st_mode);
-            }
-            if (!regular)
-                continue;
-            QString key = QFile::decodeName(entry->d_name);
-            key.replace(QStringLiteral("__"), QStringLiteral("/"));
-            if (key.startsWith(prefix))
-                keys.append(key);
-        }
-        ::closedir(dir);
-        std::sort(keys.begin(), keys.end());
+        for (Storage::KeyStamp &entry : scanFolder(folder, prefix, false))
+            keys.append(std::move(entry.key));
         return keys;
     });
+}
+
+QFuture<QList<Storage::KeyStamp>> IoStorage::listKeyStamps(const QString &prefix)
+{
+    if (!m_initialised)
+        return notInitialised<QList<KeyStamp>>();
+    const QString folder = prefix.startsWith(QLatin1String("photo")) ? m_photos : m_root;
+    return runInPool(m_io, [folder, prefix] { return scanFolder(folder, prefix, true); });
 }
 
 void IoStorage::waitForIdle()

@@ -32,6 +32,7 @@ public:
     QFuture<void> writeBytes(const QString &key, const QByteArray &bytes) override;
     QFuture<void> remove(const QString &key) override;
     QFuture<QStringList> listKeys(const QString &prefix) override;
+    QFuture<QList<KeyStamp>> listKeyStamps(const QString &prefix) override;
     QString describeLocation() const override;
     void waitForIdle() override;
 

@@ -3,6 +3,7 @@
 #include "core/ids.h"
 #include "core/json_reader.h"
 #include "core/json_writer.h"
+#include "store/store_error.h"
 
 #include <QMutexLocker>
 #include <QtConcurrent/QtConcurrentMap>
@@ -200,6 +201,15 @@ QFuture<QList<Inspection>> Repository::loadInspections()
                                                             return b.updatedAt < a.updatedAt;
                                                         });
                                    });
+}
+
+QFuture<Inspection> Repository::loadInspection(const QString &key)
+{
+    return m_storage.readBytes(key).then(direct, [key](const std::optional<QByteArray> &bytes) {
+        if (!bytes)
+            throw StoreError(QStringLiteral("The file of the inspection (%1) is gone.").arg(key));
+        return Inspection::fromJson(parseJsonObject(*bytes));
+    });
 }
 
 QFuture<void> Repository::saveInspection(Inspection &inspection)

@@ -44,6 +44,9 @@ public:
 
     // Newest change first; unreadable files are skipped.
     QFuture<QList<Inspection>> loadInspections();
+    // The inspection stored under the key; FormatError when it is not a readable inspection,
+    // StoreError when the file is gone.
+    QFuture<Inspection> loadInspection(const QString &key);
     // Sets inspection.updatedAt to now and writes a snapshot taken at the call.
     QFuture<void> saveInspection(Inspection &inspection);
     // Deletes every photo of the inspection, then its file.

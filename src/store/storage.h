@@ -14,6 +14,14 @@
 class Storage
 {
 public:
+    // A key and a text that changes whenever the key's file is written again, replaced or
+    // deleted and made anew; empty when the store cannot tell.
+    struct KeyStamp
+    {
+        QString key;
+        QByteArray stamp;
+    };
+
     virtual ~Storage() = default;
 
     // Sets up the folders; called once, before any other operation.
@@ -27,6 +35,8 @@ public:
     virtual QFuture<void> remove(const QString &key) = 0;
     // Keys within one folder that begin with the prefix, sorted by character codes.
     virtual QFuture<QStringList> listKeys(const QString &prefix) = 0;
+    // The keys of listKeys, each with its stamp. Here: every stamp empty.
+    virtual QFuture<QList<KeyStamp>> listKeyStamps(const QString &prefix);
     // The full path of the store folder, for the user.
     virtual QString describeLocation() const = 0;
     // Blocks until every requested operation, and whatever their continuations requested in

@@ -5,6 +5,7 @@
 
 #include "core/inspection.h"
 #include "core/template.h"
+#include "state/inspection_entry.h"
 #include "support/memory_storage.h"
 
 #include <QByteArray>
@@ -104,6 +105,15 @@ private:
     QElapsedTimer m_clock;
     bool m_hold = false;
 };
+
+// The full records of the listed inspections; nullptr for one not read in full.
+inline QList<std::shared_ptr<Inspection>> records(const QList<std::shared_ptr<InspectionEntry>> &entries)
+{
+    QList<std::shared_ptr<Inspection>> out;
+    for (const std::shared_ptr<InspectionEntry> &entry : entries)
+        out.append(entry->record());
+    return out;
+}
 
 // A topic with the given fields (new id).
 TopicDef topic(const QString &code, const QString &label, FieldType type = FieldType::choice,

@@ -6,6 +6,7 @@
 #include "core/json_writer.h"
 #include "state/admin_pin.h"
 #include "state/app_state.h"
+#include "state/inspection_controller.h"
 #include "store/repository.h"
 #include "store/store_error.h"
 
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void failedImportChangesNothing();
     void startInspectionFillsVesselTopics();
     void startInspectionWithoutVessel();
+    void changingOneLeavesItsTwin();
     void deleteInspectionAndLists();
     void inspectionChangedSortsNewestFirst();
     void fleetOperations();
@@ -204,8 +206,8 @@ void TestAppState::startInspectionFillsVesselTopics()
         QCOMPARE(answer->value, QStringLiteral("Malta"));
         QVERIFY(answer->answeredAt && !(*answer->answeredAt < start));
     }
-    QCOMPARE(app.state.inspections().first(), inspection);
-    QCOMPARE(app.state.drafts().first(), inspection);
+    QCOMPARE(app.state.inspections().first()->record(), inspection);
+    QCOMPARE(app.state.drafts().first()->record(), inspection);
     QVERIFY(app.state.finished().isEmpty());
     QCOMPARE(Inspection::fromJson(parseJsonObject(storage.file(Repository::inspectionKey(inspection->id)))),
              *inspection);
@@ -224,6 +226,38 @@ void TestAppState::startInspectionWithoutVessel()
     QVERIFY(storage.contains(Repository::inspectionKey(inspection->id)));
 }
 
+void TestAppState::changingOneLeavesItsTwin()
+{
+    // Two inspections stored with the same template copy, byte for byte.
+    MemoryStorage storage;
+    const Template tmpl
+        = templateWith(QStringLiteral("Hull"), {topic(QStringLiteral("1"), QStringLiteral("A"))});
+    for (const QString &id : {QStringLiteral("one"), QStringLiteral("two")}) {
+        Inspection inspection;
+        inspection.id = id;
+        inspection.tmpl = tmpl;
+        storage.put(Repository::inspectionKey(id), writeJsonCompact(inspection.toJson()));
+    }
+    App app(storage);
+    const QByteArray twinFile = storage.file(Repository::inspectionKey(QStringLiteral("two")));
+    std::shared_ptr<Inspection> one;
+    std::shared_ptr<Inspection> two;
+    for (const auto &entry : app.state.inspections())
+        (entry->id() == QStringLiteral("one") ? one : two) = await(app.state.openInspection(entry));
+    const Inspection twinBefore = *two;
+
+    InspectionController controller(app.state, one, app.repository);
+    controller.setValue(tmpl.sections[0].topics[0], QStringLiteral("No"));
+    one->tmpl.sections[0].topics[0].label = QStringLiteral("Changed");
+    await(controller.saveNow());
+
+    QCOMPARE(*two, twinBefore);
+    QCOMPARE(two->tmpl.sections[0].topics[0].label, QStringLiteral("A"));
+    QCOMPARE(storage.file(Repository::inspectionKey(QStringLiteral("two"))), twinFile);
+    QCOMPARE(app.state.inspections().first()->summary().answered, 1);
+    QCOMPARE(app.state.inspections().last()->summary().answered, 0);
+}
+
 void TestAppState::deleteInspectionAndLists()
 {
     MemoryStorage storage;
@@ -232,14 +266,14 @@ void TestAppState::deleteInspectionAndLists()
     const auto first = await(app.state.startInspection(tmpl, {}));
     const auto second = await(app.state.startInspection(tmpl, {}));
     second->completed = true;
-    QCOMPARE(app.state.inspections(), (QList<std::shared_ptr<Inspection>> {second, first}));
-    QCOMPARE(app.state.drafts(), QList<std::shared_ptr<Inspection>> {first});
-    QCOMPARE(app.state.finished(), QList<std::shared_ptr<Inspection>> {second});
+    QCOMPARE(records(app.state.inspections()), (QList<std::shared_ptr<Inspection>> {second, first}));
+    QCOMPARE(records(app.state.drafts()), QList<std::shared_ptr<Inspection>> {first});
+    QCOMPARE(records(app.state.finished()), QList<std::shared_ptr<Inspection>> {second});
 
     first->answerFor(tmpl->sections[0].topics[0].id).photoIds = {QStringLiteral("p1")};
     storage.put(Repository::photoKey(QStringLiteral("p1")), "jpeg");
     await(app.state.deleteInspection(first));
-    QCOMPARE(app.state.inspections(), QList<std::shared_ptr<Inspection>> {second});
+    QCOMPARE(records(app.state.inspections()), QList<std::shared_ptr<Inspection>> {second});
     QVERIFY(!storage.contains(Repository::inspectionKey(first->id)));
     QVERIFY(!storage.contains(Repository::photoKey(QStringLiteral("p1"))));
 }
@@ -252,10 +286,10 @@ void TestAppState::inspectionChangedSortsNewestFirst()
     const auto older = await(app.state.startInspection(tmpl, {}));
     const auto newer = await(app.state.startInspection(tmpl, {}));
     await(app.repository.saveInspection(*older));
-    QCOMPARE(app.state.inspections().first(), newer);
+    QCOMPARE(app.state.inspections().first()->record(), newer);
     QSignalSpy changed(&app.state, &AppState::changed);
     app.state.inspectionChanged();
-    QCOMPARE(app.state.inspections().first(), older);
+    QCOMPARE(app.state.inspections().first()->record(), older);
     QCOMPARE(changed.size(), 1);
 }
 

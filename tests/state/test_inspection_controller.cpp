@@ -315,17 +315,17 @@ void TestInspectionController::deletedInspectionIsNotWrittenAgain()
     spin(50);
     QCOMPARE(f.writes(), 1);
     QVERIFY(!f.storage.contains(f.key()));
-    QVERIFY(!f.state.inspections().contains(f.inspection));
+    QVERIFY(!records(f.state.inspections()).contains(f.inspection));
 }
 
 void TestInspectionController::savedInspectionComesFirst()
 {
     Fixture f;
     const auto newer = await(f.state.startInspection(f.tmpl, {}));
-    QCOMPARE(f.state.inspections().first(), newer);
+    QCOMPARE(f.state.inspections().first()->record(), newer);
     QSignalSpy changed(&f.state, &AppState::changed);
     f.controller->setValue(f.yesNo, QStringLiteral("Yes"));
-    QTRY_COMPARE(f.state.inspections().first(), f.inspection);
+    QTRY_COMPARE(f.state.inspections().first()->record(), f.inspection);
     QCOMPARE(changed.size(), 1);
 }
 
@@ -478,7 +478,7 @@ void TestInspectionController::headerAndCompletion()
     QCOMPARE(f.inspection->initialData.keys(),
              (QList<QString> {QStringLiteral("h-department"), QStringLiteral("h-vessel")}));
     f.controller->setCompleted(true);
-    QCOMPARE(f.state.finished(), QList<std::shared_ptr<Inspection>> {f.inspection});
+    QCOMPARE(records(f.state.finished()), QList<std::shared_ptr<Inspection>> {f.inspection});
     QTRY_COMPARE(f.stored(), *f.inspection);
     QVERIFY(f.stored().completed);
 }

@@ -2,9 +2,11 @@
 
 #include "state_fixture.h"
 
+#include "core/inspection_summary.h"
 #include "core/json_reader.h"
 #include "core/json_writer.h"
 #include "state/app_state.h"
+#include "state/inspection_index.h"
 #include "state/template_upgrades.h"
 #include "store/f171_form.h"
 #include "store/io_storage.h"
@@ -116,6 +118,37 @@ struct OlderStore
     QString file(const QString &name) const { return root + QLatin1Char('/') + name; }
 };
 
+// Inspections of two templates, some completed, some with answers and findings, and one file
+// that is not an inspection; the seed is current, so load only reads.
+void putInspections(MemoryApp &app)
+{
+    const Template hull = templateWith(
+        QStringLiteral("Hull"),
+        {topic(QStringLiteral("1"), QStringLiteral("A")), topic(QStringLiteral("2"), QStringLiteral("B"))});
+    const Template tank
+        = templateWith(QStringLiteral("Tank"), {topic(QStringLiteral("1"), QStringLiteral("C"))});
+    app.putTemplate(hull);
+    app.putTemplate(tank);
+    app.storage.put(AppState::seedVersionKey, "7");
+    for (int i = 0; i < 6; ++i) {
+        Inspection inspection;
+        inspection.id = QStringLiteral("insp-%1").arg(i);
+        inspection.tmpl = (i % 3 == 2 ? tank : hull).copy();
+        inspection.templateId = inspection.tmpl.id;
+        for (int a = 0; a < i % 3 && a < inspection.tmpl.topicCount(); ++a)
+            inspection.answerFor(inspection.tmpl.sections[0].topics[a].id).value = QStringLiteral("Yes");
+        for (int f = 0; f < i % 2; ++f) {
+            Finding finding;
+            finding.id = QStringLiteral("f%1").arg(i);
+            inspection.findings.append(finding);
+        }
+        inspection.completed = i % 4 == 1;
+        inspection.updatedAt = DateTime::local(QDate(2026, 3, 1 + (i * 5) % 6), 12);
+        app.storage.put(Repository::inspectionKey(inspection.id), writeJsonCompact(inspection.toJson()));
+    }
+    app.storage.put(Repository::inspectionKey(QStringLiteral("broken")), "{\"id\": 3");
+}
+
 } // namespace
 
 class TestStateLoad : public QObject
@@ -137,6 +170,9 @@ private Q_SLOTS:
     void adminSettings_data();
     void adminSettings();
     void loadingEndsWithOneNotification();
+    void inspectionSummaries_data();
+    void inspectionSummaries();
+    void openReadsTheWholeRecord();
     void failedStoreFailsTheLoad();
 
     void dropMandatoryRemarks();
@@ -146,6 +182,97 @@ private Q_SLOTS:
     void migrateDateTimeTopics();
     void unchangedTemplatesAreNotUpgraded();
 };
+
+void TestStateLoad::inspectionSummaries_data()
+{
+    QTest::addColumn<QString>("before"); // what happens between a first start and the one checked
+    QTest::addColumn<QStringList>("reread"); // the inspection files the second start reads
+    const QStringList all {QStringLiteral("insp-0"), QStringLiteral("insp-1"), QStringLiteral("insp-2"),
+                           QStringLiteral("insp-3"), QStringLiteral("insp-4"), QStringLiteral("insp-5"),
+                           QStringLiteral("broken")};
+    QTest::newRow("nothing: the cache answers") << QString() << QStringList {};
+    QTest::newRow("cache deleted") << QStringLiteral("delete cache") << all;
+    QTest::newRow("cache not JSON") << QStringLiteral("garbage cache") << all;
+    QTest::newRow("one file changed")
+        << QStringLiteral("change insp-3") << QStringList {QStringLiteral("insp-3")};
+    QTest::newRow("one file deleted") << QStringLiteral("delete insp-4") << QStringList {};
+}
+
+void TestStateLoad::inspectionSummaries()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, reread);
+    MemoryApp app;
+    putInspections(app);
+    app.load();
+    QVERIFY(app.storage.contains(InspectionIndex::cacheKey));
+
+    if (before == QStringLiteral("delete cache"))
+        app.storage.remove(InspectionIndex::cacheKey);
+    else if (before == QStringLiteral("garbage cache"))
+        app.storage.put(InspectionIndex::cacheKey, "{\"generation\": 1, \"files\": [1");
+    else if (before == QStringLiteral("change insp-3")) {
+        const QString key = Repository::inspectionKey(QStringLiteral("insp-3"));
+        Inspection changed = Inspection::fromJson(parseJsonObject(app.storage.file(key)));
+        changed.answerFor(changed.tmpl.sections[0].topics[0].id).value = QStringLiteral("No");
+        changed.completed = true;
+        app.storage.put(key, writeJsonCompact(changed.toJson()));
+    } else if (before == QStringLiteral("delete insp-4"))
+        app.storage.remove(Repository::inspectionKey(QStringLiteral("insp-4")));
+    const QStringList keys = app.storage.keys();
+    QHash<QString, int> readsBefore;
+    for (const QString &key : keys)
+        readsBefore.insert(key, app.storage.readCount(key));
+    const QByteArray broken = app.storage.file(Repository::inspectionKey(QStringLiteral("broken")));
+
+    Repository repository(app.storage);
+    AppState state(repository);
+    await(state.load());
+
+    QStringList read;
+    for (const QString &key : keys) {
+        if (key.startsWith(QStringLiteral("inspection/"))
+            && app.storage.readCount(key) > readsBefore.value(key))
+            read.append(key.mid(11).chopped(5));
+    }
+    read.sort();
+    QStringList expectedRead = reread;
+    expectedRead.sort();
+    QCOMPARE(read, expectedRead);
+
+    // The same list as the full records give, in the same order, untouched records on disk.
+    const QList<Inspection> full = await(repository.loadInspections());
+    QCOMPARE(state.inspections().size(), full.size());
+    for (qsizetype i = 0; i < full.size(); ++i) {
+        QCOMPARE(state.inspections()[i]->summary(), InspectionSummary::of(full[i]));
+        QVERIFY(!state.inspections()[i]->record());
+    }
+    QCOMPARE(app.storage.file(Repository::inspectionKey(QStringLiteral("broken"))), broken);
+}
+
+void TestStateLoad::openReadsTheWholeRecord()
+{
+    MemoryApp app;
+    putInspections(app);
+    app.load();
+    Repository repository(app.storage);
+    AppState state(repository);
+    await(state.load());
+    for (const std::shared_ptr<InspectionEntry> &entry : state.inspections()) {
+        const QFuture<std::shared_ptr<Inspection>> first = state.openInspection(entry);
+        const QFuture<std::shared_ptr<Inspection>> second = state.openInspection(entry);
+        const std::shared_ptr<Inspection> record = await(first);
+        QCOMPARE(*record, Inspection::fromJson(parseJsonObject(app.storage.file(entry->key()))));
+        QCOMPARE(await(second), record);
+        QCOMPARE(entry->record(), record);
+        QCOMPARE(entry->summary(), InspectionSummary::of(*record));
+    }
+    // A file that became unreadable since the start fails the open and changes nothing.
+    const std::shared_ptr<InspectionEntry> entry = std::make_shared<InspectionEntry>(
+        Repository::inspectionKey(QStringLiteral("broken")), InspectionSummary {});
+    QVERIFY_THROWS_EXCEPTION(FormatError, await(state.openInspection(entry)));
+    QVERIFY(!entry->record());
+}
 
 void TestStateLoad::emptyStore_data()
 {
@@ -256,7 +383,7 @@ void TestStateLoad::olderStoreGetsTheBuiltFormAndUpgrades()
     QCOMPARE(readFile(store.file(QStringLiteral("template__broken.json"))), brokenTemplate);
     QCOMPARE(readFile(store.file(QStringLiteral("inspection__insp-broken.json"))), brokenInspection);
     QCOMPARE(state.inspections().size(), 1);
-    QCOMPARE(state.inspections().first()->id, QStringLiteral("insp-1"));
+    QCOMPARE(state.inspections().first()->id(), QStringLiteral("insp-1"));
 
     QCOMPARE(readFile(store.file(QStringLiteral("seed_version"))), QByteArray("7"));
     // A fleet file holding an object cannot be read: it is kept aside and the built-in

@@ -5,6 +5,7 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <exception>
 #include <type_traits>
 
@@ -92,6 +93,7 @@ QFuture<void> MemoryStorage::writeBytes(const QString &key, const QByteArray &by
         if (m_failWrites)
             throw StoreError(writeFailure);
         m_files.insert(key, bytes);
+        m_stamps.insert(key, ++m_writes);
     });
 }
 
@@ -119,6 +121,21 @@ QFuture<QStringList> MemoryStorage::listKeys(const QString &prefix)
     });
 }
 
+QFuture<QList<Storage::KeyStamp>> MemoryStorage::listKeyStamps(const QString &prefix)
+{
+    return run([this, prefix] {
+        QMutexLocker lock(&m_mutex);
+        QList<KeyStamp> keys;
+        for (auto it = m_files.constBegin(); it != m_files.constEnd(); ++it) {
+            if (it.key().startsWith(prefix))
+                keys.append({it.key(), QByteArray::number(m_stamps.value(it.key()))});
+        }
+        std::sort(keys.begin(), keys.end(),
+                  [](const KeyStamp &a, const KeyStamp &b) { return a.key < b.key; });
+        return keys;
+    });
+}
+
 void MemoryStorage::waitForIdle()
 {
     if (m_worker)
@@ -129,6 +146,7 @@ void MemoryStorage::put(const QString &key, const QByteArray &bytes)
 {
     QMutexLocker lock(&m_mutex);
     m_files.insert(key, bytes);
+    m_stamps.insert(key, ++m_writes);
 }
 
 bool MemoryStorage::contains(const QString &key) const

@@ -28,6 +28,8 @@ public:
     QFuture<void> writeBytes(const QString &key, const QByteArray &bytes) override;
     QFuture<void> remove(const QString &key) override;
     QFuture<QStringList> listKeys(const QString &prefix) override;
+    // Stamps count the writes: every write of a key gives it a new one.
+    QFuture<QList<KeyStamp>> listKeyStamps(const QString &prefix) override;
     QString describeLocation() const override { return QStringLiteral("memory"); }
     void waitForIdle() override;
 
@@ -56,6 +58,8 @@ private:
     mutable QMutex m_mutex;
     QHash<QString, QByteArray> m_files;
     QHash<QString, int> m_reads;
+    QHash<QString, quint64> m_stamps;
+    quint64 m_writes = 0;
     bool m_failReads = false;
     bool m_failWrites = false;
     QString m_initFailure;

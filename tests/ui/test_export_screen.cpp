@@ -51,7 +51,7 @@ Opened openExport(UiFixture &f, bool jobsEnabled = false)
     inspection.answerFor(tmpl.sections.first().topics.first().id).value = QStringLiteral("Yes");
     f.putInspection(inspection);
     f.open();
-    auto *shell = new InspectionShell(f.app(), f.state.inspections().first());
+    auto *shell = new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first())));
     f.app().navigator().push(shell);
     shell->selectIndex(int(shell->tabs().size()) - 1);
     auto *page = qobject_cast<ExportScreen *>(shell->tabPage(InspectionShell::Tab::exporting));

@@ -4,18 +4,23 @@
 #include "ui_fixture.h"
 
 #include "core/ids.h"
+#include "core/json_reader.h"
 #include "core/json_writer.h"
+#include "state/inspection_controller.h"
 #include "ui/app_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/navigator.h"
 #include "ui/screens/admin/admin_screen.h"
 #include "ui/screens/home/home_screen.h"
+#include "ui/screens/inspection/inspection_shell.h"
 #include "ui/snack_bar.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -173,6 +178,8 @@ private Q_SLOTS:
     void longPress_data();
     void longPress();
     void tabSurvivesRebuild();
+    void longListShowsEveryCardInOrder();
+    void cardOpensTheWholeInspection();
 };
 
 void TestHomeScreen::inspectionsList_data()
@@ -728,4 +735,65 @@ void TestHomeScreen::tabSurvivesRebuild()
 }
 
 QTEST_MAIN(TestHomeScreen)
+void TestHomeScreen::longListShowsEveryCardInOrder()
+{
+    // More cards than are made at first, of two templates, and a file that is no inspection.
+    UiFixture f;
+    QStringList drafts;
+    QStringList completed;
+    for (int i = 0; i < 75; ++i) {
+        const QString vessel = QStringLiteral("VESSEL %1").arg(i, 2, 10, QLatin1Char('0'));
+        Inspection inspection = inspectionOf({vessel, {}, i % 3, i % 2, i % 5 == 0, 1 + i % 2});
+        if (i % 4 == 0)
+            inspection.tmpl.name = QStringLiteral("Tank survey");
+        inspection.updatedAt = DateTime::local(QDate(2026, 1, 1), 0).addMicros(-qint64(i) * 60'000'000);
+        f.putInspection(inspection);
+        (inspection.completed ? completed : drafts).append(vessel);
+    }
+    f.storage.put(Repository::inspectionKey(QStringLiteral("unreadable")), "not JSON");
+    f.open();
+
+    // Scrolled to the end until no card is added.
+    QScrollArea *list = nullptr;
+    for (QWidget *w = f.top()->findChild<QWidget *>(QStringLiteral("inspectionCard")); w && !list;
+         w = w->parentWidget())
+        list = qobject_cast<QScrollArea *>(w);
+    QVERIFY(list != nullptr);
+    qsizetype cards = -1;
+    while (cards != f.top()->findChildren<QWidget *>(QStringLiteral("inspectionCard")).size()) {
+        cards = f.top()->findChildren<QWidget *>(QStringLiteral("inspectionCard")).size();
+        QApplication::processEvents();
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+    }
+    QCOMPARE(cards, 75);
+    QStringList titles;
+    QStringList expected = QStringList {QStringLiteral("IN PROGRESS")} + drafts
+        + QStringList {QStringLiteral("COMPLETED")} + completed;
+    int tanks = 0;
+    for (const QString &text : labelTexts(list)) {
+        if (text.startsWith(QStringLiteral("VESSEL")) || text == QStringLiteral("IN PROGRESS")
+            || text == QStringLiteral("COMPLETED"))
+            titles.append(text);
+        tanks += text == QStringLiteral("Tank survey") ? 1 : 0;
+    }
+    QCOMPARE(titles, expected);
+    QCOMPARE(tanks, 19);
+    QCOMPARE(f.storage.file(Repository::inspectionKey(QStringLiteral("unreadable"))), QByteArray("not JSON"));
+}
+
+void TestHomeScreen::cardOpensTheWholeInspection()
+{
+    UiFixture f;
+    const Inspection stored = inspectionOf({QStringLiteral("SEA WIND"), {}, 3, 2, false, 2});
+    f.putInspection(stored);
+    f.open();
+    click(f.top()->findChild<QWidget *>(QStringLiteral("inspectionCard")));
+    QVERIFY(waitUntil([&] { return qobject_cast<InspectionShell *>(f.top()) != nullptr; }));
+    const Inspection &shown = qobject_cast<InspectionShell *>(f.top())->controller().inspection();
+    QCOMPARE(shown.answers, stored.answers);
+    QCOMPARE(shown.findings, stored.findings);
+    QCOMPARE(shown.tmpl, stored.tmpl);
+}
+
 #include "test_home_screen.moc"

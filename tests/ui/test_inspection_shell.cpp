@@ -43,7 +43,8 @@ Inspection inspectionOf(const Template &tmpl, int findings = 0, int answered = 0
 
 InspectionShell *openShell(UiFixture &f)
 {
-    f.app().navigator().push(new InspectionShell(f.app(), f.state.inspections().first()));
+    f.app().navigator().push(
+        new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
     return qobject_cast<InspectionShell *>(f.top());
 }
 

@@ -20,6 +20,8 @@
 #include "ui/snack_bar.h"
 #include "ui_fixture.h"
 
+#include "state/inspection_entry.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -265,7 +267,7 @@ void TestStartInspection::startsOnceAndOpensTheShell()
     QCOMPARE(f.state.inspections().size(), 1);
     // Back from the shell leads home, not to the start page.
     QCOMPARE(f.app().navigator().depth(), 2);
-    const Inspection &started = *f.state.inspections().first();
+    const Inspection &started = *f.state.inspections().first()->record();
     QCOMPARE(started.initialData.value(QStringLiteral("h-port")), QStringLiteral("Gdansk"));
     QCOMPARE(started.initialData.value(QStringLiteral("h-class")), QStringLiteral("DNV"));
     // The topic linked to the flag starts answered from the vessel.

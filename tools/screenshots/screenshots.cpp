@@ -85,6 +85,12 @@ template<typename T> T wait(QFuture<T> future)
         return future.result();
 }
 
+// The newest inspection, read in full.
+std::shared_ptr<Inspection> firstInspection(AppState &state)
+{
+    return wait(state.openInspection(state.inspections().first()));
+}
+
 // A few inspections of the built form: two in progress, one completed.
 void prepareInspections(AppState &state)
 {
@@ -321,7 +327,7 @@ int main(int argc, char *argv[])
          [](HullmarkApp &app) { app.navigator().push(new StartInspectionScreen(app, nullptr)); }},
         {QStringLiteral("sections"),
          [&state](HullmarkApp &app) {
-             app.navigator().push(new InspectionShell(app, state.inspections().first()));
+             app.navigator().push(new InspectionShell(app, firstInspection(state)));
          }},
         {QStringLiteral("section_topics"),
          [&state](HullmarkApp &app) {
@@ -432,13 +438,13 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("edit_details"),
          [&state](HullmarkApp &app) {
-             auto *shell = new InspectionShell(app, state.inspections().first());
+             auto *shell = new InspectionShell(app, firstInspection(state));
              app.navigator().push(shell);
              app.navigator().push(new EditDetailsScreen(app, &shell->controller()));
          }},
         {QStringLiteral("export"),
          [&state](HullmarkApp &app) {
-             auto *shell = new InspectionShell(app, state.inspections().first());
+             auto *shell = new InspectionShell(app, firstInspection(state));
              app.navigator().push(shell);
              shell->selectIndex(int(shell->tabs().size()) - 1);
          }},

@@ -6,6 +6,7 @@
 #include "export/save_file.h"
 #include "state/app_state.h"
 #include "state/error_text.h"
+#include "state/inspection_entry.h"
 #include "store/repository.h"
 #include "ui/app_bar.h"
 #include "ui/content_width.h"
@@ -140,6 +141,7 @@ void HomeScreen::rebuild()
     for (int i = 0; i < m_lists.size(); ++i)
         m_scroll[i] = m_lists[i]->verticalScrollBar()->value();
     m_lists.clear();
+    m_inspectionColumn = nullptr;
     m_tabBar = nullptr;
     m_stack = nullptr;
     appBar()->clearActions();
@@ -256,29 +258,64 @@ QWidget *HomeScreen::buildInspectionsTab()
 {
     QVBoxLayout *layout = nullptr;
     QWidget *column = ScrollColumn::newColumn(&layout);
+    m_pendingCards.clear();
+    m_inspectionColumn = nullptr;
     if (state().inspections().isEmpty()) {
         layout->addWidget(new EmptyPanel(Icon::assignment, QStringLiteral("No inspections yet"),
                                          QStringLiteral("Tap \"New Inspection\" to start one.")),
                           1);
         return buildList(column, true);
     }
-    const QList<std::shared_ptr<Inspection>> drafts = state().drafts();
-    const QList<std::shared_ptr<Inspection>> finished = state().finished();
+    // A group label is an entry without an inspection.
+    const QList<std::shared_ptr<InspectionEntry>> drafts = state().drafts();
+    const QList<std::shared_ptr<InspectionEntry>> finished = state().finished();
     if (!drafts.isEmpty()) {
-        layout->addWidget(new GroupLabel(QStringLiteral("In progress")));
-        for (const auto &inspection : drafts)
-            layout->addWidget(inspectionCard(inspection));
+        m_pendingCards.append({QStringLiteral("In progress"), nullptr});
+        for (const auto &entry : drafts)
+            m_pendingCards.append({QString(), entry});
     }
     if (!finished.isEmpty()) {
-        layout->addWidget(new GroupLabel(QStringLiteral("Completed")));
-        for (const auto &inspection : finished)
-            layout->addWidget(inspectionCard(inspection));
+        m_pendingCards.append({QStringLiteral("Completed"), nullptr});
+        for (const auto &entry : finished)
+            m_pendingCards.append({QString(), entry});
     }
-    return buildList(column);
+    m_inspectionColumn = layout;
+    // As many cards as were shown before a rebuild, so that the scroll position comes back.
+    const qsizetype first = std::max<qsizetype>(cardsPerStep, m_cardsBuilt);
+    m_cardsBuilt = 0;
+    appendCards(first);
+    QScrollArea *list = buildList(column);
+    // The other cards are made as they come near the view: a long list costs what is seen.
+    QScrollBar *bar = list->verticalScrollBar();
+    const auto more = [this, bar] {
+        if (!m_pendingCards.isEmpty() && bar->value() + 2 * bar->pageStep() >= bar->maximum())
+            appendCards(cardsPerStep);
+    };
+    connect(bar, &QScrollBar::valueChanged, this, more);
+    connect(bar, &QScrollBar::rangeChanged, this, more);
+    return list;
 }
 
-QWidget *HomeScreen::inspectionCard(const std::shared_ptr<Inspection> &inspection)
+void HomeScreen::appendCards(qsizetype count)
 {
+    if (m_inspectionColumn == nullptr)
+        return;
+    qsizetype made = 0;
+    while (!m_pendingCards.isEmpty() && made < count) {
+        const PendingCard next = m_pendingCards.takeFirst();
+        if (next.entry) {
+            m_inspectionColumn->addWidget(inspectionCard(next.entry));
+            ++m_cardsBuilt;
+            ++made;
+        } else {
+            m_inspectionColumn->addWidget(new GroupLabel(next.label));
+        }
+    }
+}
+
+QWidget *HomeScreen::inspectionCard(const std::shared_ptr<InspectionEntry> &entry)
+{
+    const InspectionSummary summary = entry->summary();
     auto *card = new Card;
     card->setObjectName(QStringLiteral("inspectionCard"));
     QVBoxLayout *content = card->content();
@@ -286,13 +323,12 @@ QWidget *HomeScreen::inspectionCard(const std::shared_ptr<Inspection> &inspectio
 
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
-    const QString vessel = inspection->initialValueByLabel(QStringLiteral("Vessel"));
-    QLabel *title
-        = textLabel(vessel.isEmpty() ? inspection->tmpl.name : vessel, 15.5, 700, palette::bodyText);
+    const QString &vessel = summary.vessel;
+    QLabel *title = textLabel(vessel.isEmpty() ? summary.templateName : vessel, 15.5, 700, palette::bodyText);
     title->setWordWrap(true);
     top->addWidget(title, 1);
-    top->addWidget(inspection->completed ? tag(QStringLiteral("Completed"), palette::answeredGreen)
-                                         : tag(QStringLiteral("Draft"), palette::issueOrange));
+    top->addWidget(summary.completed ? tag(QStringLiteral("Completed"), palette::answeredGreen)
+                                     : tag(QStringLiteral("Draft"), palette::issueOrange));
     auto *menuButton = new QToolButton;
     menuButton->setIcon(makeIcon(Icon::moreVert, palette::labelText));
     menuButton->setIconSize(QSize(20, 20));
@@ -303,16 +339,16 @@ QWidget *HomeScreen::inspectionCard(const std::shared_ptr<Inspection> &inspectio
     top->addWidget(menuButton);
     content->addLayout(top);
 
-    QString line = inspection->tmpl.name;
-    const QString dates = formatDateRange(inspection->initialValueByLabel(QStringLiteral("Date")));
+    QString line = summary.templateName;
+    const QString dates = formatDateRange(summary.date);
     if (!dates.isEmpty())
         line += QStringLiteral("  -  ") + dates;
     QLabel *subtitle = textLabel(line, 12.5, 400, palette::secondaryText);
     subtitle->setWordWrap(true);
     content->addWidget(subtitle);
 
-    const int answered = inspection->totalAnswered();
-    const int total = inspection->tmpl.topicCount();
+    const int answered = summary.answered;
+    const int total = summary.topicCount;
     auto *progress = new QProgressBar;
     progress->setTextVisible(false);
     progress->setRange(0, 1000);
@@ -324,17 +360,17 @@ QWidget *HomeScreen::inspectionCard(const std::shared_ptr<Inspection> &inspectio
     bottom->addWidget(textLabel(QStringLiteral("%1 of %2 answered").arg(answered).arg(total), 12, 400,
                                 palette::secondaryText));
     bottom->addStretch(1);
-    if (!inspection->findings.isEmpty())
-        bottom->addWidget(textLabel(countText(int(inspection->findings.size()), QStringLiteral("finding")),
-                                    12, 600, palette::issueOrange));
+    if (summary.findingCount > 0)
+        bottom->addWidget(textLabel(countText(summary.findingCount, QStringLiteral("finding")), 12, 600,
+                                    palette::issueOrange));
     content->addLayout(bottom);
 
     card->setClickable(true);
-    card->setAccessibleName(vessel.isEmpty() ? inspection->tmpl.name : vessel);
-    connect(card, &Card::clicked, this, [this, inspection] { openInspection(inspection); });
-    connect(menuButton, &QToolButton::clicked, this, [this, menuButton, inspection] {
-        popupMenu(this, menuButton, {{QStringLiteral("Delete"), QStringLiteral("delete"), [this, inspection] {
-                                          confirmDeleteInspection(inspection);
+    card->setAccessibleName(vessel.isEmpty() ? summary.templateName : vessel);
+    connect(card, &Card::clicked, this, [this, entry] { openInspection(entry); });
+    connect(menuButton, &QToolButton::clicked, this, [this, menuButton, entry] {
+        popupMenu(this, menuButton, {{QStringLiteral("Delete"), QStringLiteral("delete"), [this, entry] {
+                                          confirmDeleteInspection(entry);
                                       }}});
     });
     return Card::inList(card);
@@ -429,10 +465,23 @@ void HomeScreen::startInspection(const std::shared_ptr<Template> &tmpl)
         app().navigator().push(new StartInspectionScreen(app(), tmpl));
 }
 
-void HomeScreen::openInspection(const std::shared_ptr<Inspection> &inspection)
+QFuture<void> HomeScreen::openInspection(std::shared_ptr<InspectionEntry> entry)
 {
-    if (isShown())
-        app().navigator().push(new InspectionShell(app(), inspection));
+    if (!isShown())
+        co_return;
+    // A record not yet in memory is read first; a tap meanwhile opens nothing more.
+    if (m_opening)
+        co_return;
+    m_opening = true;
+    try {
+        std::shared_ptr<Inspection> inspection = co_await state().openInspection(entry);
+        m_opening = false;
+        if (isShown())
+            app().navigator().push(new InspectionShell(app(), std::move(inspection)));
+    } catch (...) {
+        m_opening = false;
+        reportFailure(QStringLiteral("Could not open the inspection"), std::current_exception());
+    }
 }
 
 void HomeScreen::reportFailure(const QString &what, const std::exception_ptr &error)
@@ -521,7 +570,7 @@ QFuture<std::optional<bool>> HomeScreen::askPin()
     });
 }
 
-QFuture<void> HomeScreen::confirmDeleteInspection(std::shared_ptr<Inspection> inspection)
+QFuture<void> HomeScreen::confirmDeleteInspection(std::shared_ptr<InspectionEntry> entry)
 {
     const Confirmation question {
         QStringLiteral("Delete this inspection?"),
@@ -531,7 +580,7 @@ QFuture<void> HomeScreen::confirmDeleteInspection(std::shared_ptr<Inspection> in
     if (confirmed != true)
         co_return;
     try {
-        co_await state().deleteInspection(inspection);
+        co_await state().deleteInspection(entry);
     } catch (...) {
         reportFailure(QStringLiteral("Could not delete the inspection"), std::current_exception());
     }

@@ -12,7 +12,8 @@
 class QScrollArea;
 class QStackedWidget;
 class QTabBar;
-struct Inspection;
+class InspectionEntry;
+class QVBoxLayout;
 struct Template;
 
 // The first page: the inspections on this computer (in progress and completed) and the
@@ -56,15 +57,17 @@ private:
     QScrollArea *buildList(QWidget *column, bool fill = false);
     QWidget *buildInspectionsTab();
     QWidget *buildTemplatesTab();
-    QWidget *inspectionCard(const std::shared_ptr<Inspection> &inspection);
+    // Adds the next cards (and the group labels before them) to the inspections list.
+    void appendCards(qsizetype count);
+    QWidget *inspectionCard(const std::shared_ptr<InspectionEntry> &entry);
     QWidget *templateCard(const std::shared_ptr<Template> &tmpl);
     void showTab(int index);
 
     void startInspection(const std::shared_ptr<Template> &tmpl);
-    void openInspection(const std::shared_ptr<Inspection> &inspection);
+    QFuture<void> openInspection(std::shared_ptr<InspectionEntry> entry);
     QFuture<void> openAdmin();
     QFuture<std::optional<bool>> askPin();
-    QFuture<void> confirmDeleteInspection(std::shared_ptr<Inspection> inspection);
+    QFuture<void> confirmDeleteInspection(std::shared_ptr<InspectionEntry> entry);
     QFuture<void> confirmDeleteTemplate(std::shared_ptr<Template> tmpl);
     QFuture<void> importTemplate();
     QFuture<void> exportTemplate(std::shared_ptr<Template> tmpl);
@@ -73,7 +76,19 @@ private:
     // Shows the failure of an operation as a message, while the page is shown.
     void reportFailure(const QString &what, const std::exception_ptr &error);
 
+    // Cards made per step as the list scrolls.
+    static constexpr qsizetype cardsPerStep = 30;
+    struct PendingCard
+    {
+        QString label; // a group label, when there is no entry
+        std::shared_ptr<InspectionEntry> entry;
+    };
+
     QTabBar *m_tabBar = nullptr;
+    QVBoxLayout *m_inspectionColumn = nullptr;
+    QList<PendingCard> m_pendingCards;
+    qsizetype m_cardsBuilt = 0;
+    bool m_opening = false;
     QStackedWidget *m_stack = nullptr;
     QList<QScrollArea *> m_lists;
     int m_tab = inspectionsTab;

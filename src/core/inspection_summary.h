@@ -1,0 +1,32 @@
+#pragma once
+
+#include "date_time.h"
+#include "json_reader.h"
+
+#include <boost/json/object.hpp>
+
+struct Inspection;
+
+// What the inspection lists show of an inspection, without its template copy, answers,
+// findings and jobs: the figures are taken from the full record by of().
+struct InspectionSummary
+{
+    QString id;
+    QString templateName;
+    QString vessel; // the header value labelled "Vessel"
+    QString date; // the header value labelled "Date", as stored
+    int answered = 0; // Inspection::totalAnswered
+    int topicCount = 0; // Template::topicCount of the inspection's template
+    int findingCount = 0;
+    bool completed = false;
+    DateTime updatedAt;
+
+    static InspectionSummary of(const Inspection &inspection);
+
+    // The form kept in the summary cache. fromJson throws FormatError for an object that is
+    // not a summary.
+    static InspectionSummary fromJson(const JsonReader &json);
+    boost::json::object toJson() const;
+
+    friend bool operator==(const InspectionSummary &, const InspectionSummary &) = default;
+};
