@@ -84,7 +84,7 @@ Opened openInspection(UiFixture &f, const Template &tmpl, const QList<Finding> &
     f.putTemplate(tmpl);
     f.putInspection(inspection);
     f.open();
-    f.app().navigator().push(new InspectionShell(f.app(), f.state.inspections().first()));
+    f.app().navigator().push(new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
     Opened opened;
     opened.shell = qobject_cast<InspectionShell *>(f.top());
     opened.controller = &opened.shell->controller();

@@ -100,7 +100,7 @@ Opened openSection(UiFixture &f, const Template &tmpl, const QString &sectionId 
     f.putInspection(inspection);
     f.open(size);
     Opened opened;
-    f.app().navigator().push(new InspectionShell(f.app(), f.state.inspections().first()));
+    f.app().navigator().push(new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
     opened.shell = qobject_cast<InspectionShell *>(f.top());
     opened.controller = &opened.shell->controller();
     f.app().navigator().push(new SectionTopicsScreen(f.app(), opened.controller, sectionId, topicId));
@@ -250,7 +250,7 @@ void TestSectionTopics::answerKinds()
         f.putTemplate(tmpl);
         f.putInspection(inspection);
         f.open();
-        f.app().navigator().push(new InspectionShell(f.app(), f.state.inspections().first()));
+        f.app().navigator().push(new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
         opened.controller = &qobject_cast<InspectionShell *>(f.top())->controller();
         f.app().navigator().push(new SectionTopicsScreen(f.app(), opened.controller, QStringLiteral("s1")));
         opened.page = qobject_cast<SectionTopicsScreen *>(f.top());

@@ -331,7 +331,7 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("section_topics"),
          [&state](HullmarkApp &app) {
-             auto *shell = new InspectionShell(app, state.inspections().first());
+             auto *shell = new InspectionShell(app, firstInspection(state));
              app.navigator().push(shell);
              InspectionController &controller = shell->controller();
              const SectionDef section = controller.inspection().tmpl.sections.at(1);
@@ -343,7 +343,7 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("section_topics_compact"),
          [&state](HullmarkApp &app) {
-             auto *shell = new InspectionShell(app, state.inspections().first());
+             auto *shell = new InspectionShell(app, firstInspection(state));
              app.navigator().push(shell);
              InspectionController &controller = shell->controller();
              auto *page
@@ -353,7 +353,7 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("topic"),
          [&state](HullmarkApp &app) {
-             auto *shell = new InspectionShell(app, state.inspections().first());
+             auto *shell = new InspectionShell(app, firstInspection(state));
              app.navigator().push(shell);
              InspectionController &controller = shell->controller();
              const SectionDef section = controller.inspection().tmpl.sections.at(2);
@@ -361,13 +361,13 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("findings_empty"),
          [&state](HullmarkApp &app) {
-             auto *shell = new InspectionShell(app, state.inspections().first());
+             auto *shell = new InspectionShell(app, firstInspection(state));
              app.navigator().push(shell);
              shell->selectIndex(1);
          }},
         {QStringLiteral("findings"),
          [&state, photoIds](HullmarkApp &app) {
-             auto *shell = new InspectionShell(app, state.inspections().first());
+             auto *shell = new InspectionShell(app, firstInspection(state));
              app.navigator().push(shell);
              InspectionController &controller = shell->controller();
              if (controller.inspection().findings.isEmpty()) {
@@ -389,7 +389,7 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("finding_edit"),
          [&state](HullmarkApp &app) {
-             auto *shell = new InspectionShell(app, state.inspections().first());
+             auto *shell = new InspectionShell(app, firstInspection(state));
              app.navigator().push(shell);
              InspectionController &controller = shell->controller();
              if (!controller.inspection().findings.isEmpty())
@@ -398,7 +398,7 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("finding_new_errors"),
          [&state](HullmarkApp &app) {
-             auto *shell = new InspectionShell(app, state.inspections().first());
+             auto *shell = new InspectionShell(app, firstInspection(state));
              app.navigator().push(shell);
              InspectionController &controller = shell->controller();
              auto *editor = new FindingEditScreen(app, &controller, controller.newStandaloneFinding(), true);
@@ -408,7 +408,7 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("topic_with_finding"),
          [&state](HullmarkApp &app) {
-             auto *shell = new InspectionShell(app, state.inspections().first());
+             auto *shell = new InspectionShell(app, firstInspection(state));
              app.navigator().push(shell);
              InspectionController &controller = shell->controller();
              const SectionDef section = controller.inspection().tmpl.sections.at(1);
@@ -416,7 +416,7 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("search"),
          [&state](HullmarkApp &app) {
-             auto *shell = new InspectionShell(app, state.inspections().first());
+             auto *shell = new InspectionShell(app, firstInspection(state));
              app.navigator().push(shell);
              auto *page = new TopicSearchScreen(app, &shell->controller());
              app.navigator().push(page);
@@ -424,7 +424,7 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("search_no_match"),
          [&state](HullmarkApp &app) {
-             auto *shell = new InspectionShell(app, state.inspections().first());
+             auto *shell = new InspectionShell(app, firstInspection(state));
              app.navigator().push(shell);
              auto *page = new TopicSearchScreen(app, &shell->controller());
              app.navigator().push(page);
@@ -432,7 +432,7 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("unanswered"),
          [&state](HullmarkApp &app) {
-             auto *shell = new InspectionShell(app, state.inspections().first());
+             auto *shell = new InspectionShell(app, firstInspection(state));
              app.navigator().push(shell);
              app.navigator().push(new UnansweredScreen(app, &shell->controller()));
          }},
