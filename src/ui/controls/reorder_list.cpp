@@ -258,7 +258,10 @@ void ReorderList::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    m_rows->moveRows({}, from, 1, {}, insertionRow(event->position().toPoint()));
+    const int before = insertionRow(event->position().toPoint());
+    if (m_rows->moveRows({}, from, 1, {}, before))
+        // The dropped row becomes the current one, so that the keys can move it on.
+        setCurrentIndex(m_rows->index(from < before ? before - 1 : before));
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }
