@@ -145,7 +145,7 @@ QWidget *LookupsEditorScreen::buildCategoriesTab()
     m_chipStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *chips = new QWidget;
     m_chipRow = new QHBoxLayout(chips);
-    m_chipRow->setContentsMargins(0, 4, 0, 4);
+    m_chipRow->setContentsMargins(0, 6, 0, 6);
     m_chipRow->setSpacing(8);
     m_chipRow->addStretch(1);
     m_chipStrip->setWidget(chips);
@@ -275,6 +275,7 @@ void LookupsEditorScreen::showCategories()
         const bool selected = m_selected && *m_selected == category;
         setRole(chip, selected ? role::filled : role::outlined);
         chip->setCheckable(true);
+        chip->setFixedHeight(34);
         chip->setChecked(selected);
         chip->setCursor(Qt::PointingHandCursor);
         connect(chip, &QPushButton::clicked, this, [this, category] { selectCategory(category); });

@@ -18,6 +18,7 @@
 #include "ui/screens/admin/topic_editor_screen.h"
 #include "ui/theme.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -55,7 +56,23 @@ StructureEditorScreen::StructureEditorScreen(HullmarkApp &app, std::shared_ptr<T
     QVBoxLayout *layout = nullptr;
     QWidget *column = ScrollColumn::newColumn(&layout);
 
-    layout->addWidget(new GroupLabel(QStringLiteral("Sections")));
+    // Side by side on a wide window (the chosen section's topics stay at the top), one above
+    // the other on a narrow one.
+    m_split = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_split->setContentsMargins(0, 0, 0, 0);
+    m_split->setSpacing(0);
+    auto *sectionsColumn = new QVBoxLayout;
+    sectionsColumn->setContentsMargins(0, 0, 0, 0);
+    sectionsColumn->setSpacing(0);
+    auto *detailColumn = new QVBoxLayout;
+    detailColumn->setContentsMargins(0, 0, 0, 0);
+    detailColumn->setSpacing(0);
+    m_split->addLayout(sectionsColumn, 2);
+    m_split->addLayout(detailColumn, 3);
+    layout->addLayout(m_split);
+    layout->addStretch(1);
+
+    sectionsColumn->addWidget(new GroupLabel(QStringLiteral("Sections")));
     auto *sectionsCard = new Card;
     sectionsCard->setObjectName(QStringLiteral("sectionsCard"));
     sectionsCard->content()->setContentsMargins(0, 6, 0, 6);
@@ -67,11 +84,14 @@ StructureEditorScreen::StructureEditorScreen(HullmarkApp &app, std::shared_ptr<T
     m_sectionsEmpty = greyLine(QStringLiteral("No section yet. Add one with \"Add section\"."));
     m_sectionsEmpty->setContentsMargins(16, 8, 16, 8);
     sectionsCard->content()->addWidget(m_sectionsEmpty);
-    layout->addWidget(Card::inList(sectionsCard));
+    sectionsColumn->addWidget(Card::inList(sectionsCard));
+    sectionsColumn->addStretch(1);
 
     m_chooseHint = greyLine(QStringLiteral("Choose a section to see its topics."));
     m_chooseHint->setContentsMargins(16, 8, 16, 0);
-    layout->addWidget(m_chooseHint);
+    m_topicsLabel = new GroupLabel(QStringLiteral("Topics"));
+    detailColumn->addWidget(m_topicsLabel);
+    detailColumn->addWidget(m_chooseHint);
 
     // The chosen section: its topics and its bar.
     auto *detailCard = new Card;
@@ -105,11 +125,12 @@ StructureEditorScreen::StructureEditorScreen(HullmarkApp &app, std::shared_ptr<T
     bar->addWidget(m_deleteSection);
     detailCard->content()->addLayout(bar);
     m_detail = Card::inList(detailCard);
-    layout->addWidget(m_detail);
+    detailColumn->addWidget(m_detail);
+    detailColumn->addStretch(1);
 
-    auto *list = new ScrollColumn(8, 88); // room for the floating button
-    list->setColumn(column);
-    setBody(list);
+    m_scroll = new ScrollColumn(8, 88); // room for the floating button
+    m_scroll->setColumn(column);
+    setBody(m_scroll);
 
     auto *add = new QPushButton(makeIcon(Icon::add, Qt::white), QStringLiteral("Add section"));
     setRole(add, role::fab);
@@ -120,8 +141,12 @@ StructureEditorScreen::StructureEditorScreen(HullmarkApp &app, std::shared_ptr<T
     connect(m_sections->rows(), &ReorderListModel::moved, this, &StructureEditorScreen::moveSection);
     connect(m_sections->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
-                if (current.isValid())
-                    chooseSection(current.data(ReorderListModel::IdRole).toString());
+                if (!current.isValid())
+                    return;
+                chooseSection(current.data(ReorderListModel::IdRole).toString());
+                // One above the other, the topics are brought into view.
+                if (m_split->direction() == QBoxLayout::TopToBottom && m_sections->hasFocus())
+                    m_scroll->ensureWidgetVisible(m_detail, 0, 0);
             });
     connect(m_topics->rows(), &ReorderListModel::moved, this, &StructureEditorScreen::moveTopic);
     connect(m_topics, &ReorderList::opened, this, &StructureEditorScreen::openTopic);
@@ -137,6 +162,15 @@ StructureEditorScreen::StructureEditorScreen(HullmarkApp &app, std::shared_ptr<T
 StructureEditorScreen::~StructureEditorScreen()
 {
     (void)m_saver->flush();
+}
+
+void StructureEditorScreen::resizeEvent(QResizeEvent *event)
+{
+    Page::resizeEvent(event);
+    const QBoxLayout::Direction direction
+        = isWideScreen(this) ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_split->direction() != direction)
+        m_split->setDirection(direction);
 }
 
 QString StructureEditorScreen::titleFor(const QString &templateName)
@@ -211,6 +245,7 @@ void StructureEditorScreen::refresh()
     if (chosen < 0)
         m_chosen.clear();
     m_chooseHint->setVisible(chosen < 0 && !sections.isEmpty());
+    m_topicsLabel->setVisible(!sections.isEmpty());
     m_detail->setVisible(chosen >= 0);
     if (chosen >= 0) {
         const QModelIndex shown = m_sections->rows()->index(chosen);

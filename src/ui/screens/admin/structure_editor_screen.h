@@ -7,7 +7,9 @@
 
 #include <memory>
 
+class QBoxLayout;
 class QLabel;
+class ScrollColumn;
 class QPushButton;
 class QWidget;
 class ReorderList;
@@ -48,6 +50,9 @@ public:
     QFuture<void> openTopic(int row);
     QFuture<void> deleteTopic(int row);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refresh();
     void changed(); // renumber, show and store
@@ -59,6 +64,9 @@ private:
     std::shared_ptr<Template> m_template;
     std::shared_ptr<TemplateSaver> m_saver;
     QString m_chosen; // the id of the section whose topics are shown
+    QBoxLayout *m_split = nullptr;
+    ScrollColumn *m_scroll = nullptr;
+    QLabel *m_topicsLabel = nullptr;
     ReorderList *m_sections = nullptr;
     QLabel *m_sectionsEmpty = nullptr;
     QWidget *m_detail = nullptr;
