@@ -5,6 +5,7 @@
 #include "ui_fixture.h"
 
 #include "core/json_reader.h"
+#include "export/export_bundle.h"
 #include "state/template_saver.h"
 #include "ui/controls/line_field.h"
 #include "ui/controls/lookup_dropdown.h"
@@ -146,6 +147,7 @@ private Q_SLOTS:
     void lookupsLists();
     void categoryDeleteQuestion();
     void existingCategoryIsSelected();
+    void authoredFormTravels();
 };
 
 void TestTemplateEditors::renumbering_data()
@@ -611,6 +613,82 @@ void TestTemplateEditors::existingCategoryIsSelected()
     QCOMPARE(tmpl->lookups.subcategoriesFor(u"Engine"_s), (QStringList {u"Shafts"_s}));
     QVERIFY(allWritten(f, tmpl));
     QCOMPARE(stored(f, tmpl->id).lookups.subcategoriesFor(u"Engine"_s), (QStringList {u"Shafts"_s}));
+}
+
+// A copied form given a new chapter of three topics of different kinds and a rule, moved to the
+// top, with a new finding category; exported, imported into a fresh store, and inspected: the
+// report follows the new structure.
+void TestTemplateEditors::authoredFormTravels()
+{
+    QString json;
+    {
+        UiFixture f;
+        f.putTemplate(threeSections());
+        f.open();
+        const std::shared_ptr<Template> tmpl
+            = await(f.state.copyTemplate(f.state.templates().first(), u"Our form"_s));
+        auto *page = pushed(f, new StructureEditorScreen(f.app(), tmpl));
+        click(findButton(page, u"Add section"_s));
+        ModalDialog *dialog = waitForDialog();
+        QVERIFY(dialog != nullptr);
+        textQuestionField(dialog)->setText(u"  Galley  "_s);
+        QVERIFY(chooseInDialog(u"Save"_s));
+        QVERIFY(waitUntil([&] { return tmpl->sections.size() == 4; }));
+        QCOMPARE(tmpl->sections[3].number, 4);
+        QCOMPARE(tmpl->sections[3].title, u"Galley"_s);
+        QCOMPARE(page->chosenSection(), tmpl->sections[3].id);
+
+        const QStringList kinds {u"Number"_s, u"Multiple choice"_s, u"Date"_s};
+        for (int i = 0; i < kinds.size(); ++i) {
+            click(findButton(page, u"Add topic"_s));
+            QVERIFY(waitUntil([&] { return qobject_cast<TopicEditorScreen *>(f.top()) != nullptr; }));
+            auto *editor = qobject_cast<TopicEditorScreen *>(f.top());
+            editor->labelField()->setFocus();
+            QTest::keyClick(editor->labelField(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor->labelField(), u"Question %1"_s.arg(i + 1));
+            QVERIFY(pickEntry(editor->typeDropdown(), kinds[i]));
+            if (i == 1)
+                click(findButton(editor, u"Add rule"_s));
+            f.app().navigator().back();
+            QVERIFY(waitUntil([&] { return f.top() == page; }));
+        }
+        // The new chapter to the top by the keyboard.
+        keyMove(page->sectionList(), 3, 0);
+        QCOMPARE(sectionTitles(*tmpl), (QStringList {u"1. Galley"_s, u"2. A"_s, u"3. B"_s, u"4. C"_s}));
+        QCOMPARE(codes(tmpl->sections[0]), (QStringList {u"1.1"_s, u"1.2"_s, u"1.3"_s}));
+        f.app().navigator().back();
+
+        auto *lists = pushed(f, new LookupsEditorScreen(f.app(), tmpl));
+        click(findButton(lists, u"Category"_s));
+        dialog = waitForDialog();
+        QVERIFY(dialog != nullptr);
+        textQuestionField(dialog)->setText(u"Galley hygiene"_s);
+        QVERIFY(chooseInDialog(u"Save"_s));
+        QVERIFY(waitUntil([&] { return tmpl->lookups.categories.contains(u"Galley hygiene"_s); }));
+        QVERIFY(allWritten(f, tmpl));
+        json = f.repository.exportTemplateJson(stored(f, tmpl->id));
+    }
+
+    UiFixture fresh;
+    fresh.open();
+    const std::shared_ptr<Template> imported = await(fresh.state.importTemplate(json));
+    QCOMPARE(imported->name, u"Our form"_s);
+    QVERIFY(imported->lookups.categories.contains(u"Galley hygiene"_s));
+    const std::shared_ptr<Inspection> inspection = await(fresh.state.startInspection(imported, {}));
+    const ExportBundle report(*inspection, ExportScope::full);
+    const QList<SectionDef> sections = report.sectionsToPrint();
+    QCOMPARE(sections.size(), 4);
+    QCOMPARE(sections[0].title, u"Galley"_s);
+    const QList<TopicDef> topics = report.topicsFor(sections[0]);
+    QCOMPARE(topics.size(), 3);
+    QCOMPARE(topics[0].label, u"Question 1"_s);
+    QCOMPARE(topics[0].type, FieldType::number);
+    QCOMPARE(topics[1].type, FieldType::choice);
+    QCOMPARE(topics[1].rules.value(0), (ValidationRule {u"Yes"_s, true, false, false}));
+    QCOMPARE(topics[2].type, FieldType::date);
+    QCOMPARE(topics[2].code, u"1.3"_s);
+    auto *shell = pushed(fresh, new InspectionShell(fresh.app(), inspection));
+    QVERIFY(shell->isVisible());
 }
 
 QTEST_MAIN(TestTemplateEditors)

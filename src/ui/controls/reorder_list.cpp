@@ -176,6 +176,14 @@ void ReorderList::mouseReleaseEvent(QMouseEvent *event)
 
 void ReorderList::keyPressEvent(QKeyEvent *event)
 {
+    // The actions' shortcuts, also when the window is not the active one (the shortcut map
+    // then leaves the keys to the widget).
+    if (event->modifiers() == Qt::ControlModifier
+        && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        moveCurrent(event->key() == Qt::Key_Up ? -1 : +1);
+        event->accept();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_openable
         && currentIndex().isValid()) {
         Q_EMIT opened(currentIndex().row());
