@@ -359,26 +359,40 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return qobject_cast<FleetEditorScreen *>(f.top()) != nullptr; }));
     }
 
-    void editorsNotYetOfferedAreDisabled()
+    // The structure and lists actions of a template card open their editors on that template
+    // (the second card, so that the first template is not taken by mistake).
+    void templateActionsOpenTheirEditors_data()
     {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("structure") << QStringLiteral("Sections, topics & validation rules")
+                                   << QStringLiteral("Structure - Small form");
+        QTest::newRow("lists") << QStringLiteral("Dropdown lists")
+                               << QStringLiteral("Dropdowns - Small form");
+    }
+
+    void templateActionsOpenTheirEditors()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, title);
         UiFixture f;
+        f.putTemplate(smallTemplate(QStringLiteral("Another form")));
+        f.putTemplate(smallTemplate(QStringLiteral("Small form")));
         f.open();
         AdminScreen *page = openAdmin(f);
         const int depth = f.app().navigator().depth();
-
-        const QList<QAbstractButton *> headers = templateHeaders(page);
-        QCOMPARE(headers.size(), 1);
-        click(headers.first());
-        for (const QString &action :
-             {QStringLiteral("Sections, topics & validation rules"), QStringLiteral("Dropdown lists")}) {
-            QAbstractButton *row = findButton(page, action);
-            QVERIFY2(row != nullptr, qPrintable(action));
-            QVERIFY(!row->isEnabled());
-            click(row);
-        }
-        QTest::qWait(50);
-        QCOMPARE(f.app().navigator().depth(), depth);
-        QVERIFY(ModalDialog::current() == nullptr);
+        QAbstractButton *second = templateHeaders(page).value(1);
+        QVERIFY(second != nullptr);
+        click(second);
+        QAbstractButton *row = nullptr;
+        QVERIFY(waitUntil([&] {
+            row = findButton(page, action);
+            return row != nullptr;
+        }));
+        QVERIFY(row->isEnabled());
+        click(row);
+        QVERIFY(waitUntil([&] { return f.app().navigator().depth() == depth + 1; }));
+        QVERIFY(hasLabel(f.top()->appBar(), title));
     }
 
     void settingsActionOpensTheTemplatesSettings()

@@ -30,7 +30,10 @@
 #include "ui/page.h"
 #include "ui/screens/admin/admin_screen.h"
 #include "ui/screens/admin/fleet_editor_screen.h"
+#include "ui/screens/admin/lookups_editor_screen.h"
+#include "ui/screens/admin/structure_editor_screen.h"
 #include "ui/screens/admin/template_settings_screen.h"
+#include "ui/screens/admin/topic_editor_screen.h"
 #include "ui/screens/admin/vessel_edit_screen.h"
 #include "ui/screens/export/export_screen.h"
 #include "ui/screens/home/home_screen.h"
@@ -56,6 +59,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVBoxLayout>
@@ -313,6 +317,45 @@ int main(int argc, char *argv[])
              // The foot of the page: the introduction and the paging slider.
              if (auto *area = page->findChild<QScrollArea *>())
                  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+         }},
+        {QStringLiteral("structure_editor"),
+         [&state](HullmarkApp &app) {
+             // A copy, so that the store's templates stay as they are.
+             auto tmpl = std::make_shared<Template>(*state.templates().first());
+             auto *page = new StructureEditorScreen(app, tmpl);
+             app.navigator().push(page);
+             if (!tmpl->sections.isEmpty())
+                 page->chooseSection(tmpl->sections.first().id);
+         }},
+        {QStringLiteral("topic_editor"),
+         [&state](HullmarkApp &app) {
+             auto tmpl = std::make_shared<Template>(*state.templates().first());
+             if (tmpl->sections.isEmpty() || tmpl->sections.first().topics.isEmpty())
+                 return;
+             TopicDef &topic = tmpl->sections.first().topics.first();
+             topic.type = FieldType::choice;
+             topic.options = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("N/A")};
+             topic.rules = {ValidationRule {QStringLiteral("No"), true, true, false},
+                            ValidationRule {std::nullopt, false, false, true}};
+             app.navigator().push(new TopicEditorScreen(app, tmpl, tmpl->sections.first().id, topic.id));
+         }},
+        {QStringLiteral("lookups_categories"),
+         [&state](HullmarkApp &app) {
+             auto tmpl = std::make_shared<Template>(*state.templates().first());
+             tmpl->lookups.categories
+                 = {QStringLiteral("Hull"), QStringLiteral("Machinery"), QStringLiteral("Safety")};
+             tmpl->lookups.subcategories.insert(QStringLiteral("Hull"),
+                                                {QStringLiteral("Plating"), QStringLiteral("Coating")});
+             app.navigator().push(new LookupsEditorScreen(app, tmpl));
+         }},
+        {QStringLiteral("lookups_finding_types"),
+         [&state](HullmarkApp &app) {
+             auto tmpl = std::make_shared<Template>(*state.templates().first());
+             tmpl->lookups.findingTypes = {QStringLiteral("Observation"), QStringLiteral("Non-conformity"),
+                                           QStringLiteral("Recommendation")};
+             auto *page = new LookupsEditorScreen(app, tmpl);
+             app.navigator().push(page);
+             page->tabs()->setCurrentIndex(LookupsEditorScreen::findingTypesTab);
          }},
         {QStringLiteral("start_inspection"),
          [&state](HullmarkApp &app) {

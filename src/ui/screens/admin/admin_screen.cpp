@@ -20,6 +20,8 @@
 #include "ui/modal_dialog.h"
 #include "ui/navigator.h"
 #include "ui/screens/admin/fleet_editor_screen.h"
+#include "ui/screens/admin/lookups_editor_screen.h"
+#include "ui/screens/admin/structure_editor_screen.h"
 #include "ui/screens/admin/template_settings_screen.h"
 #include "ui/screens/home/home_screen.h"
 #include "ui/theme.h"
@@ -55,12 +57,16 @@ PageFactory fleetEditor()
 
 TemplatePageFactory structureEditor()
 {
-    return {};
+    return [](HullmarkApp &app, const std::shared_ptr<Template> &tmpl) -> Page * {
+        return new StructureEditorScreen(app, tmpl);
+    };
 }
 
 TemplatePageFactory lookupsEditor()
 {
-    return {};
+    return [](HullmarkApp &app, const std::shared_ptr<Template> &tmpl) -> Page * {
+        return new LookupsEditorScreen(app, tmpl);
+    };
 }
 
 TemplatePageFactory settingsEditor()

@@ -1,0 +1,421 @@
+#include "ui/screens/admin/lookups_editor_screen.h"
+
+#include "core/template.h"
+#include "state/app_state.h"
+#include "state/future_coroutine.h"
+#include "state/template_saver.h"
+#include "ui/app_bar.h"
+#include "ui/controls/card.h"
+#include "ui/controls/line_field.h"
+#include "ui/controls/reorder_list.h"
+#include "ui/controls/scroll_column.h"
+#include "ui/controls/text_label.h"
+#include "ui/icons.h"
+#include "ui/modal_dialog.h"
+#include "ui/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum { editButton = 0, deleteButton = 1 };
+
+} // namespace
+
+LookupsEditorScreen::LookupsEditorScreen(HullmarkApp &app, std::shared_ptr<Template> tmpl, QWidget *parent)
+    : Page(app, parent)
+    , m_template(std::move(tmpl))
+    , m_saver(state().templateSaverFor(m_template))
+{
+    appBar()->setTitle(titleFor(m_template->name));
+    if (!m_template->lookups.categories.isEmpty())
+        m_selected = m_template->lookups.categories.first();
+
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("lookupTabs"));
+    m_tabs->setUsesScrollButtons(true);
+    m_tabs->setDocumentMode(true);
+    m_tabs->tabBar()->setExpanding(false);
+    m_tabs->addTab(buildCategoriesTab(), QStringLiteral("Categories"));
+    m_tabs->addTab(buildSimpleTab(findingTypesTab, QStringLiteral("finding type")),
+                   QStringLiteral("Finding types"));
+    m_tabs->addTab(buildSimpleTab(departmentsTab, QStringLiteral("department")),
+                   QStringLiteral("Departments"));
+    m_tabs->addTab(buildSimpleTab(jobTypesTab, QStringLiteral("job type")), QStringLiteral("Job types"));
+    m_tabs->addTab(buildSimpleTab(vesselsTab, QStringLiteral("vessel")), QStringLiteral("Vessels"));
+    setBody(m_tabs);
+    showCategories();
+}
+
+LookupsEditorScreen::~LookupsEditorScreen()
+{
+    (void)m_saver->flush();
+}
+
+QString LookupsEditorScreen::titleFor(const QString &templateName)
+{
+    return QStringLiteral("Dropdowns - %1").arg(templateName);
+}
+
+QStringList &LookupsEditorScreen::entries(Tab tab) const
+{
+    Lookups &lookups = m_template->lookups;
+    switch (tab) {
+    case findingTypesTab:
+        return lookups.findingTypes;
+    case departmentsTab:
+        return lookups.departments;
+    case jobTypesTab:
+        return lookups.jobTypes;
+    case vesselsTab:
+        return lookups.vessels;
+    case categoriesTab:
+        break;
+    }
+    // A selected category without a list gets an empty one, stored with the next change.
+    return lookups.subcategories[m_selected.value_or(QString())];
+}
+
+// ---- Building -------------------------------------------------------------------------------
+
+QWidget *LookupsEditorScreen::buildSimpleTab(Tab tab, const QString &noun)
+{
+    for (qsizetype i = 0; i < entries(tab).size(); ++i)
+        m_rowIds[tab].append(QString::number(m_nextRowId++));
+
+    QVBoxLayout *layout = nullptr;
+    QWidget *column = ScrollColumn::newColumn(&layout);
+    auto *card = new Card;
+    card->content()->setContentsMargins(0, 6, 0, 6);
+    card->content()->setSpacing(0);
+    auto *list = new ReorderList;
+    list->setObjectName(noun);
+    list->setAccessibleName(noun);
+    list->addRowButton(Icon::edit, QStringLiteral("Edit"), palette::accentBlue);
+    list->addRowButton(Icon::deleteBin, QStringLiteral("Delete"), palette::requiredRed);
+    m_lists[tab] = list;
+    card->content()->addWidget(list);
+    m_emptyLines[tab]
+        = textLabel(QStringLiteral("Nothing in this list yet."), 12.5, 400, palette::secondaryText);
+    m_emptyLines[tab]->setContentsMargins(16, 8, 16, 8);
+    card->content()->addWidget(m_emptyLines[tab]);
+    layout->addWidget(Card::inList(card));
+
+    connect(list->rows(), &ReorderListModel::moved, this,
+            [this, tab](int from, int to) { move(tab, from, to); });
+    connect(list, &ReorderList::buttonClicked, this, [this, tab](int row, int button) {
+        if (button == editButton)
+            editEntry(tab, row);
+        else if (button == deleteButton)
+            remove(tab, row);
+    });
+
+    auto *scroll = new ScrollColumn(8, 80);
+    scroll->setColumn(column);
+    auto *page = new QWidget;
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    pageLayout->addWidget(scroll, 1);
+    pageLayout->addWidget(addBar(tab, noun));
+    showList(tab);
+    return page;
+}
+
+QWidget *LookupsEditorScreen::buildCategoriesTab()
+{
+    QVBoxLayout *layout = nullptr;
+    QWidget *column = ScrollColumn::newColumn(&layout);
+    layout->setContentsMargins(12, 0, 12, 0);
+    layout->setSpacing(6);
+
+    m_chipStrip = new QScrollArea;
+    m_chipStrip->setObjectName(QStringLiteral("categoryChips"));
+    m_chipStrip->setFixedHeight(46);
+    m_chipStrip->setFrameShape(QFrame::NoFrame);
+    m_chipStrip->setWidgetResizable(true);
+    m_chipStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chipStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *chips = new QWidget;
+    m_chipRow = new QHBoxLayout(chips);
+    m_chipRow->setContentsMargins(0, 6, 0, 6);
+    m_chipRow->setSpacing(8);
+    m_chipRow->addStretch(1);
+    m_chipStrip->setWidget(chips);
+    layout->addWidget(m_chipStrip);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_categoryHeading = textLabel(QString(), 12.5, 600, palette::secondaryText);
+    m_categoryHeading->setWordWrap(true);
+    row->addWidget(m_categoryHeading, 1);
+    auto *addCategoryButton
+        = new QPushButton(makeIcon(Icon::add, palette::accentBlue), QStringLiteral("Category"));
+    setRole(addCategoryButton, role::text);
+    addCategoryButton->setCursor(Qt::PointingHandCursor);
+    connect(addCategoryButton, &QPushButton::clicked, this, &LookupsEditorScreen::addCategory);
+    row->addWidget(addCategoryButton);
+    m_deleteCategory = new QToolButton;
+    m_deleteCategory->setIcon(makeIcon(Icon::deleteBin, palette::requiredRed));
+    m_deleteCategory->setIconSize(QSize(20, 20));
+    m_deleteCategory->setAutoRaise(true);
+    m_deleteCategory->setToolTip(QStringLiteral("Delete category"));
+    m_deleteCategory->setAccessibleName(QStringLiteral("Delete category"));
+    m_deleteCategory->setCursor(Qt::PointingHandCursor);
+    connect(m_deleteCategory, &QToolButton::clicked, this, &LookupsEditorScreen::deleteCategory);
+    row->addWidget(m_deleteCategory);
+    layout->addLayout(row);
+    layout->addWidget(divider());
+
+    m_noCategory = textLabel(QStringLiteral("No category selected"), 14, 400, palette::secondaryText);
+    m_noCategory->setAlignment(Qt::AlignCenter);
+    m_noCategory->setContentsMargins(0, 24, 0, 24);
+    layout->addWidget(m_noCategory);
+    auto *list = new ReorderList;
+    list->setObjectName(QStringLiteral("subcategory"));
+    list->setAccessibleName(QStringLiteral("Subcategories"));
+    list->setReorderable(false);
+    list->addRowButton(Icon::edit, QStringLiteral("Edit"), palette::accentBlue);
+    list->addRowButton(Icon::deleteBin, QStringLiteral("Delete"), palette::requiredRed);
+    connect(list, &ReorderList::buttonClicked, this, [this](int row, int button) {
+        if (button == editButton)
+            editEntry(categoriesTab, row);
+        else if (button == deleteButton)
+            remove(categoriesTab, row);
+    });
+    m_lists[categoriesTab] = list;
+    layout->addWidget(list);
+    m_emptyLines[categoriesTab]
+        = textLabel(QStringLiteral("No subcategory yet."), 12.5, 400, palette::secondaryText);
+    layout->addWidget(m_emptyLines[categoriesTab]);
+
+    auto *scroll = new ScrollColumn(4, 24);
+    scroll->setColumn(column);
+    auto *page = new QWidget;
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    pageLayout->addWidget(scroll, 1);
+    m_subcategoryBar = addBar(categoriesTab, QStringLiteral("subcategory"));
+    pageLayout->addWidget(m_subcategoryBar);
+    return page;
+}
+
+QWidget *LookupsEditorScreen::addBar(Tab tab, const QString &noun)
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("addBar"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 8, 12, 12);
+    row->setSpacing(8);
+    auto *field = new LineField;
+    field->setPlaceholderText(QStringLiteral("Add a %1").arg(noun));
+    field->setAccessibleName(field->placeholderText());
+    field->setInputMethodHints(Qt::ImhNoAutoUppercase);
+    auto *add = new QPushButton(QStringLiteral("Add"));
+    setRole(add, role::filled);
+    add->setCursor(Qt::PointingHandCursor);
+    // The button keeps blanks in the field; Enter always empties it.
+    connect(add, &QPushButton::clicked, this, [this, tab, field] {
+        const QString text = field->text().trimmed();
+        if (text.isEmpty())
+            return;
+        this->add(tab, text);
+        field->clear();
+    });
+    connect(field, &QLineEdit::returnPressed, this, [this, tab, field] {
+        const QString text = field->text().trimmed();
+        field->clear();
+        if (!text.isEmpty())
+            this->add(tab, text);
+    });
+    m_addFields[tab] = field;
+    row->addWidget(field, 1);
+    row->addWidget(add);
+    auto *centred = new QWidget;
+    auto *centring = new QHBoxLayout(centred);
+    centring->setContentsMargins(0, 0, 0, 0);
+    bar->setMaximumWidth(maxContentWidth);
+    centring->addWidget(bar);
+    return centred;
+}
+
+// ---- Showing --------------------------------------------------------------------------------
+
+void LookupsEditorScreen::showList(Tab tab)
+{
+    const QStringList &texts = entries(tab);
+    QList<ReorderEntry> rows;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        // Subcategories are not moved: their place tells them apart.
+        const QString id = tab == categoriesTab ? QString::number(i) : m_rowIds[tab].value(i);
+        rows.append({id, texts[i], {}, {}});
+    }
+    m_lists[tab]->setEntries(rows);
+    m_lists[tab]->setVisible(!rows.isEmpty());
+    m_emptyLines[tab]->setVisible(rows.isEmpty() && (tab != categoriesTab || m_selected));
+}
+
+void LookupsEditorScreen::showCategories()
+{
+    const QStringList &categories = m_template->lookups.categories;
+    for (QPushButton *chip : m_chips)
+        chip->deleteLater();
+    m_chips.clear();
+    for (const QString &category : categories) {
+        auto *chip = new QPushButton(category);
+        chip->setObjectName(QStringLiteral("categoryChip"));
+        const bool selected = m_selected && *m_selected == category;
+        setRole(chip, selected ? role::filled : role::outlined);
+        chip->setCheckable(true);
+        chip->setFixedHeight(34);
+        chip->setChecked(selected);
+        chip->setCursor(Qt::PointingHandCursor);
+        connect(chip, &QPushButton::clicked, this, [this, category] { selectCategory(category); });
+        m_chipRow->insertWidget(m_chipRow->count() - 1, chip);
+        m_chips.append(chip);
+    }
+    m_categoryHeading->setText(m_selected ? QStringLiteral("Subcategories of \"%1\"").arg(*m_selected)
+                                          : QStringLiteral("Add a category to begin"));
+    m_deleteCategory->setVisible(m_selected.has_value());
+    m_noCategory->setVisible(!m_selected);
+    m_subcategoryBar->setVisible(m_selected.has_value());
+    if (m_selected)
+        showList(categoriesTab);
+    else
+        m_lists[categoriesTab]->setEntries({});
+    m_lists[categoriesTab]->setVisible(m_selected.has_value()
+                                       && m_lists[categoriesTab]->rows()->rowCount() > 0);
+    m_emptyLines[categoriesTab]->setVisible(m_selected.has_value()
+                                            && m_lists[categoriesTab]->rows()->rowCount() == 0);
+}
+
+void LookupsEditorScreen::store()
+{
+    m_saver->saveNow();
+}
+
+// ---- Changes --------------------------------------------------------------------------------
+
+void LookupsEditorScreen::selectCategory(const QString &name)
+{
+    if (!m_template->lookups.categories.contains(name))
+        return;
+    m_selected = name;
+    showCategories();
+}
+
+void LookupsEditorScreen::add(Tab tab, const QString &text)
+{
+    if (tab == categoriesTab && !m_selected)
+        return;
+    entries(tab).append(text);
+    if (tab != categoriesTab)
+        m_rowIds[tab].append(QString::number(m_nextRowId++));
+    showList(tab);
+    store();
+}
+
+void LookupsEditorScreen::remove(Tab tab, int row)
+{
+    QStringList &list = entries(tab);
+    if (row < 0 || row >= list.size())
+        return;
+    list.removeAt(row);
+    if (tab != categoriesTab)
+        m_rowIds[tab].removeAt(row);
+    showList(tab);
+    store();
+}
+
+void LookupsEditorScreen::move(Tab tab, int from, int to)
+{
+    QStringList &list = entries(tab);
+    if (tab == categoriesTab || from < 0 || from >= list.size() || to < 0 || to >= list.size())
+        return;
+    list.move(from, to);
+    m_rowIds[tab].move(from, to);
+    showList(tab);
+    store();
+}
+
+QFuture<void> LookupsEditorScreen::editEntry(Tab tab, int row)
+{
+    const Tab shownTab = tab;
+    const int shownRow = row;
+    if (shownRow < 0 || shownRow >= entries(shownTab).size())
+        co_return;
+    const QString before = entries(shownTab)[shownRow];
+    TextQuestion question;
+    question.title = before.isEmpty() ? QStringLiteral("Add") : QStringLiteral("Edit");
+    question.initialText = before;
+    question.acceptText = QStringLiteral("Save");
+    const std::optional<QString> answer = co_await askText(this, question);
+    const QString text = answer ? answer->trimmed() : QString();
+    if (text.isEmpty())
+        co_return;
+    // The list may have changed while the dialog was open: only the same entry is replaced.
+    QStringList &list = entries(shownTab);
+    if (shownRow >= list.size() || list[shownRow] != before)
+        co_return;
+    list[shownRow] = text;
+    showList(shownTab);
+    store();
+}
+
+QFuture<void> LookupsEditorScreen::addCategory()
+{
+    TextQuestion question;
+    question.title = QStringLiteral("Add");
+    question.acceptText = QStringLiteral("Save");
+    const std::optional<QString> answer = co_await askText(this, question);
+    const QString name = answer ? answer->trimmed() : QString();
+    if (name.isEmpty())
+        co_return;
+    Lookups &lookups = m_template->lookups;
+    // A name already in the list is chosen, not added: two entries would share one list.
+    if (lookups.categories.contains(name)) {
+        selectCategory(name);
+        co_return;
+    }
+    lookups.categories.append(name);
+    lookups.subcategories.insert(name, {});
+    m_selected = name;
+    showCategories();
+    store();
+}
+
+QFuture<void> LookupsEditorScreen::deleteCategory()
+{
+    if (!m_selected)
+        co_return;
+    const QString name = *m_selected;
+    const qsizetype count = m_template->lookups.subcategoriesFor(name).size();
+    if (count > 0) {
+        Confirmation question;
+        question.title = QStringLiteral("Delete this category?");
+        question.message = QStringLiteral("\"%1\" and its %2 will be removed.")
+                               .arg(name, countText(count, QStringLiteral("subcategory")));
+        question.confirmText = QStringLiteral("Delete");
+        question.destructive = true;
+        const std::optional<bool> confirmed = co_await askConfirmation(this, question);
+        if (!confirmed.value_or(false))
+            co_return;
+    }
+    Lookups &lookups = m_template->lookups;
+    lookups.subcategories.remove(name);
+    lookups.categories.removeOne(name);
+    if (lookups.categories.isEmpty())
+        m_selected.reset();
+    else
+        m_selected = lookups.categories.first();
+    showCategories();
+    store();
+}

@@ -1,0 +1,395 @@
+#include "ui/screens/admin/structure_editor_screen.h"
+
+#include "core/ids.h"
+#include "core/template.h"
+#include "state/app_state.h"
+#include "state/future_coroutine.h"
+#include "state/template_saver.h"
+#include "ui/app_bar.h"
+#include "ui/controls/card.h"
+#include "ui/controls/group_label.h"
+#include "ui/controls/reorder_list.h"
+#include "ui/controls/scroll_column.h"
+#include "ui/controls/text_label.h"
+#include "ui/hullmark_app.h"
+#include "ui/icons.h"
+#include "ui/modal_dialog.h"
+#include "ui/navigator.h"
+#include "ui/screens/admin/topic_editor_screen.h"
+#include "ui/theme.h"
+
+#include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+enum { deleteTopicButton = 0 };
+
+QString sectionText(const SectionDef &section)
+{
+    return QStringLiteral("%1. %2").arg(section.number).arg(section.title);
+}
+
+QLabel *greyLine(const QString &text)
+{
+    QLabel *label = textLabel(text, 12.5, 400, palette::secondaryText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+StructureEditorScreen::StructureEditorScreen(HullmarkApp &app, std::shared_ptr<Template> tmpl,
+                                             QWidget *parent)
+    : Page(app, parent)
+    , m_template(std::move(tmpl))
+    , m_saver(state().templateSaverFor(m_template))
+{
+    appBar()->setTitle(titleFor(m_template->name));
+
+    QVBoxLayout *layout = nullptr;
+    QWidget *column = ScrollColumn::newColumn(&layout);
+
+    // Side by side on a wide window (the chosen section's topics stay at the top), one above
+    // the other on a narrow one.
+    m_split = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_split->setContentsMargins(0, 0, 0, 0);
+    m_split->setSpacing(0);
+    auto *sectionsColumn = new QVBoxLayout;
+    sectionsColumn->setContentsMargins(0, 0, 0, 0);
+    sectionsColumn->setSpacing(0);
+    auto *detailColumn = new QVBoxLayout;
+    detailColumn->setContentsMargins(0, 0, 0, 0);
+    detailColumn->setSpacing(0);
+    m_split->addLayout(sectionsColumn, 2);
+    m_split->addLayout(detailColumn, 3);
+    layout->addLayout(m_split);
+    layout->addStretch(1);
+
+    sectionsColumn->addWidget(new GroupLabel(QStringLiteral("Sections")));
+    auto *sectionsCard = new Card;
+    sectionsCard->setObjectName(QStringLiteral("sectionsCard"));
+    sectionsCard->content()->setContentsMargins(0, 6, 0, 6);
+    sectionsCard->content()->setSpacing(0);
+    m_sections = new ReorderList;
+    m_sections->setObjectName(QStringLiteral("sections"));
+    m_sections->setAccessibleName(QStringLiteral("Sections"));
+    sectionsCard->content()->addWidget(m_sections);
+    m_sectionsEmpty = greyLine(QStringLiteral("No section yet. Add one with \"Add section\"."));
+    m_sectionsEmpty->setContentsMargins(16, 8, 16, 8);
+    sectionsCard->content()->addWidget(m_sectionsEmpty);
+    sectionsColumn->addWidget(Card::inList(sectionsCard));
+    sectionsColumn->addStretch(1);
+
+    m_chooseHint = greyLine(QStringLiteral("Choose a section to see its topics."));
+    m_chooseHint->setContentsMargins(16, 8, 16, 0);
+    m_topicsLabel = new GroupLabel(QStringLiteral("Topics"));
+    detailColumn->addWidget(m_topicsLabel);
+    detailColumn->addWidget(m_chooseHint);
+
+    // The chosen section: its topics and its bar.
+    auto *detailCard = new Card;
+    detailCard->setObjectName(QStringLiteral("sectionCard"));
+    detailCard->content()->setSpacing(6);
+    m_detailTitle = textLabel(QString(), 15, 600, palette::bodyText);
+    m_detailTitle->setWordWrap(true);
+    m_detailSubtitle = textLabel(QString(), 12.5, 400, palette::secondaryText);
+    detailCard->content()->addWidget(m_detailTitle);
+    detailCard->content()->addWidget(m_detailSubtitle);
+    m_topics = new ReorderList;
+    m_topics->setObjectName(QStringLiteral("topics"));
+    m_topics->setAccessibleName(QStringLiteral("Topics"));
+    m_topics->setLeadColumn(true);
+    m_topics->setOpenable(true);
+    m_topics->addRowButton(Icon::deleteBin, QStringLiteral("Delete topic"), palette::requiredRed);
+    detailCard->content()->addWidget(m_topics);
+    m_noTopics = greyLine(QStringLiteral("No topic yet."));
+    detailCard->content()->addWidget(m_noTopics);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(0, 4, 0, 0);
+    m_addTopic = new QPushButton(makeIcon(Icon::add, palette::accentBlue), QStringLiteral("Add topic"));
+    setRole(m_addTopic, role::text);
+    m_deleteSection
+        = new QPushButton(makeIcon(Icon::deleteBin, palette::requiredRed), QStringLiteral("Delete section"));
+    setRole(m_deleteSection, role::danger);
+    for (QPushButton *button : {m_addTopic, m_deleteSection})
+        button->setCursor(Qt::PointingHandCursor);
+    bar->addWidget(m_addTopic);
+    bar->addStretch(1);
+    bar->addWidget(m_deleteSection);
+    detailCard->content()->addLayout(bar);
+    m_detail = Card::inList(detailCard);
+    detailColumn->addWidget(m_detail);
+    detailColumn->addStretch(1);
+
+    m_scroll = new ScrollColumn(8, 88); // room for the floating button
+    m_scroll->setColumn(column);
+    setBody(m_scroll);
+
+    auto *add = new QPushButton(makeIcon(Icon::add, Qt::white), QStringLiteral("Add section"));
+    setRole(add, role::fab);
+    add->setCursor(Qt::PointingHandCursor);
+    connect(add, &QPushButton::clicked, this, &StructureEditorScreen::addSection);
+    setFloatingButton(add);
+
+    connect(m_sections->rows(), &ReorderListModel::moved, this, &StructureEditorScreen::moveSection);
+    connect(m_sections->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (!current.isValid())
+                    return;
+                chooseSection(current.data(ReorderListModel::IdRole).toString());
+                // One above the other, the topics are brought into view.
+                if (m_split->direction() == QBoxLayout::TopToBottom && m_sections->hasFocus())
+                    m_scroll->ensureWidgetVisible(m_detail, 0, 0);
+            });
+    connect(m_topics->rows(), &ReorderListModel::moved, this, &StructureEditorScreen::moveTopic);
+    connect(m_topics, &ReorderList::opened, this, &StructureEditorScreen::openTopic);
+    connect(m_topics, &ReorderList::buttonClicked, this, [this](int row, int button) {
+        if (button == deleteTopicButton)
+            deleteTopic(row);
+    });
+    connect(m_addTopic, &QPushButton::clicked, this, &StructureEditorScreen::addTopic);
+    connect(m_deleteSection, &QPushButton::clicked, this, &StructureEditorScreen::deleteSection);
+    refresh();
+}
+
+StructureEditorScreen::~StructureEditorScreen()
+{
+    (void)m_saver->flush();
+}
+
+void StructureEditorScreen::resizeEvent(QResizeEvent *event)
+{
+    Page::resizeEvent(event);
+    const QBoxLayout::Direction direction
+        = isWideScreen(this) ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_split->direction() != direction)
+        m_split->setDirection(direction);
+}
+
+QString StructureEditorScreen::titleFor(const QString &templateName)
+{
+    return QStringLiteral("Structure - %1").arg(templateName);
+}
+
+void StructureEditorScreen::renumber(Template &tmpl)
+{
+    static const QRegularExpression positionCode(QStringLiteral("^\\d+\\.\\d+$"));
+    for (qsizetype i = 0; i < tmpl.sections.size(); ++i) {
+        SectionDef &section = tmpl.sections[i];
+        section.number = int(i + 1);
+        for (qsizetype j = 0; j < section.topics.size(); ++j) {
+            TopicDef &topic = section.topics[j];
+            if (positionCode.match(topic.code).hasMatch())
+                topic.code = QStringLiteral("%1.%2").arg(i + 1).arg(j + 1);
+        }
+    }
+}
+
+TopicDef StructureEditorScreen::newTopic(int sectionNumber, qsizetype count)
+{
+    TopicDef topic;
+    topic.id = newId();
+    topic.code = QStringLiteral("%1.%2").arg(sectionNumber).arg(count + 1);
+    topic.label = QStringLiteral("New topic");
+    topic.type = FieldType::choice;
+    topic.options = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("N/A")};
+    return topic;
+}
+
+QString StructureEditorScreen::topicSubtitle(const TopicDef &topic)
+{
+    const bool hasRules = std::any_of(topic.rules.begin(), topic.rules.end(), [](const ValidationRule &rule) {
+        return rule.requireRemarks || rule.requireFinding || rule.requirePhoto;
+    });
+    return fieldTypeLabel(topic.type) + (hasRules ? QStringLiteral("  -  has rules") : QString());
+}
+
+// ---- Showing --------------------------------------------------------------------------------
+
+int StructureEditorScreen::chosenIndex() const
+{
+    for (qsizetype i = 0; i < m_template->sections.size(); ++i)
+        if (m_template->sections[i].id == m_chosen)
+            return int(i);
+    return -1;
+}
+
+void StructureEditorScreen::chooseSection(const QString &sectionId)
+{
+    if (m_chosen == sectionId)
+        return;
+    m_chosen = sectionId;
+    refresh();
+}
+
+void StructureEditorScreen::refresh()
+{
+    QList<ReorderEntry> sections;
+    for (const SectionDef &section : m_template->sections)
+        sections.append({section.id,
+                         sectionText(section),
+                         countText(section.topics.size(), QStringLiteral("topic")),
+                         {}});
+    m_sections->setEntries(sections);
+    m_sections->setVisible(!sections.isEmpty());
+    m_sectionsEmpty->setVisible(sections.isEmpty());
+
+    const int chosen = chosenIndex();
+    if (chosen < 0)
+        m_chosen.clear();
+    m_chooseHint->setVisible(chosen < 0 && !sections.isEmpty());
+    m_topicsLabel->setVisible(!sections.isEmpty());
+    m_detail->setVisible(chosen >= 0);
+    if (chosen >= 0) {
+        const QModelIndex shown = m_sections->rows()->index(chosen);
+        if (m_sections->currentIndex() != shown)
+            m_sections->setCurrentIndex(shown);
+    }
+    QList<ReorderEntry> topics;
+    if (chosen >= 0) {
+        const SectionDef &section = m_template->sections[chosen];
+        m_detailTitle->setText(sectionText(section));
+        m_detailSubtitle->setText(countText(section.topics.size(), QStringLiteral("topic")));
+        for (const TopicDef &topic : section.topics)
+            topics.append({topic.id, topic.label, topicSubtitle(topic), topic.code});
+    }
+    m_topics->setEntries(topics);
+    m_topics->setVisible(!topics.isEmpty());
+    m_noTopics->setVisible(topics.isEmpty());
+}
+
+void StructureEditorScreen::changed()
+{
+    renumber(*m_template);
+    refresh();
+    m_saver->saveNow();
+}
+
+// ---- Changes --------------------------------------------------------------------------------
+
+void StructureEditorScreen::moveSection(int from, int to)
+{
+    QList<SectionDef> &sections = m_template->sections;
+    if (from < 0 || from >= sections.size() || to < 0 || to >= sections.size())
+        return;
+    sections.move(from, to);
+    changed();
+}
+
+void StructureEditorScreen::moveTopic(int from, int to)
+{
+    const int chosen = chosenIndex();
+    if (chosen < 0)
+        return;
+    QList<TopicDef> &topics = m_template->sections[chosen].topics;
+    if (from < 0 || from >= topics.size() || to < 0 || to >= topics.size())
+        return;
+    topics.move(from, to);
+    changed();
+}
+
+QFuture<void> StructureEditorScreen::addSection()
+{
+    TextQuestion question;
+    question.title = QStringLiteral("New section");
+    question.label = QStringLiteral("Section title");
+    question.acceptText = QStringLiteral("Save");
+    const std::optional<QString> answer = co_await askText(this, question);
+    const QString title = answer ? answer->trimmed() : QString();
+    if (title.isEmpty())
+        co_return;
+    SectionDef section;
+    section.id = newId();
+    section.number = int(m_template->sections.size()) + 1;
+    section.title = title;
+    m_template->sections.append(section);
+    m_chosen = section.id;
+    refresh();
+    m_saver->saveNow();
+}
+
+QFuture<void> StructureEditorScreen::deleteSection()
+{
+    const int chosen = chosenIndex();
+    if (chosen < 0)
+        co_return;
+    const QString sectionId = m_chosen;
+    const SectionDef &section = m_template->sections[chosen];
+    Confirmation question;
+    question.title = QStringLiteral("Delete this section?");
+    question.message = QStringLiteral("Section %1 and its %2 topic(s) will be removed from the template.")
+                           .arg(section.number)
+                           .arg(section.topics.size());
+    question.confirmText = QStringLiteral("Delete");
+    question.destructive = true;
+    const std::optional<bool> confirmed = co_await askConfirmation(this, question);
+    if (!confirmed.value_or(false))
+        co_return;
+    QList<SectionDef> &sections = m_template->sections;
+    sections.removeIf([&sectionId](const SectionDef &s) { return s.id == sectionId; });
+    m_chosen.clear();
+    changed();
+}
+
+QFuture<void> StructureEditorScreen::addTopic()
+{
+    const int chosen = chosenIndex();
+    if (chosen < 0)
+        co_return;
+    SectionDef &section = m_template->sections[chosen];
+    const TopicDef topic = newTopic(section.number, section.topics.size());
+    section.topics.append(topic);
+    changed();
+    co_await editTopic(section.id, topic.id);
+}
+
+QFuture<void> StructureEditorScreen::openTopic(int row)
+{
+    const int chosen = chosenIndex();
+    if (chosen < 0 || row < 0 || row >= m_template->sections[chosen].topics.size())
+        co_return;
+    const SectionDef &section = m_template->sections[chosen];
+    co_await editTopic(section.id, section.topics[row].id);
+}
+
+QFuture<void> StructureEditorScreen::editTopic(QString sectionId, QString topicId)
+{
+    const QString section = sectionId;
+    const QString topic = topicId;
+    if (!isShown())
+        co_return;
+    co_await app().navigator().push(new TopicEditorScreen(app(), m_template, section, topic));
+    // A code typed in the form "{section}.{position}" takes the topic's place.
+    changed();
+}
+
+QFuture<void> StructureEditorScreen::deleteTopic(int row)
+{
+    const int chosen = chosenIndex();
+    if (chosen < 0 || row < 0 || row >= m_template->sections[chosen].topics.size())
+        co_return;
+    const QString sectionId = m_chosen;
+    const QString topicId = m_template->sections[chosen].topics[row].id;
+    Confirmation question;
+    question.title = QStringLiteral("Delete this topic?");
+    question.message
+        = QStringLiteral("\"%1\" will be removed from the template. Inspections already started are "
+                         "not affected - each one keeps its own copy.")
+              .arg(m_template->sections[chosen].topics[row].label);
+    question.confirmText = QStringLiteral("Delete");
+    question.destructive = true;
+    const std::optional<bool> confirmed = co_await askConfirmation(this, question);
+    if (!confirmed.value_or(false))
+        co_return;
+    for (SectionDef &section : m_template->sections)
+        if (section.id == sectionId)
+            section.topics.removeIf([&topicId](const TopicDef &t) { return t.id == topicId; });
+    changed();
+}
