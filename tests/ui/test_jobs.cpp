@@ -1,7 +1,6 @@
 // The jobs pages: the job editor's validation, raising a job from a topic card and opening it
 // from the Jobs tab, and the card and shell without jobs when the template has them off.
 
-#include "core/ids.h"
 #include "state/inspection_controller.h"
 #include "ui/controls/item_tile.h"
 #include "ui/controls/lookup_dropdown.h"
@@ -39,12 +38,7 @@ InspectionShell *openShell(UiFixture &f, const Lookups &lookups, bool jobsEnable
 {
     Template tmpl = smallTemplate(QStringLiteral("Jobs form"), jobsEnabled);
     tmpl.lookups = lookups;
-    Inspection inspection;
-    inspection.id = newId();
-    inspection.templateId = tmpl.id;
-    inspection.tmpl = tmpl.copy();
-    f.putTemplate(tmpl);
-    f.putInspection(inspection);
+    f.putNewInspection(tmpl);
     f.open();
     f.app().navigator().push(new InspectionShell(f.app(), f.state.inspections().first()));
     QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include "ui/controls/empty_panel.h"
 #include "ui/controls/record_row_delegate.h"
 #include "ui/controls/record_row_model.h"
+#include "ui/controls/row_list_view.h"
 #include "ui/controls/text_label.h"
 #include "ui/theme.h"
 
@@ -74,18 +75,11 @@ RecordListScreen::RecordListScreen(HullmarkApp &app, InspectionController *contr
     column->addWidget(divider());
 
     m_views = new QStackedWidget;
-    m_list = new QListView;
+    m_list = new RowListView(title);
     m_list->setObjectName(QStringLiteral("recordList"));
     m_model = new RecordRowModel(m_list);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new RecordRowDelegate(m_list));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setMouseTracking(true);
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->setLayoutMode(QListView::Batched);
-    m_list->setAccessibleName(title);
     connect(m_list, &QListView::activated, this, [this](const QModelIndex &index) { openRow(index.row()); });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { openRow(index.row()); });
     m_views->addWidget(new ContentWidth(m_list, m_views));
