@@ -136,6 +136,17 @@ void UiFixture::putInspection(const Inspection &inspection)
     storage.put(Repository::inspectionKey(inspection.id), writeJsonCompact(inspection.toJson()));
 }
 
+Inspection UiFixture::putNewInspection(const Template &tmpl)
+{
+    Inspection inspection;
+    inspection.id = newId();
+    inspection.templateId = tmpl.id;
+    inspection.tmpl = tmpl.copy();
+    putTemplate(tmpl);
+    putInspection(inspection);
+    return inspection;
+}
+
 void UiFixture::putSetting(const QString &key, const QString &value)
 {
     storage.put(key, value.toUtf8());

@@ -94,6 +94,8 @@ public:
     // Stores a record before open().
     void putTemplate(const Template &tmpl);
     void putInspection(const Inspection &inspection);
+    // Stores the template and a new, empty inspection of it; the inspection as stored.
+    Inspection putNewInspection(const Template &tmpl);
     void putSetting(const QString &key, const QString &value);
 
     // Loads the state (an empty store gets one small template, not the built-in form) and

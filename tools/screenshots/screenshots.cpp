@@ -5,6 +5,7 @@
 #include "core/date_time.h"
 #include "core/finding.h"
 #include "core/ids.h"
+#include "core/job.h"
 #include "state/app_state.h"
 #include "state/inspection_controller.h"
 #include "store/io_storage.h"
@@ -45,6 +46,7 @@
 #include "ui/screens/inspection/topic_search_screen.h"
 #include "ui/screens/inspection/unanswered_screen.h"
 #include "ui/screens/records/finding_edit_screen.h"
+#include "ui/screens/records/job_edit_screen.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -137,6 +139,8 @@ void prepareInspections(AppState &state)
             finding.title = QStringLiteral("Finding %1").arg(i + 1);
             inspection->findings.append(finding);
         }
+        // Jobs on, so that the inspection pages show their jobs parts.
+        inspection->tmpl.settings.jobsEnabled = true;
         inspection->completed = m.completed;
         wait(state.repository().saveInspection(*inspection));
         state.inspectionChanged();
@@ -445,6 +449,60 @@ int main(int argc, char *argv[])
              app.navigator().push(shell);
              InspectionController &controller = shell->controller();
              auto *editor = new FindingEditScreen(app, &controller, controller.newStandaloneFinding(), true);
+             app.navigator().push(editor);
+             spin(100);
+             editor->saveButton()->click();
+         }},
+        {QStringLiteral("jobs_empty"),
+         [&state](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, state.inspections().first());
+             app.navigator().push(shell);
+             shell->selectIndex(int(shell->tabs().indexOf(InspectionShell::Tab::jobs)));
+         }},
+        {QStringLiteral("jobs"),
+         [&state](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, state.inspections().first());
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             if (controller.inspection().jobs.isEmpty()) {
+                 const SectionDef section = controller.inspection().tmpl.sections.at(1);
+                 Job due = controller.newJobFor(section.topics.at(0));
+                 due.title += QStringLiteral("Chip & paint <hatch> coaming");
+                 due.jobType = QStringLiteral("Repair");
+                 due.dueDate = DateTime::local(QDate::currentDate().addDays(-1));
+                 controller.updateJob(due);
+                 Job done = controller.newJobFor(section.topics.at(1));
+                 done.title += QStringLiteral("Renew gasket");
+                 done.dueDate = DateTime::local(QDate::currentDate().addDays(-7));
+                 done.completed = true;
+                 controller.updateJob(done);
+                 Job bare = controller.newJobFor(section.topics.at(1));
+                 bare.title.clear();
+                 bare.topicCode.clear();
+                 bare.department.clear();
+                 controller.updateJob(bare);
+             }
+             shell->selectIndex(int(shell->tabs().indexOf(InspectionShell::Tab::jobs)));
+         }},
+        {QStringLiteral("job_edit"),
+         [&state](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, state.inspections().first());
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             if (!controller.inspection().jobs.isEmpty())
+                 app.navigator().push(
+                     new JobEditScreen(app, &controller, controller.inspection().jobs.first(), false));
+         }},
+        {QStringLiteral("job_new_errors"),
+         [&state](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, state.inspections().first());
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             const SectionDef section = controller.inspection().tmpl.sections.at(1);
+             Job job = controller.newJobFor(section.topics.at(0));
+             job.title.clear();
+             job.department.clear();
+             auto *editor = new JobEditScreen(app, &controller, job, true);
              app.navigator().push(editor);
              spin(100);
              editor->saveButton()->click();

@@ -6,9 +6,9 @@
 #include "ui/app_bar.h"
 #include "ui/hullmark_app.h"
 #include "ui/screens/export/export_screen.h"
-#include "ui/screens/inspection/placeholder_page.h"
 #include "ui/screens/inspection/sections_screen.h"
 #include "ui/screens/records/findings_list_screen.h"
+#include "ui/screens/records/jobs_list_screen.h"
 #include "ui/theme.h"
 
 #include <QHBoxLayout>
@@ -43,9 +43,7 @@ InspectionShell::InspectionShell(HullmarkApp &app, std::shared_ptr<Inspection> i
     addTab(Tab::sections, new SectionsScreen(app, m_controller, m_stack));
     addTab(Tab::findings, new FindingsListScreen(app, m_controller, m_stack));
     if (m_controller->jobsEnabled())
-        addTab(Tab::jobs,
-               new PlaceholderPage(app, QStringLiteral("Jobs"), Icon::build,
-                                   QStringLiteral("The jobs of this inspection are listed here."), m_stack));
+        addTab(Tab::jobs, new JobsListScreen(app, m_controller, m_stack));
     addTab(Tab::exporting, new ExportScreen(app, m_controller, m_stack));
 
     connect(m_rail, &NavigationBar::selected, this, &InspectionShell::selectIndex);

@@ -23,6 +23,7 @@
 #include "ui/icons.h"
 #include "ui/navigator.h"
 #include "ui/screens/records/finding_edit_screen.h"
+#include "ui/screens/records/job_edit_screen.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -134,6 +135,11 @@ TopicCard::TopicCard(InspectionController *controller, const TopicDef &topic, st
     m_addFinding = actionButton(Icon::warning, palette::issueOrange, QStringLiteral("Add Finding"), this);
     connect(m_addFinding, &QPushButton::clicked, this, &TopicCard::addFinding);
     actions->addWidget(m_addFinding);
+    if (m_controller->jobsEnabled()) {
+        m_createJob = actionButton(Icon::build, palette::accentBlue, QStringLiteral("Create Job"), this);
+        connect(m_createJob, &QPushButton::clicked, this, &TopicCard::addJob);
+        actions->addWidget(m_createJob);
+    }
     m_skipToggle = actionButton(Icon::skip, palette::brandNavy, QStringLiteral("Skip for now"), this);
     connect(m_skipToggle, &QPushButton::clicked, this, &TopicCard::toggleSkip);
     actions->addWidget(m_skipToggle);
@@ -273,6 +279,21 @@ TopicCard::Shown TopicCard::read() const
                                finding.title.isEmpty() ? QStringLiteral("(untitled finding)") : finding.title,
                                parts.join(QStringLiteral("  -  "))});
     }
+    if (!m_controller->jobsEnabled())
+        return shown;
+    for (const Job &job : inspection.jobs) {
+        if (job.topicId != m_topic.id)
+            continue;
+        QStringList parts;
+        if (!job.jobType.isEmpty())
+            parts.append(job.jobType);
+        if (job.dueDate)
+            parts.append(QStringLiteral("Due: %1").arg(formatDate(job.dueDate)));
+        if (job.completed)
+            parts.append(QStringLiteral("Completed"));
+        shown.jobs.append({job.id, job.title.isEmpty() ? QStringLiteral("(untitled job)") : job.title,
+                           parts.join(QStringLiteral("  -  "))});
+    }
     return shown;
 }
 
@@ -301,7 +322,11 @@ void TopicCard::refresh()
     if (first || now.photoIds != before.photoIds)
         m_photos->setPhotoIds(now.photoIds);
     if (first || now.findings != before.findings)
-        showFindings(now.findings);
+        showItems(m_findingRows, now.findings, Icon::warning, palette::issueOrange, 12, m_photos,
+                  &TopicCard::editFinding);
+    if (first || now.jobs != before.jobs)
+        showItems(m_jobRows, now.jobs, Icon::build, palette::accentBlue, 8,
+                  m_findingRows.box != nullptr ? m_findingRows.box : m_photos, &TopicCard::editJob);
     m_shown = now;
 }
 
@@ -432,50 +457,45 @@ void TopicCard::keyPressEvent(QKeyEvent *event)
     Card::keyPressEvent(event);
 }
 
-QList<ItemTile *> TopicCard::findingTiles() const
-{
-    return m_findingTiles;
-}
-
-// Rows are kept by finding id: a changed finding changes its texts, and only a finding added,
+// Rows are kept by record id: a changed record changes its texts, and only a record added,
 // removed or moved remakes the rows.
-void TopicCard::showFindings(const QList<ItemShown> &findings)
+void TopicCard::showItems(ItemRows &rows, const QList<ItemShown> &items, Icon icon, const QColor &colour,
+                          int spacing, QWidget *after, void (TopicCard::*open)(const QString &))
 {
     QStringList ids;
-    for (const ItemShown &item : findings)
+    for (const ItemShown &item : items)
         ids.append(item.id);
     QStringList shownIds;
-    for (const ItemTile *tile : std::as_const(m_findingTiles))
-        shownIds.append(tile->property("findingId").toString());
+    for (const ItemTile *tile : std::as_const(rows.tiles))
+        shownIds.append(tile->property("recordId").toString());
     if (ids != shownIds) {
-        if (m_findingBox == nullptr) {
-            m_findingBox = new QWidget(this);
-            auto *box = new QVBoxLayout(m_findingBox);
-            box->setContentsMargins(0, 12, 0, 0);
+        if (rows.box == nullptr) {
+            rows.box = new QWidget(this);
+            auto *box = new QVBoxLayout(rows.box);
+            box->setContentsMargins(0, spacing, 0, 0);
             box->setSpacing(0);
-            m_column->insertWidget(m_column->indexOf(m_photos) + 1, m_findingBox);
+            m_column->insertWidget(m_column->indexOf(after) + 1, rows.box);
         }
-        for (ItemTile *tile : std::as_const(m_findingTiles)) {
+        for (ItemTile *tile : std::as_const(rows.tiles)) {
             if (tile->hasFocus())
                 setFocus();
             tile->hide();
             tile->deleteLater();
         }
-        m_findingTiles.clear();
-        for (const ItemShown &item : findings) {
-            auto *tile
-                = new ItemTile(Icon::warning, palette::issueOrange, item.title, item.subtitle, m_findingBox);
-            tile->setProperty("findingId", item.id);
+        rows.tiles.clear();
+        for (const ItemShown &item : items) {
+            auto *tile = new ItemTile(icon, colour, item.title, item.subtitle, rows.box);
+            tile->setProperty("recordId", item.id);
             const QString id = item.id;
-            connect(tile, &ItemTile::clicked, this, [this, id] { editFinding(id); });
-            m_findingBox->layout()->addWidget(tile);
-            m_findingTiles.append(tile);
+            connect(tile, &ItemTile::clicked, this, [this, open, id] { (this->*open)(id); });
+            rows.box->layout()->addWidget(tile);
+            rows.tiles.append(tile);
         }
     }
-    for (qsizetype i = 0; i < findings.size(); ++i)
-        m_findingTiles.at(i)->setTexts(findings.at(i).title, findings.at(i).subtitle);
-    if (m_findingBox != nullptr)
-        m_findingBox->setVisible(!findings.isEmpty());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        rows.tiles.at(i)->setTexts(items.at(i).title, items.at(i).subtitle);
+    if (rows.box != nullptr)
+        rows.box->setVisible(!items.isEmpty());
 }
 
 void TopicCard::addFinding()
@@ -495,6 +515,27 @@ void TopicCard::editFinding(const QString &findingId)
     for (const Finding &finding : m_controller->inspection().findings) {
         if (finding.id == findingId) {
             app->navigator().push(new FindingEditScreen(*app, m_controller, finding, false));
+            return;
+        }
+    }
+}
+
+void TopicCard::addJob()
+{
+    HullmarkApp *app = HullmarkApp::of(this);
+    if (!m_controller || app == nullptr)
+        return;
+    app->navigator().push(new JobEditScreen(*app, m_controller, m_controller->newJobFor(m_topic), true));
+}
+
+void TopicCard::editJob(const QString &jobId)
+{
+    HullmarkApp *app = HullmarkApp::of(this);
+    if (!m_controller || app == nullptr)
+        return;
+    for (const Job &job : m_controller->inspection().jobs) {
+        if (job.id == jobId) {
+            app->navigator().push(new JobEditScreen(*app, m_controller, job, false));
             return;
         }
     }

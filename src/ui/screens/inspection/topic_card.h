@@ -4,7 +4,9 @@
 #include "core/topic_status.h"
 #include "state/image_picker.h"
 #include "ui/controls/card.h"
+#include "ui/icons.h"
 
+#include <QColor>
 #include <QFuture>
 #include <QPointer>
 #include <QStringList>
@@ -55,8 +57,11 @@ public:
     MultiLineField *remarksField() const { return m_remarks; }
     PhotoStrip *photoStrip() const { return m_photos; }
     // The rows of the topic's findings, in inspection order, and "Add Finding".
-    QList<ItemTile *> findingTiles() const;
+    QList<ItemTile *> findingTiles() const { return m_findingRows.tiles; }
     QPushButton *addFindingButton() const { return m_addFinding; }
+    // The rows of the topic's jobs and "Create Job": only while the template has jobs on.
+    QList<ItemTile *> jobTiles() const { return m_jobRows.tiles; }
+    QPushButton *createJobButton() const { return m_createJob; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,7 +69,7 @@ protected:
 
 private:
     // What the card shows of the inspection; refresh() compares part by part.
-    // A finding row as shown.
+    // A finding or job row as shown.
     struct ItemShown
     {
         QString id;
@@ -82,6 +87,13 @@ private:
         bool remarksRequired = false;
         QStringList notices;
         QList<ItemShown> findings;
+        QList<ItemShown> jobs;
+    };
+    // The rows of one kind of record, in a box made with the first row.
+    struct ItemRows
+    {
+        QWidget *box = nullptr;
+        QList<ItemTile *> tiles; // in the order shown
     };
     Shown read() const;
 
@@ -97,9 +109,12 @@ private:
     QFuture<void> addFiles(QStringList paths);
     QFuture<void> pasteImage();
     void setValue(const QString &value, bool immediate = true);
-    void showFindings(const QList<ItemShown> &findings);
+    void showItems(ItemRows &rows, const QList<ItemShown> &items, Icon icon, const QColor &colour,
+                   int spacing, QWidget *after, void (TopicCard::*open)(const QString &));
     void addFinding();
     void editFinding(const QString &findingId);
+    void addJob();
+    void editJob(const QString &jobId);
 
     QPointer<InspectionController> m_controller;
     TopicDef m_topic;
@@ -124,6 +139,7 @@ private:
     PhotoStrip *m_photos = nullptr;
     QPushButton *m_skipToggle = nullptr;
     QPushButton *m_addFinding = nullptr;
-    QWidget *m_findingBox = nullptr; // made with the first finding
-    QList<ItemTile *> m_findingTiles; // in the order shown
+    QPushButton *m_createJob = nullptr; // only while jobs are on
+    ItemRows m_findingRows;
+    ItemRows m_jobRows;
 };

@@ -4,6 +4,7 @@
 #include "state/inspection_controller.h"
 #include "ui/app_bar.h"
 #include "ui/content_width.h"
+#include "ui/controls/row_list_view.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/topic_row_delegate.h"
 #include "ui/hullmark_app.h"
@@ -56,18 +57,11 @@ TopicSearchScreen::TopicSearchScreen(HullmarkApp &app, InspectionController *con
     m_hint->setWordWrap(true);
     m_hint->setContentsMargins(32, 32, 32, 32);
     m_views->addWidget(m_hint);
-    m_list = new QListView;
+    m_list = new RowListView(QStringLiteral("Matching topics"));
     m_list->setObjectName(QStringLiteral("searchResults"));
     m_model = new TopicRowModel(m_list);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new TopicRowDelegate(TopicRowDelegate::Look::detailed, m_list));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setMouseTracking(true);
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->setLayoutMode(QListView::Batched);
-    m_list->setAccessibleName(QStringLiteral("Matching topics"));
     connect(m_list, &QListView::activated, this, &TopicSearchScreen::openTopic);
     connect(m_list, &QListView::clicked, this, &TopicSearchScreen::openTopic);
     m_views->addWidget(new ContentWidth(m_list, m_views));

@@ -1,22 +1,11 @@
 #pragma once
 
 #include "core/finding.h"
-#include "ui/page.h"
-
-#include <QList>
-#include <QPointer>
-
-class InspectionController;
-class QListView;
-class QPushButton;
-class QStackedWidget;
-class RecordRowModel;
-struct RecordRow;
+#include "ui/screens/records/record_list_screen.h"
 
 // The "Findings" page of the inspection shell: every finding of the inspection under a filter
-// (all, open, closed), and "New Finding" for one raised on its own. The rows are a model and a
-// delegate: a change of the inspection changes the rows that differ.
-class FindingsListScreen : public Page
+// (all, open, closed), and "New Finding" for one raised on its own.
+class FindingsListScreen : public RecordListScreen
 {
     Q_OBJECT
 public:
@@ -24,30 +13,19 @@ public:
 
     FindingsListScreen(HullmarkApp &app, InspectionController *controller, QWidget *parent = nullptr);
 
-    Filter filter() const { return m_filter; }
-    void setFilter(Filter filter);
+    Filter filter() const { return Filter(shown()); }
+    void setFilter(Filter filter) { setShown(Show(filter)); }
     // The chip of a filter, reading "{label}  {count}".
-    QPushButton *chip(Filter filter) const { return m_chips.at(int(filter)); }
-    QListView *listView() const { return m_list; }
-    RecordRowModel *model() const { return m_model; }
-    // Whether the empty panel is shown instead of the list.
-    bool showsEmptyPanel() const;
+    QPushButton *chip(Filter filter) const { return chipAt(Show(filter)); }
 
-    static bool passes(const Finding &finding, Filter filter);
     // The row of a finding: its icon and colour by closed, title, code line, due line, photos.
     static RecordRow rowOf(const Finding &finding);
 
 protected:
-    void rebuild() override;
+    QList<Entry> entries() const override;
+    RecordRow rowAt(qsizetype index) const override;
+    void open(const QString &findingId) override;
 
 private:
-    void openFinding(const QString &findingId);
     void newFinding();
-
-    QPointer<InspectionController> m_controller;
-    Filter m_filter = Filter::all;
-    QList<QPushButton *> m_chips;
-    QStackedWidget *m_views = nullptr;
-    QListView *m_list = nullptr;
-    RecordRowModel *m_model = nullptr;
 };

@@ -1,0 +1,55 @@
+#include "ui/screens/records/jobs_list_screen.h"
+
+#include "core/inspection.h"
+#include "state/inspection_controller.h"
+#include "ui/controls/record_row_model.h"
+#include "ui/hullmark_app.h"
+#include "ui/navigator.h"
+#include "ui/screens/records/job_edit_screen.h"
+#include "ui/theme.h"
+
+JobsListScreen::JobsListScreen(HullmarkApp &app, InspectionController *controller, QWidget *parent)
+    : RecordListScreen(app, controller, QStringLiteral("Jobs"),
+                       {QStringLiteral("All"), QStringLiteral("Open"), QStringLiteral("Completed")},
+                       {Icon::build, QStringLiteral("No jobs here yet."),
+                        QStringLiteral("Jobs are created from inside a topic.")},
+                       parent)
+{
+    rebuild();
+}
+
+RecordRow JobsListScreen::rowOf(const Job &job)
+{
+    RecordRow row;
+    row.id = job.id;
+    row.icon = job.completed ? Icon::checkCircleOutline : Icon::build;
+    row.iconColour = job.completed ? palette::answeredGreen : palette::accentBlue;
+    row.title = job.title.isEmpty() ? QStringLiteral("(untitled job)") : job.title;
+    // The code line is always there, empty when the job has none of its parts.
+    row.lines.append({joined({job.topicCode, job.jobType, job.department}), palette::secondaryText, false});
+    addDueLine(row, job.dueDate, job.completed);
+    return row;
+}
+
+QList<RecordListScreen::Entry> JobsListScreen::entries() const
+{
+    QList<Entry> out;
+    for (const Job &job : controller()->inspection().jobs)
+        out.append({job.id, job.completed});
+    return out;
+}
+
+RecordRow JobsListScreen::rowAt(qsizetype index) const
+{
+    return rowOf(controller()->inspection().jobs.at(index));
+}
+
+void JobsListScreen::open(const QString &jobId)
+{
+    for (const Job &job : controller()->inspection().jobs) {
+        if (job.id == jobId) {
+            app().navigator().push(new JobEditScreen(app(), controller(), job, false));
+            return;
+        }
+    }
+}
