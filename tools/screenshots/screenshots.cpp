@@ -455,13 +455,13 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("jobs_empty"),
          [&state](HullmarkApp &app) {
-             auto *shell = new InspectionShell(app, state.inspections().first());
+             auto *shell = new InspectionShell(app, firstInspection(state));
              app.navigator().push(shell);
              shell->selectIndex(int(shell->tabs().indexOf(InspectionShell::Tab::jobs)));
          }},
         {QStringLiteral("jobs"),
          [&state](HullmarkApp &app) {
-             auto *shell = new InspectionShell(app, state.inspections().first());
+             auto *shell = new InspectionShell(app, firstInspection(state));
              app.navigator().push(shell);
              InspectionController &controller = shell->controller();
              if (controller.inspection().jobs.isEmpty()) {
@@ -486,7 +486,7 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("job_edit"),
          [&state](HullmarkApp &app) {
-             auto *shell = new InspectionShell(app, state.inspections().first());
+             auto *shell = new InspectionShell(app, firstInspection(state));
              app.navigator().push(shell);
              InspectionController &controller = shell->controller();
              if (!controller.inspection().jobs.isEmpty())
@@ -495,7 +495,7 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("job_new_errors"),
          [&state](HullmarkApp &app) {
-             auto *shell = new InspectionShell(app, state.inspections().first());
+             auto *shell = new InspectionShell(app, firstInspection(state));
              app.navigator().push(shell);
              InspectionController &controller = shell->controller();
              const SectionDef section = controller.inspection().tmpl.sections.at(1);
