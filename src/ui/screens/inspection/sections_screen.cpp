@@ -134,7 +134,7 @@ void SectionsScreen::rebuild()
     const QString dates = formatDateRange(inspection.initialValueByLabel(QStringLiteral("Date")));
     if (vessel != m_headerVessel || dates != m_headerDates) {
         QWidget *header = headerCard(inspection);
-        m_column->replaceWidget(m_header, header);
+        delete m_column->replaceWidget(m_header, header);
         m_header->hide();
         m_header->deleteLater();
         m_header = header;
