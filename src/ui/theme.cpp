@@ -28,21 +28,34 @@ QFont appFont(qreal pixelSize, int weight)
     return font;
 }
 
-void setStyleFlag(QWidget *widget, const char *name, bool on)
+namespace {
+
+// Styles the widget again after a property that the style sheet reads has changed. A widget
+// not yet polished takes the property when it is first shown: polishing it now as well would
+// style it twice, which costs more than anything else in making a card.
+void repolish(QWidget *widget)
 {
-    if (widget->property(name).toBool() == on)
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
         return;
-    widget->setProperty(name, on);
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();
 }
 
+} // namespace
+
+void setStyleFlag(QWidget *widget, const char *name, bool on)
+{
+    if (widget->property(name).toBool() == on)
+        return;
+    widget->setProperty(name, on);
+    repolish(widget);
+}
+
 void setRole(QWidget *widget, const char *roleName)
 {
     widget->setProperty(role::property, QString::fromLatin1(roleName));
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
+    repolish(widget);
 }
 
 bool isWideScreenWidth(qreal windowWidth)

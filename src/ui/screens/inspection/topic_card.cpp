@@ -141,6 +141,7 @@ TopicCard::TopicCard(InspectionController *controller, const TopicDef &topic, st
         actions->addWidget(m_createJob);
     }
     m_skipToggle = actionButton(Icon::skip, palette::brandNavy, QStringLiteral("Skip for now"), this);
+    m_skipToggle->setToolTip(QStringLiteral("Leave this topic for later - it stays in the unanswered list"));
     connect(m_skipToggle, &QPushButton::clicked, this, &TopicCard::toggleSkip);
     actions->addWidget(m_skipToggle);
     actions->addStretch(1);
@@ -350,6 +351,10 @@ void TopicCard::showValue(const QString &value)
 
 void TopicCard::showSkipped(bool skipped)
 {
+    // Built showing the answer control and "Skip for now".
+    if (skipped == m_showsSkipped)
+        return;
+    m_showsSkipped = skipped;
     if (skipped && m_skippedBanner == nullptr) {
         m_skippedBanner = buildSkippedBanner();
         m_column->insertWidget(m_column->indexOf(m_answerControl), m_skippedBanner);

@@ -132,6 +132,7 @@ private:
     DateTimeField *m_dateTime = nullptr;
     DateRangeField *m_range = nullptr;
     QWidget *m_skippedBanner = nullptr; // made when first skipped
+    bool m_showsSkipped = false;
     QVBoxLayout *m_column = nullptr;
     QLabel *m_remarksLabel = nullptr;
     MultiLineField *m_remarks = nullptr;
