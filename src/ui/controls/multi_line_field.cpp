@@ -10,7 +10,7 @@ MultiLineField::MultiLineField(const QString &text, int minLines, int maxLines, 
     , m_maxLines(std::max(minLines, maxLines))
 {
     setTabChangesFocus(true);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setPlainText(text);
@@ -44,6 +44,8 @@ void MultiLineField::fitHeight()
 {
     // The plain text layout counts its size in lines.
     const int lines = int(document()->documentLayout()->documentSize().height());
+    // The scroll bar only once the text is taller than the field may grow.
+    setVerticalScrollBarPolicy(lines > m_maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     const int height = heightFor(std::clamp(lines, m_minLines, m_maxLines));
     if (height != this->height())
         setFixedHeight(height);
