@@ -2,27 +2,7 @@
 
 void RecordRowModel::setRows(const QList<RecordRow> &rows)
 {
-    bool sameRecords = rows.size() == m_rows.size();
-    for (qsizetype i = 0; sameRecords && i < rows.size(); ++i)
-        sameRecords = rows.at(i).id == m_rows.at(i).id;
-    if (!sameRecords) {
-        beginResetModel();
-        m_rows = rows;
-        endResetModel();
-        return;
-    }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows.at(i) == m_rows.at(i))
-            continue;
-        m_rows[i] = rows.at(i);
-        const QModelIndex changed = index(int(i));
-        Q_EMIT dataChanged(changed, changed);
-    }
-}
-
-int RecordRowModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
+    replaceRows(rows, [](const RecordRow &a, const RecordRow &b) { return a.id == b.id; });
 }
 
 QVariant RecordRowModel::data(const QModelIndex &index, int role) const

@@ -2,6 +2,8 @@
 
 #include "ui/icons.h"
 
+#include "ui/controls/row_list_model.h"
+
 #include <QAbstractListModel>
 #include <QColor>
 #include <QList>
@@ -35,23 +37,16 @@ struct RecordRow
 
 // The rows of a record list for a QListView. New rows with the same records in the same
 // order become data changes of the rows that differ, so the view keeps its scroll position.
-class RecordRowModel : public QAbstractListModel
+class RecordRowModel : public RowListModel<RecordRow>
 {
     Q_OBJECT
 public:
     enum Role { rowRole = Qt::UserRole + 1 };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RowListModel::RowListModel;
 
     void setRows(const QList<RecordRow> &rows);
-    const QList<RecordRow> &rows() const { return m_rows; }
-    const RecordRow &row(int index) const { return m_rows.at(index); }
-
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-
-private:
-    QList<RecordRow> m_rows;
 };
 
 Q_DECLARE_METATYPE(RecordRow)

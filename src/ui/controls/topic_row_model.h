@@ -2,6 +2,8 @@
 
 #include "core/topic_status.h"
 
+#include "ui/controls/row_list_model.h"
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
@@ -25,23 +27,16 @@ struct TopicRow
 // The rows of a topic list for a QListView. New rows with the same topics in the same order
 // become data changes of the rows that differ, not a new list: the view keeps its scroll
 // position, selection and focus.
-class TopicRowModel : public QAbstractListModel
+class TopicRowModel : public RowListModel<TopicRow>
 {
     Q_OBJECT
 public:
     enum Role { rowRole = Qt::UserRole + 1 };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RowListModel::RowListModel;
 
     void setRows(const QList<TopicRow> &rows);
-    const QList<TopicRow> &rows() const { return m_rows; }
-    const TopicRow &row(int index) const { return m_rows.at(index); }
-
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-
-private:
-    QList<TopicRow> m_rows;
 };
 
 Q_DECLARE_METATYPE(TopicRow)
