@@ -133,6 +133,10 @@ QPushButton[role="fab"] { background: %2; color: white; border: none; border-rad
 QPushButton[role="fab"]:hover { background: %8; }
 QLabel[role="groupLabel"] { color: %16; font-size: %17; font-weight: 700; letter-spacing: 0.6px; }
 QLabel[role="secondary"] { color: %18; }
+QLabel[role="stateTag"], QFrame[role="card"] QLabel[role="stateTag"] { color: #E8871A;
+    background: rgba(232, 135, 26, 31); border: none; border-radius: 8px; padding: 2px 9px; }
+QLabel[role="stateTag"][completed="true"], QFrame[role="card"] QLabel[role="stateTag"][completed="true"] {
+    color: #1E9E62; background: rgba(30, 158, 98, 31); }
 QLabel[role="listTitle"] { color: %7; font-size: %19; font-weight: 500; }
 QTabBar { background: %2; }
 QTabBar::tab { background: %2; color: rgba(255, 255, 255, 170); padding: 12px 24px; border: none;

@@ -59,6 +59,7 @@ inline constexpr const char *danger = "danger"; // QPushButton: text button in r
 inline constexpr const char *fab = "fab"; // floating extended button, white on navy
 inline constexpr const char *filterChip = "filterChip"; // a list's filter; "selected": filled navy
 inline constexpr const char *groupLabel = "groupLabel"; // small bold grey capitals
+inline constexpr const char *stateTag = "stateTag"; // orange pill; "completed": green
 inline constexpr const char *secondary = "secondary"; // grey hint and subtitle text
 inline constexpr const char *listTitle = "listTitle"; // 14.5 medium #1A1A1A
 inline constexpr const char *page = "page"; // page background

@@ -8,6 +8,6 @@ GroupLabel::GroupLabel(const QString &text, QWidget *parent)
     QFont font = appFont(11, 700);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     setFont(font);
-    setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(palette::groupLabel.name()));
+    setRole(this, role::groupLabel);
     setContentsMargins(16, 14, 16, 4);
 }

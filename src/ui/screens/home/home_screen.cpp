@@ -57,16 +57,13 @@ namespace {
 
 const QColor manageBorder(0xCB, 0xD3, 0xDD);
 
-// A rounded pill: the text in the colour, on the colour at 12 % opacity.
-QLabel *tag(const QString &text, const QColor &colour)
+// A rounded pill in the colour of the state, drawn by the theme: a style sheet of its own on
+// each card's pill would be restyled whenever the list is reparented.
+QLabel *tag(const QString &text, bool completed)
 {
-    QLabel *l = textLabel(text, 11, 700, colour);
-    l->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 31); border-radius: 10px;"
-                                    " padding: 2px 9px;")
-                         .arg(colour.name())
-                         .arg(colour.red())
-                         .arg(colour.green())
-                         .arg(colour.blue()));
+    QLabel *l = plainLabel(text, 11, 700, completed ? palette::answeredGreen : palette::issueOrange);
+    setRole(l, role::stateTag);
+    setStyleFlag(l, "completed", completed);
     l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return l;
 }
@@ -142,6 +139,7 @@ void HomeScreen::rebuild()
         m_scroll[i] = m_lists[i]->verticalScrollBar()->value();
     m_lists.clear();
     m_inspectionColumn = nullptr;
+    m_inspectionList = nullptr;
     m_tabBar = nullptr;
     m_stack = nullptr;
     appBar()->clearActions();
@@ -280,20 +278,29 @@ QWidget *HomeScreen::buildInspectionsTab()
             m_pendingCards.append({QString(), entry});
     }
     m_inspectionColumn = layout;
-    // As many cards as were shown before a rebuild, so that the scroll position comes back.
-    const qsizetype first = std::max<qsizetype>(cardsPerStep, m_cardsBuilt);
+    // About a tall window's worth of cards, or as many as were shown before a rebuild so that
+    // the scroll position comes back.
+    const qsizetype first = std::max<qsizetype>(firstCards, m_cardsBuilt);
     m_cardsBuilt = 0;
     appendCards(first);
     QScrollArea *list = buildList(column);
-    // The other cards are made as they come near the view: a long list costs what is seen.
+    m_inspectionList = list;
+    m_inspectionListPainted = false;
+    // The other cards are made once the list has been painted, as they come near the view: a
+    // long list costs what is seen, and the window shows as soon as its first cards are made.
     QScrollBar *bar = list->verticalScrollBar();
-    const auto more = [this, bar] {
-        if (!m_pendingCards.isEmpty() && bar->value() + 2 * bar->pageStep() >= bar->maximum())
-            appendCards(cardsPerStep);
-    };
-    connect(bar, &QScrollBar::valueChanged, this, more);
-    connect(bar, &QScrollBar::rangeChanged, this, more);
+    connect(bar, &QScrollBar::valueChanged, this, &HomeScreen::appendCardsNearView);
+    connect(bar, &QScrollBar::rangeChanged, this, &HomeScreen::appendCardsNearView);
     return list;
+}
+
+void HomeScreen::appendCardsNearView()
+{
+    if (m_inspectionList == nullptr || !m_inspectionListPainted || m_pendingCards.isEmpty())
+        return;
+    const QScrollBar *bar = m_inspectionList->verticalScrollBar();
+    if (bar->value() + 2 * bar->pageStep() >= bar->maximum())
+        appendCards(cardsPerStep);
 }
 
 void HomeScreen::appendCards(qsizetype count)
@@ -324,11 +331,12 @@ QWidget *HomeScreen::inspectionCard(const std::shared_ptr<InspectionEntry> &entr
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
     const QString &vessel = summary.vessel;
-    QLabel *title = textLabel(vessel.isEmpty() ? summary.templateName : vessel, 15.5, 700, palette::bodyText);
+    QLabel *title
+        = plainLabel(vessel.isEmpty() ? summary.templateName : vessel, 15.5, 700, palette::bodyText);
     title->setWordWrap(true);
     top->addWidget(title, 1);
-    top->addWidget(summary.completed ? tag(QStringLiteral("Completed"), palette::answeredGreen)
-                                     : tag(QStringLiteral("Draft"), palette::issueOrange));
+    top->addWidget(summary.completed ? tag(QStringLiteral("Completed"), true)
+                                     : tag(QStringLiteral("Draft"), false));
     auto *menuButton = new QToolButton;
     menuButton->setIcon(makeIcon(Icon::moreVert, palette::labelText));
     menuButton->setIconSize(QSize(20, 20));
@@ -343,7 +351,7 @@ QWidget *HomeScreen::inspectionCard(const std::shared_ptr<InspectionEntry> &entr
     const QString dates = formatDateRange(summary.date);
     if (!dates.isEmpty())
         line += QStringLiteral("  -  ") + dates;
-    QLabel *subtitle = textLabel(line, 12.5, 400, palette::secondaryText);
+    QLabel *subtitle = plainLabel(line, 12.5, 400, palette::secondaryText);
     subtitle->setWordWrap(true);
     content->addWidget(subtitle);
 
@@ -357,12 +365,12 @@ QWidget *HomeScreen::inspectionCard(const std::shared_ptr<InspectionEntry> &entr
     content->addWidget(progress);
 
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(textLabel(QStringLiteral("%1 of %2 answered").arg(answered).arg(total), 12, 400,
-                                palette::secondaryText));
+    bottom->addWidget(plainLabel(QStringLiteral("%1 of %2 answered").arg(answered).arg(total), 12, 400,
+                                 palette::secondaryText));
     bottom->addStretch(1);
     if (summary.findingCount > 0)
-        bottom->addWidget(textLabel(countText(summary.findingCount, QStringLiteral("finding")), 12, 600,
-                                    palette::issueOrange));
+        bottom->addWidget(plainLabel(countText(summary.findingCount, QStringLiteral("finding")), 12, 600,
+                                     palette::issueOrange));
     content->addLayout(bottom);
 
     card->setClickable(true);
@@ -694,6 +702,11 @@ bool HomeScreen::eventFilter(QObject *watched, QEvent *event)
             break;
         }
         return false;
+    }
+    if (m_inspectionList != nullptr && watched == m_inspectionList->viewport()
+        && event->type() == QEvent::Paint && !m_inspectionListPainted) {
+        m_inspectionListPainted = true;
+        QMetaObject::invokeMethod(this, &HomeScreen::appendCardsNearView, Qt::QueuedConnection);
     }
     // A horizontal swipe over a list switches the tab.
     const bool onList = std::any_of(m_lists.cbegin(), m_lists.cend(), [watched](const QScrollArea *area) {

@@ -59,6 +59,8 @@ private:
     QWidget *buildTemplatesTab();
     // Adds the next cards (and the group labels before them) to the inspections list.
     void appendCards(qsizetype count);
+    // Makes the next cards when the end of the list comes near the view.
+    void appendCardsNearView();
     QWidget *inspectionCard(const std::shared_ptr<InspectionEntry> &entry);
     QWidget *templateCard(const std::shared_ptr<Template> &tmpl);
     void showTab(int index);
@@ -76,8 +78,9 @@ private:
     // Shows the failure of an operation as a message, while the page is shown.
     void reportFailure(const QString &what, const std::exception_ptr &error);
 
-    // Cards made per step as the list scrolls.
-    static constexpr qsizetype cardsPerStep = 30;
+    // Cards made before the list is first painted, and then per step as it scrolls.
+    static constexpr qsizetype firstCards = 8;
+    static constexpr qsizetype cardsPerStep = 20;
     struct PendingCard
     {
         QString label; // a group label, when there is no entry
@@ -86,6 +89,8 @@ private:
 
     QTabBar *m_tabBar = nullptr;
     QVBoxLayout *m_inspectionColumn = nullptr;
+    QScrollArea *m_inspectionList = nullptr;
+    bool m_inspectionListPainted = false;
     QList<PendingCard> m_pendingCards;
     qsizetype m_cardsBuilt = 0;
     bool m_opening = false;
