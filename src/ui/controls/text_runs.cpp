@@ -27,7 +27,8 @@ void TextRuns::setRuns(const QList<Run> &runs)
         return;
     m_runs = runs;
     m_text = text;
-    m_cachedWidth = -1;
+    m_cachedHeights.fill({});
+    m_cachedHint = QSize();
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -66,18 +67,25 @@ int TextRuns::layOut(int width, QTextLayout &layout) const
 
 int TextRuns::heightForWidth(int width) const
 {
-    if (width != m_cachedWidth) {
-        QTextLayout layout;
-        m_cachedHeight = layOut(width, layout);
-        m_cachedWidth = width;
+    for (const CachedHeight &cached : m_cachedHeights) {
+        if (cached.width == width)
+            return cached.height;
     }
-    return m_cachedHeight;
+    QTextLayout layout;
+    const int height = layOut(width, layout);
+    m_cachedHeights[m_nextCached] = {width, height};
+    m_nextCached = (m_nextCached + 1) % m_cachedHeights.size();
+    return height;
 }
 
 QSize TextRuns::sizeHint() const
 {
-    const int width = int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text))) + 1;
-    return QSize(width, heightForWidth(width));
+    if (!m_cachedHint.isValid()) {
+        const int width = int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text))) + 1;
+        QTextLayout layout;
+        m_cachedHint = QSize(width, layOut(width, layout));
+    }
+    return m_cachedHint;
 }
 
 QSize TextRuns::minimumSizeHint() const

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
+
 // Wrapping plain text in several colours (a topic's code, its label and the required mark):
 // each run is drawn as written, never read as markup or a shortcut mark.
 class TextRuns : public QWidget
@@ -38,6 +40,15 @@ private:
     qreal m_lineHeight;
     QList<Run> m_runs;
     QString m_text;
-    mutable int m_cachedWidth = -1;
-    mutable int m_cachedHeight = 0;
+    // While a page settles, its layouts ask for the height at a few widths in turn (the
+    // natural one, the column's before and after its scroll bar shows): the last few are kept,
+    // so that none lays the text out again.
+    struct CachedHeight
+    {
+        int width = -1;
+        int height = 0;
+    };
+    mutable QSize m_cachedHint;
+    mutable std::array<CachedHeight, 4> m_cachedHeights;
+    mutable std::size_t m_nextCached = 0;
 };
