@@ -194,8 +194,10 @@ void SectionTopicsScreen::showPage(int page)
     while (m_columnLayout->count() > 0)
         delete m_columnLayout->takeAt(0);
     const bool stepping = isVisible();
+    // A page step by key or button goes on at the first new card, unless the user is up in
+    // the app bar.
     QWidget *focus = QApplication::focusWidget();
-    const bool focusOnCards = stepping && focus != nullptr && m_column->isAncestorOf(focus);
+    const bool focusInBar = focus != nullptr && appBar()->isAncestorOf(focus);
     for (qsizetype i = start; i < end; ++i) {
         const TopicDef &topic = m_section.topics.at(i);
         TopicCard *card = m_cards.value(topic.id);
@@ -218,7 +220,7 @@ void SectionTopicsScreen::showPage(int page)
     setInitialFocus(opened != nullptr ? opened : ordered.value(0));
     if (stepping) {
         orderFocusByLayout(this);
-        if ((focusOnCards || QApplication::focusWidget() == nullptr) && !ordered.isEmpty())
+        if (!focusInBar && !ordered.isEmpty())
             ordered.first()->setFocus(Qt::OtherFocusReason);
     }
     refreshHeader();
