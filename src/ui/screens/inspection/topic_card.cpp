@@ -99,6 +99,7 @@ TopicCard::TopicCard(InspectionController *controller, const TopicDef &topic, st
     buildTitle(m_column, bool(m_onTitle));
     m_column->addSpacing(12);
     m_answerControl = buildAnswerControl();
+    m_answerControl->setAccessibleName(m_topic.label); // the answer is read by its question
     m_column->addWidget(m_answerControl);
 
     if (m_topic.allowRemarks) {
