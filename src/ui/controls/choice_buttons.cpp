@@ -115,6 +115,11 @@ protected:
             painter.setPen(QPen(palette::accentBlue, 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+            // On a filled chip the blue ring alone is faint: a white one inside it.
+            if (m_look > 0.5) {
+                painter.setPen(QPen(Qt::white, 1.5));
+                painter.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 5, 5);
+            }
         }
         painter.setPen(mix(palette::labelText, Qt::white, m_look));
         painter.setFont(font());
