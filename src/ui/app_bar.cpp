@@ -2,6 +2,7 @@
 
 #include "ui/theme.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QStyleOption>
@@ -42,6 +43,9 @@ AppBar::AppBar(QWidget *parent)
     setRole(m_title, role::appBarTitle);
     m_title->setTextFormat(Qt::PlainText); // titles carry user data such as template names
     m_title->setAlignment(Qt::AlignCenter);
+    // Esc leaves as well; Alt+Left is the key that back buttons name elsewhere.
+    m_back->setToolTip(QStringLiteral("Back (%1)")
+                           .arg(QKeySequence(Qt::ALT | Qt::Key_Left).toString(QKeySequence::NativeText)));
     m_back->hide();
     m_mark->setObjectName(QStringLiteral("appBarMark"));
     m_mark->setTextFormat(Qt::PlainText);

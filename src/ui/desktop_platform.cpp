@@ -4,6 +4,7 @@
 #include "ui/modal_dialog.h"
 #include "ui/theme.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -78,6 +79,9 @@ QFuture<std::optional<QDate>> DesktopPlatform::pickDate(QWidget *parent, QDate f
 {
     auto *dialog = new ModalDialog(parent, QStringLiteral("Select date"));
     auto *calendar = new QCalendarWidget(dialog);
+    // The grid of days is the calendar's Tab stop.
+    if (auto *days = calendar->findChild<QAbstractItemView *>())
+        days->setAccessibleName(QStringLiteral("Date"));
     calendar->setLocale(english);
     calendar->setFirstDayOfWeek(Qt::Sunday);
     calendar->setGridVisible(false);
@@ -111,6 +115,7 @@ QFuture<std::optional<QTime>> DesktopPlatform::pickTime(QWidget *parent, QTime i
 {
     auto *dialog = new ModalDialog(parent, QStringLiteral("Select time"));
     auto *edit = new QTimeEdit(initial, dialog);
+    edit->setAccessibleName(QStringLiteral("Time"));
     edit->setLocale(english);
     edit->setDisplayFormat(QStringLiteral("h:mm AP"));
     edit->setFont(appFont(22));

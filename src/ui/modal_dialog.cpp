@@ -2,6 +2,7 @@
 
 #include "ui/theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,6 +85,7 @@ void ModalDialog::finishWith(const QVariant &value)
 QFuture<QVariant> ModalDialog::ask()
 {
     openDialogs().append(this);
+    m_returnFocus = QApplication::focusWidget();
     open();
     return m_answer->future();
 }
@@ -105,6 +107,10 @@ void ModalDialog::done(int code)
         m_value = QVariant();
     QDialog::done(code);
     openDialogs().removeAll(QPointer<ModalDialog>(this));
+    if (m_returnFocus && m_returnFocus->isVisible()) {
+        m_returnFocus->activateWindow();
+        m_returnFocus->setFocus(Qt::PopupFocusReason);
+    }
     if (!m_answer->future().isFinished()) {
         m_answer->addResult(m_value);
         m_answer->finish();

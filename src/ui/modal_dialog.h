@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QFuture>
+#include <QPointer>
 #include <QVariant>
 
 #include <functional>
@@ -48,6 +49,8 @@ private:
     QWidget *m_buttons;
     std::shared_ptr<QPromise<QVariant>> m_answer;
     QVariant m_value;
+    // Where the keyboard was when the dialog opened; it goes back there when it closes.
+    QPointer<QWidget> m_returnFocus;
 };
 
 // What a yes-or-no question looks like.

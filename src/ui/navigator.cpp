@@ -105,7 +105,7 @@ void Navigator::showTop()
     if (Page *page = top()) {
         page->appBar()->setBackVisible(m_entries.size() > 1);
         setCurrentWidget(page);
-        page->setFocus();
+        page->takeFocus();
     }
     Q_EMIT topChanged();
 }

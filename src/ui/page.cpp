@@ -2,13 +2,17 @@
 
 #include "state/future_coroutine.h"
 #include "ui/app_bar.h"
+#include "ui/focus_order.h"
 #include "ui/hullmark_app.h"
 #include "ui/modal_dialog.h"
 #include "ui/navigator.h"
 #include "ui/theme.h"
 
+#include <QAbstractButton>
+#include <QKeySequence>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 Page::Page(HullmarkApp &app, QWidget *parent)
@@ -146,6 +150,43 @@ Page::BusyGuard::~BusyGuard()
         m_button->setEnabled(true);
 }
 
+QShortcut *Page::addKeys(const QKeySequence &keys, std::function<void()> action)
+{
+    auto *shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [action = std::move(action)] { action(); });
+    return shortcut;
+}
+
+QShortcut *Page::bindKeys(const QKeySequence &keys, QAbstractButton *button)
+{
+    const QString tip = button->toolTip().isEmpty() ? button->text() : button->toolTip();
+    button->setToolTip(withKeys(tip, keys));
+    const QPointer<QAbstractButton> target(button);
+    return addKeys(keys, [target] {
+        if (target && target->isVisible() && target->isEnabled())
+            target->click();
+    });
+}
+
+QString Page::withKeys(const QString &tip, const QKeySequence &keys)
+{
+    return QStringLiteral("%1 (%2)").arg(tip, keys.toString(QKeySequence::NativeText));
+}
+
+void Page::setInitialFocus(QWidget *widget)
+{
+    m_initialFocus = widget;
+}
+
+void Page::takeFocus()
+{
+    if (m_initialFocus && m_initialFocus->isVisibleTo(this))
+        m_initialFocus->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+}
+
 void Page::showSnackBar(const QString &text) const
 {
     m_app.showSnackBar(text);
@@ -172,11 +213,16 @@ void Page::runScheduledRebuild()
     rebuild();
     if (m_fab)
         m_fab->raise();
+    orderFocusByLayout(this);
 }
 
 void Page::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_focusOrdered) {
+        m_focusOrdered = true;
+        orderFocusByLayout(this);
+    }
     if (m_rebuildWhenShown)
         scheduleRebuild();
 }

@@ -10,6 +10,9 @@
 
 class AppBar;
 class AppState;
+class QAbstractButton;
+class QKeySequence;
+class QShortcut;
 class HullmarkApp;
 class QVBoxLayout;
 class Repository;
@@ -95,6 +98,19 @@ public:
     };
     bool isBusy() const { return *m_busy > 0; }
 
+    // Keys that act while the focus is inside this page (for a tab page, inside that tab).
+    // Bound to a button, they click it while it is visible and enabled, and the button's
+    // tooltip names them, so the user learns them where the mouse would go.
+    QShortcut *addKeys(const QKeySequence &keys, std::function<void()> action);
+    QShortcut *bindKeys(const QKeySequence &keys, QAbstractButton *button);
+    // "Save vessel (Ctrl+S)": a tooltip with the keys as the platform writes them.
+    static QString withKeys(const QString &tip, const QKeySequence &keys);
+
+    // The widget that takes the focus when the page comes on top (the page itself when none),
+    // so the keyboard starts where the work is.
+    void setInitialFocus(QWidget *widget);
+    void takeFocus();
+
     // A transient message at the foot of the window.
     void showSnackBar(const QString &text) const;
 
@@ -127,6 +143,8 @@ private:
     QVBoxLayout *m_layout;
     QWidget *m_body = nullptr;
     QPointer<QPushButton> m_fab;
+    QPointer<QWidget> m_initialFocus;
     bool m_rebuildScheduled = false;
     bool m_rebuildWhenShown = false;
+    bool m_focusOrdered = false;
 };

@@ -183,6 +183,16 @@ QPushButton[role="filterChip"] { background: #F2F5F9; color: #41505F; border: 1p
 QPushButton[role="filterChip"][selected="true"] { background: #1B3A6B; color: white; border-color: #1B3A6B; }
 QLineEdit#searchField { background: transparent; border: none; color: white; font-size: 12pt;
     padding: 4px 0; selection-background-color: rgba(255, 255, 255, 80); }
+QFrame[role="card"]:focus { border: 2px solid #2E5FA3; }
+QFrame#itemTile:focus { border: 2px solid #2E5FA3; }
+QPushButton[role="text"]:focus, QToolButton[role="text"]:focus, QPushButton[role="danger"]:focus,
+QPushButton[role="filterChip"]:focus { border: 2px solid #2E5FA3; padding: 6px 10px; }
+QPushButton[role="outlined"]:focus { border: 2px solid #2E5FA3; padding: 7px 15px; }
+QPushButton[role="filled"]:focus, QPushButton[role="fab"]:focus { border: 2px solid #9DBDEB; padding: 6px 14px; }
+QPushButton[role="fab"]:focus { padding: 14px 18px; }
+QWidget[role="appBar"] QToolButton:focus { border: 2px solid white; padding: 6px; }
+QTabBar::tab:focus { color: white; text-decoration: underline; }
+QCheckBox:focus, QRadioButton:focus { background: #E8EEF7; border-radius: 4px; }
 )")
                            .arg(css(palette::pageBackground), navy, pt(17), css(palette::cardBorder),
                                 css(palette::inputFill), css(palette::inputBorder), css(palette::bodyText),

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -114,6 +115,11 @@ protected:
             painter.setPen(QPen(palette::accentBlue, 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+            // On a filled chip the blue ring alone is faint: a white one inside it.
+            if (m_look > 0.5) {
+                painter.setPen(QPen(Qt::white, 1.5));
+                painter.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 5, 5);
+            }
         }
         painter.setPen(mix(palette::labelText, Qt::white, m_look));
         painter.setFont(font());
@@ -160,10 +166,14 @@ ChoiceButtons::ChoiceButtons(const QStringList &options, const QString &value, O
     auto *flow = new FlowLayout(this, 8, 8);
     for (const QString &option : options) {
         auto *chip = new ChoiceChip(option, option == value, choiceColour(option), this);
+        chip->setAccessibleName(option); // as written: no "&" is taken out
+        chip->installEventFilter(this);
         connect(chip, &QAbstractButton::clicked, this, [this, option] { tap(option); });
         flow->addWidget(chip);
         m_chips.append(chip);
     }
+    const qsizetype selected = options.indexOf(value);
+    setTabStop(selected >= 0 ? int(selected) : 0);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -184,11 +194,82 @@ void ChoiceButtons::setValue(const QString &value)
         chip->setChecked(is);
         chip->animateFrom(was, 0);
     }
+    // The Tab stop follows the answer, unless the user is on another chip of the row.
+    const qsizetype selected = m_options.indexOf(value);
+    const bool focusInRow = m_tabStop >= 0 && m_tabStop < m_chips.size() && m_chips.at(m_tabStop)->hasFocus();
+    if (selected >= 0 && !focusInRow)
+        setTabStop(int(selected));
+}
+
+void ChoiceButtons::setTabStop(int chip)
+{
+    if (chip == m_tabStop || chip < 0 || chip >= m_chips.size())
+        return;
+    m_tabStop = chip;
+    for (int i = 0; i < m_chips.size(); ++i)
+        // The others keep a place in the chain (a click focuses them), but Tab passes them.
+        m_chips.at(i)->setFocusPolicy(i == chip ? Qt::TabFocus : Qt::ClickFocus);
+}
+
+bool ChoiceButtons::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto *chip = qobject_cast<QAbstractButton *>(watched);
+    const int index = chip != nullptr ? int(m_chips.indexOf(chip)) : -1;
+    if (index >= 0 && event->type() == QEvent::FocusIn)
+        setTabStop(index);
+    if (index >= 0 && event->type() == QEvent::KeyPress && handleKey(index, static_cast<QKeyEvent *>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ChoiceButtons::handleKey(int chip, const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier)
+        return false;
+    const int key = event->key();
+    if (key >= Qt::Key_1 && key <= Qt::Key_9) {
+        const int n = key - Qt::Key_1;
+        if (n < m_options.size()) {
+            m_chips.at(n)->setFocus(Qt::OtherFocusReason);
+            if (m_options.at(n) != m_value)
+                report(m_options.at(n));
+        }
+        return true;
+    }
+    switch (key) {
+    case Qt::Key_0:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (!m_value.isEmpty())
+            report(QString());
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_options.at(chip) != m_value)
+            report(m_options.at(chip));
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down: {
+        const int step = key == Qt::Key_Left || key == Qt::Key_Up ? -1 : +1;
+        const int target = std::clamp(chip + step, 0, int(m_chips.size()) - 1);
+        m_chips.at(target)->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void ChoiceButtons::tap(const QString &option)
 {
-    const QString reported = option == m_value ? QString() : option;
+    report(option == m_value ? QString() : option);
+}
+
+void ChoiceButtons::report(const QString &reported)
+{
     LookChange &change = pendingLookChange();
     change.window = window();
     change.position = mapTo(window(), QPoint());

@@ -3,6 +3,7 @@
 #include "ui/icons.h"
 #include "ui/theme.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -81,6 +82,17 @@ void LookupDropdown::wheelEvent(QWheelEvent *event)
         QComboBox::wheelEvent(event);
     else
         event->ignore();
+}
+
+void LookupDropdown::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && isEditable() == false) {
+        event->accept();
+        showPopup();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 void LookupDropdown::paintEvent(QPaintEvent *event)

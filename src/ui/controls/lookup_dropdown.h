@@ -38,6 +38,8 @@ public:
 protected:
     // The wheel of a mouse passing over the dropdown while scrolling the page changes nothing.
     void wheelEvent(QWheelEvent *event) override;
+    // Enter opens the list, as Space and Alt+Down do.
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

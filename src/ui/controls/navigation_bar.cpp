@@ -56,6 +56,11 @@ protected:
             painter.setBrush(shade);
             painter.drawRoundedRect(indicator, 15, 15);
         }
+        if (hasFocus()) {
+            painter.setPen(QPen(palette::accentBlue, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(indicator.adjusted(-2, -2, 2, 2), 17, 17);
+        }
         const int iconSize = 22;
         const QPointF iconAt(width() / 2.0 - iconSize / 2.0, indicator.center().y() - iconSize / 2.0);
         painter.drawPixmap(iconAt, iconPixmap(m_destination.icon, iconSize, colour, devicePixelRatioF()));

@@ -65,6 +65,7 @@ public:
         : QScrollArea(parent)
     {
         setObjectName(QStringLiteral("photoRow")); // transparent by the theme's rule
+        setFocusPolicy(Qt::NoFocus); // the thumbnails are the stops
         setFrameShape(QFrame::NoFrame);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

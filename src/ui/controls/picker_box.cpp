@@ -20,6 +20,7 @@ PickerBox::PickerBox(const QString &text, const QString &hint, Icon emptyIcon, Q
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleDescription(hint);
+    setAccessibleName(hint); // its owner may name it by its label instead
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 10, 10);

@@ -1,5 +1,7 @@
 #include "ui/controls/row_button.h"
 
+#include "ui/theme.h"
+
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -34,4 +36,9 @@ void RowButton::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(shade);
     painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    if (hasFocus()) {
+        painter.setPen(QPen(palette::accentBlue, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+    }
 }

@@ -30,6 +30,8 @@ ScrollColumn::ScrollColumn(int top, int bottom, QWidget *parent)
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own: Tab walks its contents, which it scrolls into view.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     m_layout = new QVBoxLayout(content);

@@ -11,7 +11,7 @@ QString StatusDot::statusName(TopicStatus status)
     case TopicStatus::answered:
         return QStringLiteral("Answered");
     case TopicStatus::issue:
-        return QStringLiteral("Answered with an issue");
+        return QStringLiteral("Issue");
     case TopicStatus::notAnswered:
         return QStringLiteral("Not answered");
     case TopicStatus::skipped:
@@ -26,6 +26,7 @@ StatusDot::StatusDot(TopicStatus status, int size, QWidget *parent)
 {
     setFixedSize(size, size);
     setAccessibleName(statusName(status));
+    setAccessibleDescription(statusName(status));
 }
 
 void StatusDot::setStatus(TopicStatus status)
@@ -34,6 +35,7 @@ void StatusDot::setStatus(TopicStatus status)
         return;
     m_status = status;
     setAccessibleName(statusName(status));
+    setAccessibleDescription(statusName(status));
     update();
 }
 

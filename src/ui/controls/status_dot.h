@@ -16,7 +16,8 @@ public:
     TopicStatus status() const { return m_status; }
     // Repaints only when the status differs.
     void setStatus(TopicStatus status);
-    // The name a status is read by ("Answered", "Not answered", ...).
+    // The name a status is read by: "Answered", "Issue", "Skipped", "Not answered". The mark
+    // carries it as its accessible name and description.
     static QString statusName(TopicStatus status);
 
     // The mark drawn into a square of the given side at the painter's origin.

@@ -138,6 +138,7 @@ QWidget *LookupsEditorScreen::buildCategoriesTab()
 
     m_chipStrip = new QScrollArea;
     m_chipStrip->setObjectName(QStringLiteral("categoryChips"));
+    m_chipStrip->setFocusPolicy(Qt::NoFocus); // the chips are the stops
     m_chipStrip->setFixedHeight(46);
     m_chipStrip->setFrameShape(QFrame::NoFrame);
     m_chipStrip->setWidgetResizable(true);

@@ -294,6 +294,7 @@ void TopicEditorScreen::showOptions()
         auto *field = new LineField(t->options[i]);
         field->setObjectName(QStringLiteral("option"));
         field->setPlaceholderText(QStringLiteral("Option %1").arg(i + 1));
+        field->setAccessibleName(QStringLiteral("Option %1").arg(i + 1));
         field->setCursorPosition(int(field->text().size()));
         connect(field, &LineField::edited, this, [this, i](const QString &text) {
             TopicDef *topic = this->topic();

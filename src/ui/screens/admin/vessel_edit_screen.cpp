@@ -13,6 +13,7 @@
 #include "ui/theme.h"
 
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,6 +74,7 @@ VesselEditScreen::VesselEditScreen(HullmarkApp &app, std::optional<Vessel> vesse
     list->setColumn(column);
     m_save = BottomBar::filledButton(QStringLiteral("Save vessel"));
     connect(m_save, &QPushButton::clicked, this, &VesselEditScreen::save);
+    bindKeys(QKeySequence(QKeySequence::Save), m_save);
     setBody(BottomBar::pageBody(list, m_save));
 
     setLeaveGuard([this] { return hasEdits(); });

@@ -10,6 +10,7 @@
 #include "ui/modal_dialog.h"
 #include "ui/screens/inspection/header_form.h"
 
+#include <QKeySequence>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,6 +31,7 @@ EditDetailsScreen::EditDetailsScreen(HullmarkApp &app, InspectionController *con
 
     m_save = BottomBar::filledButton(QStringLiteral("Save changes"));
     connect(m_save, &QPushButton::clicked, this, &EditDetailsScreen::save);
+    bindKeys(QKeySequence(QKeySequence::Save), m_save);
     setBody(BottomBar::pageBody(list, m_save));
 
     setLeaveGuard([this] { return HeaderForm::differ(m_form->fields(), m_form->values(), m_original); });

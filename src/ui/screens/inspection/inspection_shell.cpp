@@ -2,16 +2,23 @@
 
 #include "core/inspection.h"
 #include "state/app_state.h"
+#include "state/future_coroutine.h"
 #include "state/inspection_controller.h"
 #include "ui/app_bar.h"
 #include "ui/hullmark_app.h"
+#include "ui/navigator.h"
 #include "ui/screens/export/export_screen.h"
 #include "ui/screens/inspection/sections_screen.h"
+#include "ui/screens/inspection/topic_search_screen.h"
 #include "ui/screens/records/findings_list_screen.h"
 #include "ui/screens/records/jobs_list_screen.h"
 #include "ui/theme.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -24,7 +31,12 @@ InspectionShell::InspectionShell(HullmarkApp &app, std::shared_ptr<Inspection> i
     , m_stack(new QStackedWidget)
     , m_rail(new NavigationBar(NavigationBar::Kind::rail))
     , m_bottom(new NavigationBar(NavigationBar::Kind::bottom))
+    // On the navigator, which is always shown: the pages pushed above the shell hide it.
+    , m_searchKeys(new QShortcut(searchKeys(), &app.navigator()))
+    , m_exportKeys(new QShortcut(exportKeys(), &app.navigator()))
 {
+    connect(m_searchKeys, &QShortcut::activated, this, &InspectionShell::openSearch);
+    connect(m_exportKeys, &QShortcut::activated, this, &InspectionShell::showExport);
     setAppBarVisible(false);
     auto *body = new QWidget;
     auto *row = new QHBoxLayout(body);
@@ -62,6 +74,8 @@ InspectionShell::InspectionShell(HullmarkApp &app, std::shared_ptr<Inspection> i
 
 InspectionShell::~InspectionShell()
 {
+    delete m_searchKeys;
+    delete m_exportKeys;
     m_controller->release();
 }
 
@@ -98,6 +112,34 @@ void InspectionShell::selectIndex(int index)
     m_bottom->setCurrentIndex(m_current);
 }
 
+void InspectionShell::openSearch()
+{
+    if (!isShown())
+        return;
+    if (auto *search = qobject_cast<TopicSearchScreen *>(app().navigator().top())) {
+        search->searchField()->setFocus(Qt::ShortcutFocusReason);
+        search->searchField()->selectAll();
+        return;
+    }
+    app().navigator().push(new TopicSearchScreen(app(), m_controller));
+}
+
+QFuture<void> InspectionShell::showExport()
+{
+    const QPointer<InspectionShell> self(this);
+    while (self && self->isShown() && self->app().navigator().top() != self) {
+        Page *above = self->app().navigator().top();
+        const bool left = co_await above->requestLeave();
+        if (!left)
+            co_return;
+    }
+    if (!self || !self->isShown())
+        co_return;
+    self->selectIndex(int(self->tabs().indexOf(Tab::exporting)));
+    if (Page *page = self->tabPage(Tab::exporting))
+        page->takeFocus();
+}
+
 void InspectionShell::rebuild()
 {
     const Inspection &inspection = m_controller->inspection();
@@ -120,6 +162,11 @@ void InspectionShell::rebuild()
     }
     m_rail->setDestinations(destinations);
     m_bottom->setDestinations(destinations);
+    const int exportIndex = int(tabs().indexOf(Tab::exporting));
+    for (NavigationBar *bar : {m_rail, m_bottom}) {
+        if (QAbstractButton *button = bar->button(exportIndex))
+            button->setToolTip(withKeys(QStringLiteral("Export"), exportKeys()));
+    }
 }
 
 void InspectionShell::setSaveMark(const QString &mark)

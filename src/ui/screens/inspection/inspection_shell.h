@@ -3,11 +3,15 @@
 #include "ui/controls/navigation_bar.h"
 #include "ui/page.h"
 
+#include <QFuture>
+#include <QKeySequence>
 #include <QList>
+#include <QPointer>
 
 #include <memory>
 
 class InspectionController;
+class QShortcut;
 class QStackedWidget;
 struct Inspection;
 
@@ -36,6 +40,13 @@ public:
     NavigationBar *rail() const { return m_rail; }
     NavigationBar *bottomBar() const { return m_bottom; }
 
+    // Keys of the whole open inspection, from any of its pages: the topic search, and the
+    // export tab (leaving the pages above the shell, each asking first if it holds edits).
+    static QKeySequence searchKeys() { return QKeySequence(Qt::CTRL | Qt::Key_F); }
+    static QKeySequence exportKeys() { return QKeySequence(Qt::CTRL | Qt::Key_E); }
+    void openSearch();
+    QFuture<void> showExport();
+
 protected:
     void rebuild() override;
     void resizeEvent(QResizeEvent *event) override;
@@ -58,4 +69,7 @@ private:
     NavigationBar *m_rail;
     NavigationBar *m_bottom;
     int m_current = 0;
+    // Owned by the navigator, which may go first when the window closes.
+    QPointer<QShortcut> m_searchKeys;
+    QPointer<QShortcut> m_exportKeys;
 };

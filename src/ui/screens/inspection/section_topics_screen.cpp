@@ -10,6 +10,7 @@
 #include "ui/controls/text_label.h"
 #include "ui/controls/topic_row_delegate.h"
 #include "ui/controls/topic_row_model.h"
+#include "ui/focus_order.h"
 #include "ui/hullmark_app.h"
 #include "ui/icons.h"
 #include "ui/navigator.h"
@@ -17,7 +18,9 @@
 #include "ui/screens/inspection/topic_screen.h"
 #include "ui/theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
@@ -78,6 +81,11 @@ SectionTopicsScreen::SectionTopicsScreen(HullmarkApp &app, InspectionController 
 
     showPage(m_page);
     rebuildOn(controller);
+
+    addKeys(QKeySequence(Qt::Key_PageDown), [this] { stepCard(+1); });
+    addKeys(QKeySequence(Qt::Key_PageUp), [this] { stepCard(-1); });
+    addKeys(QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { forwardFromLastCard(); });
+    addKeys(QKeySequence(Qt::CTRL | Qt::Key_Enter), [this] { forwardFromLastCard(); });
 }
 
 int SectionTopicsScreen::pageSize(int topicsPerPage, int topicCount)
@@ -186,6 +194,10 @@ void SectionTopicsScreen::showPage(int page)
     while (m_columnLayout->count() > 0)
         delete m_columnLayout->takeAt(0);
     const bool stepping = isVisible();
+    // A page step by key or button goes on at the first new card, unless the user is up in
+    // the app bar.
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusInBar = focus != nullptr && appBar()->isAncestorOf(focus);
     for (qsizetype i = start; i < end; ++i) {
         const TopicDef &topic = m_section.topics.at(i);
         TopicCard *card = m_cards.value(topic.id);
@@ -201,6 +213,16 @@ void SectionTopicsScreen::showPage(int page)
     }
     if (stepping)
         m_list->verticalScrollBar()->setValue(0);
+    // The new cards join the Tab chain where they stand, and the keyboard goes on at the
+    // first of them.
+    const QList<TopicCard *> ordered = cards();
+    TopicCard *opened = m_cards.value(m_openOnTopic);
+    setInitialFocus(opened != nullptr ? opened : ordered.value(0));
+    if (stepping) {
+        orderFocusByLayout(this);
+        if (!focusInBar && !ordered.isEmpty())
+            ordered.first()->setFocus(Qt::OtherFocusReason);
+    }
     refreshHeader();
     refreshFoot();
     if (m_compact)
@@ -243,6 +265,7 @@ void SectionTopicsScreen::refreshFoot()
                                          : QStringLiteral("Done"));
     m_back->setAccessibleName(m_back->text());
     m_forward->setAccessibleName(m_forward->text());
+    m_forward->setToolTip(withKeys(m_forward->text(), QKeySequence(Qt::CTRL | Qt::Key_Enter)));
 }
 
 void SectionTopicsScreen::refreshCompactList()
@@ -372,4 +395,39 @@ void SectionTopicsScreen::scrollTo(const QString &topicId)
     animation->setStartValue(bar->value());
     animation->setEndValue(target);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+int SectionTopicsScreen::focusedCard() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    const QList<TopicCard *> ordered = cards();
+    for (qsizetype i = 0; i < ordered.size(); ++i) {
+        if (focus != nullptr && (ordered.at(i) == focus || ordered.at(i)->isAncestorOf(focus)))
+            return int(i);
+    }
+    return -1;
+}
+
+void SectionTopicsScreen::stepCard(int step)
+{
+    if (m_compact)
+        return;
+    const QList<TopicCard *> ordered = cards();
+    if (ordered.isEmpty())
+        return;
+    const int current = focusedCard();
+    const int target = current < 0 ? (step > 0 ? 0 : int(ordered.size()) - 1) : current + step;
+    if (target < 0 || target >= ordered.size())
+        return;
+    TopicCard *card = ordered.at(target);
+    card->setFocus(Qt::OtherFocusReason);
+    scrollTo(card->topicId());
+}
+
+void SectionTopicsScreen::forwardFromLastCard()
+{
+    if (m_compact || focusedCard() != int(cards().size()) - 1)
+        return;
+    if (m_forward->isVisible() && m_forward->isEnabled())
+        m_forward->click();
 }

@@ -70,6 +70,11 @@ private:
     void openJumpMenu();
     void openTopic(const QString &topicId);
     void scrollTo(const QString &topicId);
+    // Page Down / Page Up: the focus to the next or previous card, scrolled into view.
+    void stepCard(int step);
+    // Ctrl+Enter on the last card of the page: on, as the forward button.
+    void forwardFromLastCard();
+    int focusedCard() const;
 
     QPointer<InspectionController> m_controller;
     SectionDef m_section;

@@ -1,5 +1,7 @@
 #include "ui/screens/inspection/sections_screen.h"
 
+#include "ui/screens/inspection/inspection_shell.h"
+
 #include "core/dates.h"
 #include "core/inspection.h"
 #include "state/inspection_controller.h"
@@ -12,6 +14,7 @@
 #include "ui/hullmark_app.h"
 #include "ui/navigator.h"
 #include "ui/screens/inspection/edit_details_screen.h"
+#include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/section_topics_screen.h"
 #include "ui/screens/inspection/topic_search_screen.h"
 #include "ui/screens/inspection/unanswered_screen.h"
@@ -62,6 +65,7 @@ SectionsScreen::SectionsScreen(HullmarkApp &app, InspectionController *controlle
 {
     appBar()->setTitle(controller->inspection().tmpl.name);
     QToolButton *search = appBar()->addAction(Icon::search, QStringLiteral("Search all sections"));
+    search->setToolTip(withKeys(search->toolTip(), InspectionShell::searchKeys()));
     connect(search, &QToolButton::clicked, this, &SectionsScreen::openSearch);
     QToolButton *edit = appBar()->addAction(Icon::event, QStringLiteral("Edit inspection details / dates"));
     connect(edit, &QToolButton::clicked, this, &SectionsScreen::editDetails);

@@ -19,6 +19,7 @@
 #include "ui/controls/text_label.h"
 #include "ui/controls/text_runs.h"
 #include "ui/controls/validation_notice.h"
+#include "ui/focus_order.h"
 #include "ui/hullmark_app.h"
 #include "ui/icons.h"
 #include "ui/navigator.h"
@@ -92,10 +93,13 @@ TopicCard::TopicCard(InspectionController *controller, const TopicDef &topic, st
     m_column->setSpacing(0);
     setAccessibleName(m_topic.code.isEmpty() ? m_topic.label
                                              : m_topic.code + QStringLiteral(" ") + m_topic.label);
+    // A Tab stop of its own, read as its title, status and answer; Page Down lands here.
+    setFocusPolicy(Qt::TabFocus);
 
     buildTitle(m_column, bool(m_onTitle));
     m_column->addSpacing(12);
     m_answerControl = buildAnswerControl();
+    m_answerControl->setAccessibleName(m_topic.label); // the answer is read by its question
     m_column->addWidget(m_answerControl);
 
     if (m_topic.allowRemarks) {
@@ -328,6 +332,16 @@ void TopicCard::refresh()
     if (first || now.jobs != before.jobs)
         showItems(m_jobRows, now.jobs, Icon::build, palette::accentBlue, 8,
                   m_findingRows.box != nullptr ? m_findingRows.box : m_photos, &TopicCard::editJob);
+    // For the keyboard and screen readers: the card reads "Answered, No", and widgets made
+    // since (a photo, a finding row, the skipped banner) take their places in the Tab chain.
+    if (first || now.status != before.status || now.value != before.value)
+        setAccessibleDescription(now.value.isEmpty()
+                                     ? StatusDot::statusName(now.status)
+                                     : StatusDot::statusName(now.status) + QStringLiteral(", ") + now.value);
+    if (!first
+        && (now.status != before.status || now.photoIds != before.photoIds || now.findings != before.findings
+            || now.jobs != before.jobs))
+        orderFocusByLayout(this);
     m_shown = now;
 }
 
@@ -454,6 +468,14 @@ bool TopicCard::eventFilter(QObject *watched, QEvent *event)
 
 void TopicCard::keyPressEvent(QKeyEvent *event)
 {
+    // Enter on the card itself opens it as the title does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && hasFocus() && m_onTitle) {
+        event->accept();
+        const auto onTitle = m_onTitle;
+        onTitle();
+        return;
+    }
     if (event->matches(QKeySequence::Paste) && clipboardHasImageOnly()) {
         event->accept();
         pasteImage();

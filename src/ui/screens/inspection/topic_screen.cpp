@@ -5,10 +5,13 @@
 #include "ui/app_bar.h"
 #include "ui/controls/bottom_bar.h"
 #include "ui/controls/scroll_column.h"
+#include "ui/focus_order.h"
 #include "ui/screens/inspection/topic_card.h"
 #include "ui/theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -54,6 +57,20 @@ TopicScreen::TopicScreen(HullmarkApp &app, InspectionController *controller, con
 
     showTopic(m_index);
     rebuildOn(controller);
+
+    // The one card is the page's last: Ctrl+Enter goes on as the forward button. Page Down
+    // and Page Up step to the neighbouring topics' cards, but never past the last.
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+        addKeys(keys, [this] {
+            if (m_next->isEnabled())
+                m_next->click();
+        });
+    addKeys(QKeySequence(Qt::Key_PageDown), [this] {
+        if (m_index < m_section.topics.size() - 1)
+            move(+1);
+    });
+    addKeys(QKeySequence(Qt::Key_PageUp), [this] { move(-1); });
 }
 
 QString TopicScreen::topicId() const
@@ -70,6 +87,9 @@ void TopicScreen::showTopic(int index)
     appBar()->setTitle(topic.code.isEmpty() ? m_section.title : topic.code,
                        QStringLiteral("Topic %1 of %2").arg(m_index + 1).arg(m_section.topics.size()));
     if (m_card == nullptr || m_card->topicId() != topic.id) {
+        QWidget *focus = QApplication::focusWidget();
+        const bool focusOnCard
+            = m_card != nullptr && focus != nullptr && (focus == m_card || m_card->isAncestorOf(focus));
         if (m_card != nullptr) {
             m_card->hide();
             m_card->deleteLater();
@@ -78,11 +98,17 @@ void TopicScreen::showTopic(int index)
         m_column->layout()->addWidget(m_card);
         m_card->show();
         m_list->verticalScrollBar()->setValue(0);
+        setInitialFocus(m_card);
+        // The new card takes the old one's place in the Tab chain, and the keyboard stays on it.
+        orderFocusByLayout(this);
+        if (focusOnCard || (isVisible() && QApplication::focusWidget() == nullptr))
+            m_card->setFocus(Qt::OtherFocusReason);
     }
     m_previous->setEnabled(m_index >= 1);
     const bool last = m_index >= m_section.topics.size() - 1;
     m_next->setText(last ? QStringLiteral("Done") : QStringLiteral("Next Topic"));
     m_next->setAccessibleName(m_next->text());
+    m_next->setToolTip(withKeys(m_next->text(), QKeySequence(Qt::CTRL | Qt::Key_Enter)));
 }
 
 void TopicScreen::move(int step)

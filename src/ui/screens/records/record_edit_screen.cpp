@@ -20,6 +20,7 @@
 #include "ui/theme.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -172,6 +173,7 @@ void RecordEditScreen::finishBody(const QString &saveText)
     list->setColumn(m_columnWidget);
     m_save = BottomBar::filledButton(saveText);
     connect(m_save, &QPushButton::clicked, this, &RecordEditScreen::save);
+    bindKeys(QKeySequence(QKeySequence::Save), m_save);
     setBody(BottomBar::pageBody(list, m_save));
 
     setLeaveGuard([this] { return hasEdits(); });

@@ -1,0 +1,581 @@
+#include "tools/screenshots/shot_set.h"
+
+#include "core/date_time.h"
+#include "core/finding.h"
+#include "core/ids.h"
+#include "core/job.h"
+#include "state/app_state.h"
+#include "state/inspection_controller.h"
+#include "store/io_storage.h"
+#include "store/repository.h"
+#include "ui/app_bar.h"
+#include "ui/content_width.h"
+#include "ui/controls/card.h"
+#include "ui/controls/choice_buttons.h"
+#include "ui/controls/date_field.h"
+#include "ui/controls/date_range_field.h"
+#include "ui/controls/date_time_field.h"
+#include "ui/controls/group_label.h"
+#include "ui/controls/labeled_field.h"
+#include "ui/controls/lookup_dropdown.h"
+#include "ui/controls/photo_strip.h"
+#include "ui/controls/status_legend.h"
+#include "ui/controls/step_slider.h"
+#include "ui/controls/validation_notice.h"
+#include "ui/hullmark_app.h"
+#include "ui/modal_dialog.h"
+#include "ui/navigator.h"
+#include "ui/page.h"
+#include "ui/screens/admin/admin_screen.h"
+#include "ui/screens/admin/fleet_editor_screen.h"
+#include "ui/screens/admin/lookups_editor_screen.h"
+#include "ui/screens/admin/structure_editor_screen.h"
+#include "ui/screens/admin/template_settings_screen.h"
+#include "ui/screens/admin/topic_editor_screen.h"
+#include "ui/screens/admin/vessel_edit_screen.h"
+#include "ui/screens/export/export_screen.h"
+#include "ui/screens/home/home_screen.h"
+#include "ui/screens/inspection/edit_details_screen.h"
+#include "ui/screens/inspection/inspection_shell.h"
+#include "ui/screens/inspection/section_topics_screen.h"
+#include "ui/screens/inspection/start_inspection_screen.h"
+#include "ui/screens/inspection/topic_card.h"
+#include "ui/screens/inspection/topic_screen.h"
+#include "ui/screens/inspection/topic_search_screen.h"
+#include "ui/screens/inspection/unanswered_screen.h"
+#include "ui/screens/records/finding_edit_screen.h"
+#include "ui/screens/records/job_edit_screen.h"
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QImage>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <functional>
+
+namespace screenshots {
+
+namespace {
+
+void spinFor(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+template<typename T> T wait(QFuture<T> future)
+{
+    while (!future.isFinished())
+        spinFor(10);
+    if constexpr (std::is_void_v<T>)
+        future.waitForFinished();
+    else
+        return future.result();
+}
+
+// The newest inspection, read in full.
+std::shared_ptr<Inspection> firstInspection(AppState &state)
+{
+    return wait(state.openInspection(state.inspections().first()));
+}
+
+// A few inspections of the built form: two in progress, one completed.
+void prepareInspections(AppState &state)
+{
+    std::shared_ptr<Template> form = state.templates().first();
+    for (const auto &tmpl : state.templates()) {
+        if (tmpl->topicCount() > form->topicCount())
+            form = tmpl;
+    }
+    struct Made
+    {
+        QString vessel;
+        QString date;
+        int answered;
+        int findings;
+        bool completed;
+    };
+    const QList<Made> made {
+        {QStringLiteral("NORDIC STAR"), QStringLiteral("2026-11-30|2026-12-02"), 184, 3, false},
+        {QStringLiteral("SEA WIND"), QStringLiteral("2026-12-10|"), 12, 0, false},
+        {QStringLiteral("CAPE ARGUS"), QStringLiteral("2026-10-05|2026-10-06"), 452, 7, true}};
+    for (const Made &m : made) {
+        OrderedMap<QString, QString> header;
+        for (const TopicDef &field : form->initialFields) {
+            if (field.label.compare(QStringLiteral("Vessel"), Qt::CaseInsensitive) == 0)
+                header.insert(field.id, m.vessel);
+            else if (field.label.compare(QStringLiteral("Date"), Qt::CaseInsensitive) == 0)
+                header.insert(field.id, m.date);
+        }
+        std::shared_ptr<Inspection> inspection = wait(state.startInspection(form, header));
+        int count = 0;
+        for (const SectionDef &section : inspection->tmpl.sections) {
+            for (const TopicDef &topic : section.topics) {
+                if (count++ < m.answered)
+                    inspection->answerFor(topic.id).value = topic.options.value(0, QStringLiteral("Yes"));
+            }
+        }
+        for (int i = 0; i < m.findings; ++i) {
+            Finding finding;
+            finding.id = newId();
+            finding.title = QStringLiteral("Finding %1").arg(i + 1);
+            inspection->findings.append(finding);
+        }
+        // Jobs on, so that the inspection pages show their jobs parts.
+        inspection->tmpl.settings.jobsEnabled = true;
+        inspection->completed = m.completed;
+        wait(state.repository().saveInspection(*inspection));
+        state.inspectionChanged();
+    }
+}
+
+QAbstractButton *buttonNamed(QWidget *root, const QString &text)
+{
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        if ((button->text() == text || button->toolTip() == text) && button->isVisibleTo(root))
+            return button;
+    }
+    return nullptr;
+}
+
+// Every shared form control, as the topic card and the editors show them.
+class ControlsPage : public Page
+{
+public:
+    ControlsPage(HullmarkApp &app, const QStringList &photoIds)
+        : Page(app)
+    {
+        appBar()->setTitle(QStringLiteral("Controls"));
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        layout->setContentsMargins(16, 12, 16, 24);
+        auto *card = new Card;
+        QVBoxLayout *c = card->content();
+        const auto ignore = [](const auto &) {};
+        c->addWidget(
+            new LabeledField(QStringLiteral("Vessel type"),
+                             new LookupDropdown(QStringLiteral("Bulk carrier"),
+                                                {QStringLiteral("Tanker"), QStringLiteral("Container")},
+                                                ignore, QStringLiteral("Select")),
+                             true));
+        c->addWidget(new LabeledField(QStringLiteral("Flag"),
+                                      new LookupDropdown(QString(), {QStringLiteral("Malta")}, ignore,
+                                                         QStringLiteral("Select a flag"))));
+        c->addWidget(new LabeledField(QStringLiteral("Date"),
+                                      new DateRangeField(QStringLiteral("2026-12-01|"), ignore)));
+        c->addWidget(new LabeledField(QStringLiteral("Arrival"), new DateField(QDate(2026, 12, 15), ignore)));
+        c->addWidget(
+            new LabeledField(QStringLiteral("Last drill"),
+                             new DateTimeField(std::nullopt, ignore, QStringLiteral("Pick date and time"))));
+        c->addWidget(new LabeledField(
+            QStringLiteral("Lifeboats in good order?"),
+            new ChoiceButtons({QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("N/A")},
+                              QStringLiteral("No"), ignore),
+            true));
+        c->addWidget(new ValidationNotice({QStringLiteral("Remarks are required for this answer."),
+                                           QStringLiteral("Add at least one photo.")}));
+        c->addWidget(new PhotoStrip(
+            app.repository(), photoIds, [](PictureSource) { return QtFuture::makeReadyFuture(); },
+            [](const QString &) { return QtFuture::makeReadyFuture(); }));
+        layout->addWidget(card);
+        layout->addWidget(new StatusLegend);
+        layout->addStretch(1);
+        auto *area = new QScrollArea;
+        area->setFocusPolicy(Qt::NoFocus);
+        area->setWidgetResizable(true);
+        area->setWidget(new ContentWidth(column));
+        setBody(area);
+    }
+};
+
+// Two small photos in the store, and the id of one that is missing.
+QStringList preparePhotos(Repository &repository)
+{
+    QStringList ids;
+    for (const QColor &colour : {QColor(0x2E, 0x5F, 0xA3), QColor(0x1E, 0x9E, 0x62)}) {
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(colour);
+        QPainter painter(&image);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QPoint(320, 240), 120, 120);
+        painter.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 85);
+        ids.append(wait(repository.savePhoto(bytes)));
+    }
+    ids.append(QStringLiteral("missing-photo"));
+    return ids;
+}
+
+// The section page of the second section, the keyboard on its first card or on the first
+// chip of its first choice row.
+void focusOnSectionPage(HullmarkApp &app, AppState &state, bool chip)
+{
+    auto *shell = new InspectionShell(app, firstInspection(state));
+    app.navigator().push(shell);
+    InspectionController &controller = shell->controller();
+    auto *page = new SectionTopicsScreen(app, &controller, controller.inspection().tmpl.sections.at(1).id);
+    app.navigator().push(page);
+    app.activateWindow();
+    spinFor(100);
+    for (TopicCard *card : page->cards()) {
+        auto *row = qobject_cast<ChoiceButtons *>(card->answerControl());
+        if (!chip || (row != nullptr && !row->chips().isEmpty())) {
+            QWidget *target = chip ? static_cast<QWidget *>(row->chips().first()) : card;
+            target->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void spin(int ms)
+{
+    spinFor(ms);
+}
+
+// The window, with the dialog shown over it (if any) on a dimmed backdrop.
+QImage ShotSet::render(QWidget *window)
+{
+    QImage image = window->grab().toImage();
+    if (ModalDialog *dialog = ModalDialog::current()) {
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), QColor(0, 0, 0, 90));
+        const QPixmap shot = dialog->grab();
+        painter.drawPixmap((image.width() - shot.width()) / 2, (image.height() - shot.height()) / 2, shot);
+    }
+    return image;
+}
+
+void ShotSet::resetPin()
+{
+    wait(m_state.setAdminPin(std::nullopt));
+}
+
+ShotSet::ShotSet(AppState &state)
+    : m_state(state)
+{
+    prepareInspections(state);
+    m_photoIds = preparePhotos(state.repository());
+    m_shots = {
+        {QStringLiteral("home_inspections"), [](HullmarkApp &) {}},
+        {QStringLiteral("home_templates"),
+         [](HullmarkApp &app) { qobject_cast<HomeScreen *>(app.navigator().top())->setCurrentTab(1); }},
+        {QStringLiteral("home_delete_dialog"),
+         [](HullmarkApp &app) {
+             if (QAbstractButton *more = buttonNamed(app.navigator().top(), QStringLiteral("More")))
+                 more->click();
+             spinFor(100);
+             if (QWidget *menu = QApplication::activePopupWidget()) {
+                 for (QAction *action : menu->actions()) {
+                     if (action->text() == QStringLiteral("Delete"))
+                         action->trigger();
+                 }
+                 menu->close();
+             }
+         }},
+        {QStringLiteral("admin"), [](HullmarkApp &app) { app.navigator().push(new AdminScreen(app)); }},
+        {QStringLiteral("admin_pin_set"),
+         [this](HullmarkApp &app) {
+             wait(m_state.setAdminPin(QStringLiteral("2468")));
+             app.navigator().push(new AdminScreen(app));
+         }},
+        {QStringLiteral("home_pin_dialog"),
+         [](HullmarkApp &app) {
+             if (QAbstractButton *admin = buttonNamed(app.navigator().top(), QStringLiteral("Admin area")))
+                 admin->click();
+         }},
+        {QStringLiteral("fleet"), [](HullmarkApp &app) { app.navigator().push(new FleetEditorScreen(app)); }},
+        {QStringLiteral("vessel_edit"),
+         [this](HullmarkApp &app) {
+             app.navigator().push(new VesselEditScreen(app, m_state.fleet().value(0)));
+         }},
+        {QStringLiteral("template_settings"),
+         [this](HullmarkApp &app) {
+             app.navigator().push(new TemplateSettingsScreen(app, m_state.templates().first()));
+         }},
+        {QStringLiteral("template_settings_logo"),
+         [this](HullmarkApp &app) {
+             // A copy with a logo and paging, so that the store's templates stay as they are.
+             auto tmpl = std::make_shared<Template>(*m_state.templates().first());
+             tmpl->logoPhotoId = m_photoIds.first();
+             tmpl->settings.topicsPerPage = 5;
+             tmpl->settings.includeUnansweredInExport = false;
+             tmpl->settings.jobsEnabled = true;
+             app.navigator().push(new TemplateSettingsScreen(app, tmpl));
+         }},
+        {QStringLiteral("template_settings_paging"),
+         [this](HullmarkApp &app) {
+             auto tmpl = std::make_shared<Template>(*m_state.templates().first());
+             tmpl->settings.exportIntro = QStringLiteral("A short introduction.\nIn two lines.");
+             tmpl->settings.topicsPerPage = 5;
+             auto *page = new TemplateSettingsScreen(app, tmpl);
+             app.navigator().push(page);
+             spinFor(200);
+             // The foot of the page: the introduction and the paging slider.
+             if (auto *area = page->findChild<QScrollArea *>())
+                 area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+         }},
+        {QStringLiteral("structure_editor"),
+         [this](HullmarkApp &app) {
+             // A copy, so that the store's templates stay as they are.
+             auto tmpl = std::make_shared<Template>(*m_state.templates().first());
+             auto *page = new StructureEditorScreen(app, tmpl);
+             app.navigator().push(page);
+             if (!tmpl->sections.isEmpty())
+                 page->chooseSection(tmpl->sections.first().id);
+         }},
+        {QStringLiteral("topic_editor"),
+         [this](HullmarkApp &app) {
+             auto tmpl = std::make_shared<Template>(*m_state.templates().first());
+             if (tmpl->sections.isEmpty() || tmpl->sections.first().topics.isEmpty())
+                 return;
+             TopicDef &topic = tmpl->sections.first().topics.first();
+             topic.type = FieldType::choice;
+             topic.options = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("N/A")};
+             topic.rules = {ValidationRule {QStringLiteral("No"), true, true, false},
+                            ValidationRule {std::nullopt, false, false, true}};
+             app.navigator().push(new TopicEditorScreen(app, tmpl, tmpl->sections.first().id, topic.id));
+         }},
+        {QStringLiteral("lookups_categories"),
+         [this](HullmarkApp &app) {
+             auto tmpl = std::make_shared<Template>(*m_state.templates().first());
+             tmpl->lookups.categories
+                 = {QStringLiteral("Hull"), QStringLiteral("Machinery"), QStringLiteral("Safety")};
+             tmpl->lookups.subcategories.insert(QStringLiteral("Hull"),
+                                                {QStringLiteral("Plating"), QStringLiteral("Coating")});
+             app.navigator().push(new LookupsEditorScreen(app, tmpl));
+         }},
+        {QStringLiteral("lookups_finding_types"),
+         [this](HullmarkApp &app) {
+             auto tmpl = std::make_shared<Template>(*m_state.templates().first());
+             tmpl->lookups.findingTypes = {QStringLiteral("Observation"), QStringLiteral("Non-conformity"),
+                                           QStringLiteral("Recommendation")};
+             auto *page = new LookupsEditorScreen(app, tmpl);
+             app.navigator().push(page);
+             page->tabs()->setCurrentIndex(LookupsEditorScreen::findingTypesTab);
+         }},
+        {QStringLiteral("start_inspection"),
+         [this](HullmarkApp &app) {
+             std::shared_ptr<Template> form = m_state.templates().first();
+             for (const auto &tmpl : m_state.templates()) {
+                 if (tmpl->topicCount() > form->topicCount())
+                     form = tmpl;
+             }
+             app.navigator().push(new StartInspectionScreen(app, form));
+         }},
+        {QStringLiteral("start_inspection_empty"),
+         [](HullmarkApp &app) { app.navigator().push(new StartInspectionScreen(app, nullptr)); }},
+        {QStringLiteral("sections"),
+         [this](HullmarkApp &app) {
+             app.navigator().push(new InspectionShell(app, firstInspection(m_state)));
+         }},
+        {QStringLiteral("section_topics"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             const SectionDef section = controller.inspection().tmpl.sections.at(1);
+             // One topic skipped with remarks kept, one answered with a remark.
+             controller.setRemarks(section.topics.at(1), QStringLiteral("Not accessible: hold loaded."));
+             controller.skipTopic(section.topics.at(1));
+             controller.setRemarks(section.topics.at(0), QStringLiteral("Checked with the chief engineer."));
+             app.navigator().push(new SectionTopicsScreen(app, &controller, section.id));
+         }},
+        // The focus ring, on a card and on a chip of a choice row.
+        {QStringLiteral("focus_card"), [this](HullmarkApp &app) { focusOnSectionPage(app, m_state, false); }},
+        {QStringLiteral("focus_chip"), [this](HullmarkApp &app) { focusOnSectionPage(app, m_state, true); }},
+        {QStringLiteral("section_topics_compact"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             auto *page
+                 = new SectionTopicsScreen(app, &controller, controller.inspection().tmpl.sections.at(1).id);
+             app.navigator().push(page);
+             page->appBar()->actions().first()->click();
+         }},
+        {QStringLiteral("topic"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             const SectionDef section = controller.inspection().tmpl.sections.at(2);
+             app.navigator().push(new TopicScreen(app, &controller, section.id, section.topics.at(2).id));
+         }},
+        {QStringLiteral("findings_empty"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             shell->selectIndex(1);
+         }},
+        {QStringLiteral("findings"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             if (controller.inspection().findings.isEmpty()) {
+                 const SectionDef section = controller.inspection().tmpl.sections.at(1);
+                 Finding raised = controller.newFindingFor(section.topics.at(0));
+                 raised.category = QStringLiteral("Hull & <Structure>");
+                 raised.subcategory = QStringLiteral("Corrosion");
+                 raised.dueDate = DateTime::local(QDate::currentDate().addDays(-1));
+                 raised.photoIds = m_photoIds.mid(0, 2);
+                 controller.updateFinding(raised);
+                 Finding closed = controller.newStandaloneFinding();
+                 closed.title = QStringLiteral("Gangway net missing");
+                 closed.dueDate = DateTime::local(QDate::currentDate().addDays(-7));
+                 closed.closed = true;
+                 controller.updateFinding(closed);
+                 controller.updateFinding(controller.newStandaloneFinding());
+             }
+             shell->selectIndex(1);
+         }},
+        {QStringLiteral("finding_edit"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             if (!controller.inspection().findings.isEmpty())
+                 app.navigator().push(new FindingEditScreen(app, &controller,
+                                                            controller.inspection().findings.first(), false));
+         }},
+        {QStringLiteral("finding_new_errors"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             auto *editor = new FindingEditScreen(app, &controller, controller.newStandaloneFinding(), true);
+             app.navigator().push(editor);
+             spinFor(100);
+             editor->saveButton()->click();
+         }},
+        {QStringLiteral("jobs_empty"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             shell->selectIndex(int(shell->tabs().indexOf(InspectionShell::Tab::jobs)));
+         }},
+        {QStringLiteral("jobs"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             if (controller.inspection().jobs.isEmpty()) {
+                 const SectionDef section = controller.inspection().tmpl.sections.at(1);
+                 Job due = controller.newJobFor(section.topics.at(0));
+                 due.title += QStringLiteral("Chip & paint <hatch> coaming");
+                 due.jobType = QStringLiteral("Repair");
+                 due.dueDate = DateTime::local(QDate::currentDate().addDays(-1));
+                 controller.updateJob(due);
+                 Job done = controller.newJobFor(section.topics.at(1));
+                 done.title += QStringLiteral("Renew gasket");
+                 done.dueDate = DateTime::local(QDate::currentDate().addDays(-7));
+                 done.completed = true;
+                 controller.updateJob(done);
+                 Job bare = controller.newJobFor(section.topics.at(1));
+                 bare.title.clear();
+                 bare.topicCode.clear();
+                 bare.department.clear();
+                 controller.updateJob(bare);
+             }
+             shell->selectIndex(int(shell->tabs().indexOf(InspectionShell::Tab::jobs)));
+         }},
+        {QStringLiteral("job_edit"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             if (!controller.inspection().jobs.isEmpty())
+                 app.navigator().push(
+                     new JobEditScreen(app, &controller, controller.inspection().jobs.first(), false));
+         }},
+        {QStringLiteral("job_new_errors"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             const SectionDef section = controller.inspection().tmpl.sections.at(1);
+             Job job = controller.newJobFor(section.topics.at(0));
+             job.title.clear();
+             job.department.clear();
+             auto *editor = new JobEditScreen(app, &controller, job, true);
+             app.navigator().push(editor);
+             spinFor(100);
+             editor->saveButton()->click();
+         }},
+        {QStringLiteral("topic_with_finding"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             const SectionDef section = controller.inspection().tmpl.sections.at(1);
+             app.navigator().push(new TopicScreen(app, &controller, section.id, section.topics.at(0).id));
+         }},
+        {QStringLiteral("search"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             auto *page = new TopicSearchScreen(app, &shell->controller());
+             app.navigator().push(page);
+             page->searchField()->setText(QStringLiteral("hatch"));
+         }},
+        {QStringLiteral("search_no_match"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             auto *page = new TopicSearchScreen(app, &shell->controller());
+             app.navigator().push(page);
+             page->searchField()->setText(QStringLiteral(" zzq "));
+         }},
+        {QStringLiteral("unanswered"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             app.navigator().push(new UnansweredScreen(app, &shell->controller()));
+         }},
+        {QStringLiteral("edit_details"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             app.navigator().push(new EditDetailsScreen(app, &shell->controller()));
+         }},
+        {QStringLiteral("export"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             shell->selectIndex(int(shell->tabs().size()) - 1);
+         }},
+        {QStringLiteral("controls"),
+         [this](HullmarkApp &app) { app.navigator().push(new ControlsPage(app, m_photoIds)); }},
+        {QStringLiteral("date_picker"),
+         [this](HullmarkApp &app) {
+             m_platform.pickDate(&app, QDate(2016, 1, 1), QDate(2036, 1, 1), QDate(2026, 12, 15));
+         }},
+        {QStringLiteral("time_picker"),
+         [this](HullmarkApp &app) { m_platform.pickTime(&app, QTime(14, 30)); }},
+    };
+}
+
+} // namespace screenshots
