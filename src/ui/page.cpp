@@ -216,6 +216,12 @@ void Page::runScheduledRebuild()
     orderFocusByLayout(this);
 }
 
+bool Page::focusNextPrevChild(bool next)
+{
+    orderFocusByLayout(this);
+    return QWidget::focusNextPrevChild(next);
+}
+
 void Page::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

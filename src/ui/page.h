@@ -129,6 +129,9 @@ protected:
     virtual void rebuild() { }
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Tab and Shift+Tab follow the layout as it is now: rows, cards and fields made or
+    // replaced since the page was shown take their place in reading order, not at the end.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void placeFloatingButton();

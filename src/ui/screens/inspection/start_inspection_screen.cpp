@@ -18,6 +18,7 @@
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/theme.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QFrame>
 #include <QLabel>
@@ -156,7 +157,13 @@ void StartInspectionScreen::chooseTemplate(const QString &id)
         return;
     // A new template starts a new header.
     m_baseline = prefilledValues(*m_template);
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     buildColumn();
+    // The dropdown the user chose with was replaced: the keyboard stays on its successor.
+    if (hadFocus) {
+        if (auto *dropdown = findChild<LookupDropdown *>(QStringLiteral("templateDropdown")))
+            dropdown->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void StartInspectionScreen::showErrors()
