@@ -8,6 +8,7 @@
 #include "core/job.h"
 #include "state/app_state.h"
 #include "state/inspection_controller.h"
+#include "state/inspection_entry.h"
 #include "store/io_storage.h"
 #include "store/repository.h"
 #include "ui/app_bar.h"
@@ -56,6 +57,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFuture>
 #include <QImage>
 #include <QPainter>
@@ -258,12 +260,49 @@ int main(int argc, char *argv[])
     const QStringList photoIds = preparePhotos(repository);
     DesktopPlatform platform;
 
+    // The same folder with a sync tool's conflict copy of the first inspection and a hand-made
+    // copy of the first template beside them, as a later start finds it.
+    const auto copyFile = [&dataDir](const QString &from, const QString &to) {
+        QFile::copy(dataDir.filePath(from), dataDir.filePath(to));
+    };
+    const QString inspectionId = state.inspections().first()->id();
+    const QString templateId = state.templates().first()->id;
+    copyFile(QStringLiteral("inspection__%1.json").arg(inspectionId),
+             QStringLiteral("inspection__%1 (Kapitan-PC conflicted copy 2026-12-01).json").arg(inspectionId));
+    copyFile(QStringLiteral("template__%1.json").arg(templateId),
+             QStringLiteral("template__%1 - Copy.json").arg(templateId));
+    IoStorage storageWithCopies(dataDir.path());
+    Repository repositoryWithCopies(storageWithCopies);
+    AppState withCopies(repositoryWithCopies);
+    wait(withCopies.load());
+
     struct Shot
     {
         QString name;
         std::function<void(HullmarkApp &)> setUp;
+        bool copies = false; // over the folder with copies
     };
     const QList<Shot> shots {
+        {QStringLiteral("home_copies"), [](HullmarkApp &) {}, true},
+        {QStringLiteral("home_template_copies"),
+         [](HullmarkApp &app) {
+             auto *home = qobject_cast<HomeScreen *>(app.navigator().top());
+             home->setCurrentTab(1);
+             // The copy stands after the templates: scrolled to the end of the list.
+             for (QScrollArea *area : home->findChildren<QScrollArea *>()) {
+                 if (area->isVisible())
+                     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+             }
+         },
+         true},
+        {QStringLiteral("copy_overview"),
+         [&withCopies](HullmarkApp &app) {
+             const std::shared_ptr<Inspection> copy
+                 = wait(withCopies.openInspection(withCopies.inspectionCopies().first()));
+             app.navigator().push(
+                 new InspectionShell(app, copy, nullptr, InspectionController::Access::readOnly));
+         },
+         true},
         {QStringLiteral("home_inspections"), [](HullmarkApp &) {}},
         {QStringLiteral("home_templates"),
          [](HullmarkApp &app) { qobject_cast<HomeScreen *>(app.navigator().top())->setCurrentTab(1); }},
@@ -566,7 +605,8 @@ int main(int argc, char *argv[])
     for (const QSize &size : sizes) {
         resetPin();
         for (const Shot &shot : shots) {
-            HullmarkApp window(repository, state, platform);
+            HullmarkApp window(shot.copies ? repositoryWithCopies : repository,
+                               shot.copies ? withCopies : state, platform);
             window.resize(size);
             window.show();
             spin(150);

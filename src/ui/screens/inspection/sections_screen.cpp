@@ -193,7 +193,8 @@ QWidget *SectionsScreen::headerCard(const Inspection &inspection)
         top->addWidget(meta(QStringLiteral("Date"), m_headerDates), 1);
     if (m_headerVessel.isEmpty() && m_headerDates.isEmpty())
         top->addStretch(1);
-    top->addWidget(iconLabel(Icon::edit, 16, palette::mutedGrey), 0, Qt::AlignTop);
+    if (!m_controller->readOnly())
+        top->addWidget(iconLabel(Icon::edit, 16, palette::mutedGrey), 0, Qt::AlignTop);
     card->content()->addLayout(top);
 
     auto *counts = new QHBoxLayout;
