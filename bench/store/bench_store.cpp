@@ -78,22 +78,18 @@ void reducePhoto(benchmark::State &state)
 }
 BENCHMARK(reducePhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// 200 inspections of the shipped form, each with every topic answered and a few findings.
-void loadInspections(benchmark::State &state)
+// 200 inspections of the shipped form, each with every topic answered and a few findings, in
+// the store; the bytes written, or -1 when the form assets are missing.
+qint64 fillStore(Repository &repository, benchmark::State &state)
 {
     QFile formAsset(f171FormAsset);
     QFile categoryAsset(findingCategoriesAsset);
     if (!formAsset.open(QIODevice::ReadOnly) || !categoryAsset.open(QIODevice::ReadOnly)) {
         state.SkipWithError("the form assets are not in the resources");
-        return;
+        return -1;
     }
     const Template form = buildF171Template(QString::fromUtf8(formAsset.readAll()),
                                             QString::fromUtf8(categoryAsset.readAll()));
-
-    QTemporaryDir dir;
-    IoStorage storage(dir.path());
-    storage.init().waitForFinished();
-    Repository repository(storage);
     qint64 bytes = 0;
     for (int n = 0; n < 200; ++n) {
         Inspection inspection;
@@ -117,6 +113,20 @@ void loadInspections(benchmark::State &state)
         repository.saveInspection(inspection).waitForFinished();
         bytes += writeJsonCompact(inspection.toJson()).size();
     }
+    state.counters["topics"] = form.topicCount();
+    return bytes;
+}
+
+// 200 inspections of the shipped form, each with every topic answered and a few findings.
+void loadInspections(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    IoStorage storage(dir.path());
+    storage.init().waitForFinished();
+    Repository repository(storage);
+    const qint64 bytes = fillStore(repository, state);
+    if (bytes < 0)
+        return;
 
     for (auto _ : state) {
         const QList<Inspection> loaded = repository.loadInspections().result();
@@ -124,10 +134,28 @@ void loadInspections(benchmark::State &state)
             state.SkipWithError("not every inspection loaded");
         benchmark::DoNotOptimize(loaded.constData());
     }
-    state.counters["topics"] = form.topicCount();
     state.counters["store_MiB"] = double(bytes) / (1024 * 1024);
 }
 BENCHMARK(loadInspections)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What deleting a photo costs before the delete: every other record file of the same store
+// read for the photo's identifier (one that none of them names, so all are read through).
+void photosNamedElsewhere(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    IoStorage storage(dir.path());
+    storage.init().waitForFinished();
+    Repository repository(storage);
+    if (fillStore(repository, state) < 0)
+        return;
+    const QStringList photos {newId()};
+    for (auto _ : state) {
+        const QStringList named = repository.photosNamedElsewhere(photos, QString()).result();
+        if (!named.isEmpty())
+            state.SkipWithError("an unknown photo was found");
+    }
+}
+BENCHMARK(photosNamedElsewhere)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

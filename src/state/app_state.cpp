@@ -113,8 +113,9 @@ QFuture<void> AppState::load()
 {
     Storage &storage = m_repository.storage();
     co_await m_repository.init();
-    QList<Template> stored = co_await m_repository.loadTemplates();
-    m_templates = shared(std::move(stored));
+    Repository::TemplateFiles stored = co_await m_repository.loadTemplateFiles();
+    m_templates = shared(std::move(stored.templates));
+    m_templateCopies = std::move(stored.copies);
     const std::optional<QString> seedText = co_await storage.readString(seedVersionKey);
     const int storedSeed = parseSeedVersion(seedText);
 
@@ -152,7 +153,10 @@ QFuture<void> AppState::load()
 
     // Summaries only: a record is read when its inspection is opened.
     QList<std::shared_ptr<InspectionEntry>> inspections = co_await InspectionIndex::load(m_repository);
-    m_inspections = std::move(inspections);
+    m_inspections.clear();
+    m_inspectionCopies.clear();
+    for (std::shared_ptr<InspectionEntry> &entry : inspections)
+        (entry->isCopy() ? m_inspectionCopies : m_inspections).append(std::move(entry));
 
     m_loading = false;
     Q_EMIT changed();
@@ -385,6 +389,65 @@ QFuture<void> AppState::deleteInspection(std::shared_ptr<Inspection> inspection)
     }
     co_await m_repository.deleteInspection(*inspection);
     m_inspections.removeIf([&](const std::shared_ptr<InspectionEntry> &i) { return i->id() == id; });
+    Q_EMIT changed();
+}
+
+// ---- Copies found in the data folder ----------------------------------------------------
+
+QFuture<std::shared_ptr<InspectionEntry>> AppState::keepInspectionCopy(std::shared_ptr<InspectionEntry> copy)
+{
+    const QString key = copy->key();
+    // Read anew: a read-only view of the copy may hold the record meanwhile.
+    Inspection read = co_await m_repository.loadInspection(key);
+    auto record = std::make_shared<Inspection>(std::move(read));
+    record->id = newId();
+    co_await m_repository.saveInspection(*record);
+    auto kept = std::make_shared<InspectionEntry>(record);
+    m_inspections.prepend(kept);
+    InspectionEntry::sortNewestFirst(m_inspections);
+    try {
+        co_await m_repository.storage().setAside(key);
+    } catch (...) {
+        // The kept inspection is stored: it stays listed, and so does the copy.
+        Q_EMIT changed();
+        throw;
+    }
+    m_inspectionCopies.removeIf([&](const std::shared_ptr<InspectionEntry> &e) { return e->key() == key; });
+    Q_EMIT changed();
+    co_return kept;
+}
+
+QFuture<void> AppState::removeInspectionCopy(std::shared_ptr<InspectionEntry> copy)
+{
+    const QString key = copy->key();
+    co_await m_repository.storage().setAside(key);
+    m_inspectionCopies.removeIf([&](const std::shared_ptr<InspectionEntry> &e) { return e->key() == key; });
+    Q_EMIT changed();
+}
+
+QFuture<std::shared_ptr<Template>> AppState::keepTemplateCopy(QString key)
+{
+    Template read = co_await m_repository.loadTemplate(key);
+    auto tmpl = std::make_shared<Template>(std::move(read));
+    tmpl->id = newId();
+    co_await m_repository.saveTemplate(*tmpl);
+    m_templates.append(tmpl);
+    sortTemplates();
+    try {
+        co_await m_repository.storage().setAside(key);
+    } catch (...) {
+        Q_EMIT changed();
+        throw;
+    }
+    m_templateCopies.removeIf([&](const Repository::TemplateCopy &c) { return c.key == key; });
+    Q_EMIT changed();
+    co_return tmpl;
+}
+
+QFuture<void> AppState::removeTemplateCopy(QString key)
+{
+    co_await m_repository.storage().setAside(key);
+    m_templateCopies.removeIf([&](const Repository::TemplateCopy &c) { return c.key == key; });
     Q_EMIT changed();
 }
 

@@ -4,6 +4,7 @@
 #include "core/ordered_map.h"
 #include "core/template.h"
 #include "core/vessel.h"
+#include "store/repository.h"
 
 #include <QFuture>
 #include <QHash>
@@ -55,6 +56,13 @@ public:
     const QList<std::shared_ptr<Template>> &templates() const { return m_templates; }
     // Most recently changed first.
     const QList<std::shared_ptr<InspectionEntry>> &inspections() const { return m_inspections; }
+    // Files found in the data folder holding an inspection or a template under another name
+    // than the record's own (a sync tool's conflict copy, a hand-made backup). They are none of
+    // the lists above, are opened read-only, and leave the list only into the "conflicts"
+    // folder: kept as a record of their own, or just set aside. Inspections newest first,
+    // templates in file name order.
+    const QList<std::shared_ptr<InspectionEntry>> &inspectionCopies() const { return m_inspectionCopies; }
+    const QList<Repository::TemplateCopy> &templateCopies() const { return m_templateCopies; }
     // Sorted by name ignoring case after every upsertVessel.
     const QList<Vessel> &fleet() const { return m_fleet; }
     // True until load has finished.
@@ -91,6 +99,14 @@ public:
     // Waits for a running save of the inspection, then deletes its photos and its file.
     QFuture<void> deleteInspection(std::shared_ptr<InspectionEntry> entry);
     QFuture<void> deleteInspection(std::shared_ptr<Inspection> inspection);
+    // The copy becomes an inspection of its own under a new id (naming the same photos), and
+    // its file moves into the conflicts folder.
+    QFuture<std::shared_ptr<InspectionEntry>> keepInspectionCopy(std::shared_ptr<InspectionEntry> copy);
+    // The copy's file moves into the conflicts folder.
+    QFuture<void> removeInspectionCopy(std::shared_ptr<InspectionEntry> copy);
+    // The same for a template copy, named by its key.
+    QFuture<std::shared_ptr<Template>> keepTemplateCopy(QString key);
+    QFuture<void> removeTemplateCopy(QString key);
     // Re-sorts the inspections after a save, newest change first, and notifies.
     void inspectionChanged();
     QList<std::shared_ptr<InspectionEntry>> drafts() const;
@@ -145,6 +161,8 @@ private:
     Repository &m_repository;
     QList<std::shared_ptr<Template>> m_templates;
     QList<std::shared_ptr<InspectionEntry>> m_inspections;
+    QList<std::shared_ptr<InspectionEntry>> m_inspectionCopies;
+    QList<Repository::TemplateCopy> m_templateCopies;
     QList<Vessel> m_fleet;
     bool m_loading = true;
     std::optional<QString> m_adminPin;

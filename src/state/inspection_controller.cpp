@@ -34,15 +34,25 @@ QFuture<QByteArray> encodePngOffThread(const QImage &image)
 } // namespace
 
 InspectionController::InspectionController(AppState &appState, std::shared_ptr<Inspection> inspection,
-                                           Repository &repository, QObject *parent)
+                                           Repository &repository, QObject *parent, Access access)
     : QObject(parent)
     , m_appState(appState)
     , m_repository(repository)
     , m_inspection(std::move(inspection))
-    , m_saver(appState.saverFor(m_inspection))
+    , m_saver(access == Access::edit ? appState.saverFor(m_inspection) : nullptr)
 {
+    if (!m_saver)
+        return;
     connect(m_saver.get(), &InspectionSaver::failed, this, &InspectionController::saveFailed);
     connect(m_saver.get(), &InspectionSaver::saved, this, &InspectionController::saved);
+}
+
+QFuture<void> InspectionController::refuseWhenReadOnly() const
+{
+    if (!readOnly())
+        return QtFuture::makeReadyFuture();
+    return QtFuture::makeExceptionalFuture(
+        std::make_exception_ptr(StoreError(QStringLiteral("This copy is read-only."))));
 }
 
 InspectionController::~InspectionController()
@@ -113,6 +123,7 @@ InspectionController::PendingOperation::~PendingOperation()
 QFuture<void> InspectionController::addPhoto(QString topicId, PictureSource source)
 {
     const PendingOperation pending(*this);
+    co_await refuseWhenReadOnly();
     const std::optional<QString> photoId = co_await pickAndStorePhoto(source);
     if (!photoId)
         co_return;
@@ -134,6 +145,7 @@ QFuture<void> InspectionController::addPhotoFilesToTopic(const TopicDef &topic, 
 QFuture<void> InspectionController::addFiles(QString topicId, QStringList paths)
 {
     const PendingOperation pending(*this);
+    co_await refuseWhenReadOnly();
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString photoId = co_await storePhotoFile(paths.at(i));
         attachPhoto(topicId, photoId);
@@ -157,6 +169,7 @@ QFuture<void> InspectionController::addImageToTopic(const TopicDef &topic, const
 QFuture<void> InspectionController::addImage(QString topicId, QImage image)
 {
     const PendingOperation pending(*this);
+    co_await refuseWhenReadOnly();
     // Encoded without loss first: the reduction then treats it like any picked picture.
     const QByteArray bytes = co_await encodePngOffThread(image);
     const QByteArray reduced = co_await resizePhoto(bytes);
@@ -172,9 +185,13 @@ QFuture<void> InspectionController::removePhotoFromTopic(const TopicDef &topic, 
 QFuture<void> InspectionController::removePhoto(QString topicId, QString photoId)
 {
     const PendingOperation pending(*this);
+    co_await refuseWhenReadOnly();
     m_inspection->answerFor(topicId).photoIds.removeOne(photoId);
+    // A photo the record still names elsewhere (a finding of the topic) stays.
+    const QStringList leaving
+        = m_inspection->allPhotoIds().contains(photoId) ? QStringList() : QStringList(photoId);
     try {
-        co_await m_repository.deletePhoto(photoId);
+        co_await deleteUnnamedPhotos(leaving);
     } catch (...) {
         // The answer no longer shows the photo; write that even though its file stays.
         touch(true);
@@ -188,6 +205,7 @@ QFuture<void> InspectionController::removePhoto(QString topicId, QString photoId
 QFuture<std::optional<QString>> InspectionController::pickAndStorePhoto(PictureSource source)
 {
     const PendingOperation pending(*this);
+    co_await refuseWhenReadOnly();
     ImagePicker *picker = m_appState.imagePicker();
     if (!picker)
         throw StoreError(QStringLiteral("No image picker is available."));
@@ -285,10 +303,24 @@ QFuture<void> InspectionController::deleteJob(const Job &job)
 QFuture<void> InspectionController::deletePhotosThen(QStringList photoIds, std::function<void()> removeRecord)
 {
     const PendingOperation pending(*this);
+    co_await refuseWhenReadOnly();
+    // Photos the rest of the record still names (one occurrence each leaves with the record).
+    QStringList rest = m_inspection->allPhotoIds();
     for (const QString &photoId : photoIds)
-        co_await m_repository.deletePhoto(photoId);
+        rest.removeOne(photoId);
+    QStringList leaving;
+    for (const QString &photoId : photoIds) {
+        if (!rest.contains(photoId))
+            leaving.append(photoId);
+    }
+    co_await deleteUnnamedPhotos(leaving);
     removeRecord();
     touch(true);
+}
+
+QFuture<void> InspectionController::deleteUnnamedPhotos(QStringList photoIds)
+{
+    return m_repository.deletePhotosNamedNowhereElse(photoIds, Repository::inspectionKey(m_inspection->id));
 }
 
 bool InspectionController::jobsEnabled() const
@@ -344,6 +376,8 @@ int InspectionController::replaceVesselAnswers(const Vessel &oldVessel, const Ve
 void InspectionController::touch(bool immediate)
 {
     Q_EMIT changed();
+    if (readOnly())
+        return;
     if (immediate)
         m_saver->requestSave();
     else
@@ -352,6 +386,8 @@ void InspectionController::touch(bool immediate)
 
 QFuture<void> InspectionController::saveNow()
 {
+    if (readOnly())
+        return QtFuture::makeReadyFuture(); // nothing of a copy is ever written
     return m_saver->save();
 }
 
@@ -360,7 +396,8 @@ void InspectionController::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
-    m_saver->requestSave();
+    if (m_saver)
+        m_saver->requestSave();
     disconnect(this, nullptr, nullptr, nullptr);
 }
 

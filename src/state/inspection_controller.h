@@ -41,12 +41,18 @@ public:
     static constexpr int photoMaxHeight = 1080;
     static constexpr int photoJpegQuality = 85;
 
+    // readOnly: a copy found in the data folder, shown but never written (it has no saver: a
+    // write would go to the file of the record whose id it carries); operations that store or
+    // delete files fail.
+    enum class Access { edit, readOnly };
+
     InspectionController(AppState &appState, std::shared_ptr<Inspection> inspection, Repository &repository,
-                         QObject *parent = nullptr);
+                         QObject *parent = nullptr, Access access = Access::edit);
     // Disposes, when dispose was not called.
     ~InspectionController() override;
 
     Inspection &inspection() const { return *m_inspection; }
+    bool readOnly() const { return m_saver == nullptr; }
     Repository &repository() const { return m_repository; }
     const std::shared_ptr<Inspection> &sharedInspection() const { return m_inspection; }
 
@@ -144,6 +150,10 @@ private:
     void attachPhoto(const QString &topicId, const QString &photoId);
     QFuture<std::optional<QString>> storePickedPhoto(PictureSource source);
     QFuture<void> deletePhotosThen(QStringList photoIds, std::function<void()> removeRecord);
+    // Deletes those of the photos that no other stored record names (the caller has left out
+    // the ones the rest of this record still names).
+    QFuture<void> deleteUnnamedPhotos(QStringList photoIds);
+    QFuture<void> refuseWhenReadOnly() const;
     Finding newFinding(const QString &topicId, const QString &topicCode, const QString &title) const;
 
     AppState &m_appState;

@@ -20,6 +20,11 @@ InspectionSummary InspectionEntry::summary() const
     return m_record ? InspectionSummary::of(*m_record) : m_summary;
 }
 
+bool InspectionEntry::isCopy() const
+{
+    return Repository::isInspectionCopy(m_key, id());
+}
+
 void InspectionEntry::sortNewestFirst(QList<std::shared_ptr<InspectionEntry>> &entries)
 {
     QList<std::pair<qint64, std::shared_ptr<InspectionEntry>>> keyed;

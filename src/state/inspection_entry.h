@@ -23,6 +23,9 @@ public:
     // Taken from the record while it is in memory, so that it follows every change.
     InspectionSummary summary() const;
     bool completed() const { return m_record ? m_record->completed : m_summary.completed; }
+    // The file is not the record's own but a copy made outside Hullmark: it is listed apart,
+    // opened read-only and never written.
+    bool isCopy() const;
     DateTime updatedAt() const { return m_record ? m_record->updatedAt : m_summary.updatedAt; }
 
     // Orders by updatedAt, newest first, keeping the order of equals. Each time stamp is

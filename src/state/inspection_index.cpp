@@ -135,9 +135,6 @@ QFuture<QList<std::shared_ptr<InspectionEntry>>> InspectionIndex::load(Repositor
     QList<qsizetype> stale;
     slots.reserve(files.size());
     for (const Storage::KeyStamp &file : files) {
-        // An interrupted write's leftover is not a record of its own.
-        if (file.key.endsWith(QLatin1String(".tmp")))
-            continue;
         Slot slot {file, std::nullopt, false};
         const auto cached = known.constFind(file.key);
         if (!file.stamp.isEmpty() && cached != known.cend() && cached->stamp == file.stamp) {

@@ -21,7 +21,8 @@ public:
     // The generation of the cache's form; a cache of another one is rebuilt.
     static constexpr int cacheGeneration = 1;
 
-    // Every readable stored inspection, not yet read in full, newest change first (files in
-    // key order before that, like Repository::loadInspections); unreadable files are skipped.
+    // Every readable stored inspection file, not yet read in full, newest change first (files
+    // in key order before that, like Repository::loadInspections), copies made outside Hullmark
+    // among them (InspectionEntry::isCopy); unreadable files are skipped.
     static QFuture<QList<std::shared_ptr<InspectionEntry>>> load(Repository &repository);
 };

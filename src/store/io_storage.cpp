@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -290,6 +291,8 @@ QList<Storage::KeyStamp> scanFolder(const QString &folder, const QString &prefix
         if (!regular)
             continue;
         QString key = QFile::decodeName(entry->d_name);
+        if (isTransientFileName(key))
+            continue;
         key.replace(QStringLiteral("__"), QStringLiteral("/"));
         if (!key.startsWith(prefix))
             continue;
@@ -330,6 +333,44 @@ QFuture<QList<Storage::KeyStamp>> IoStorage::listKeyStamps(const QString &prefix
         return notInitialised<QList<KeyStamp>>();
     const QString folder = prefix.startsWith(QLatin1String("photo")) ? m_photos : m_root;
     return runInPool(m_io, [folder, prefix] { return scanFolder(folder, prefix, true); });
+}
+
+QFuture<QString> IoStorage::setAside(const QString &key)
+{
+    if (!m_initialised)
+        return notInitialised<QString>();
+    const QString path = fileOf(key);
+    if (path.isEmpty())
+        return failedFuture<QString>(
+            QStringLiteral("\"%1\" is not a valid name for a stored file.").arg(key));
+    const QString folder = QDir(m_root).filePath(conflictsFolder);
+    return runInPool(m_io, [path, folder] {
+        if (!QDir().mkpath(folder))
+            throw StoreError(
+                QStringLiteral("Could not create the folder %1.").arg(QDir::toNativeSeparators(folder)));
+        const QString name = QFileInfo(path).fileName();
+        const QByteArray from = nativePath(path);
+        for (int attempt = 1;; ++attempt) {
+            const QString target = folder + QLatin1Char('/') + conflictFileName(name, attempt);
+            const QByteArray to = nativePath(target);
+            // A name taken in the folder gets the next suffix: the file there stays whole.
+            int moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+            if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+                // A file system without the no-replace move: look first (this thread is the
+                // store's only writer).
+                struct stat info = {};
+                if (::lstat(to.constData(), &info) == 0) {
+                    errno = EEXIST;
+                } else {
+                    moved = ::rename(from.constData(), to.constData());
+                }
+            }
+            if (moved == 0)
+                return conflictFileName(name, attempt);
+            if (errno != EEXIST)
+                fail(QStringLiteral("Could not move"), path, errno);
+        }
+    });
 }
 
 void IoStorage::waitForIdle()

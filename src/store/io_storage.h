@@ -33,6 +33,7 @@ public:
     QFuture<void> remove(const QString &key) override;
     QFuture<QStringList> listKeys(const QString &prefix) override;
     QFuture<QList<KeyStamp>> listKeyStamps(const QString &prefix) override;
+    QFuture<QString> setAside(const QString &key) override;
     QString describeLocation() const override;
     void waitForIdle() override;
 

@@ -18,34 +18,26 @@ namespace {
 // may block on a result without an event loop.
 constexpr auto direct = QtFuture::Launch::Sync;
 
-// An interrupted write leaves "<key>.tmp" beside the key's file, which stays whole; the
-// leftover is not a record of its own.
-bool isLeftoverTemp(const QString &key)
-{
-    return key.endsWith(QLatin1String(".tmp"));
-}
-
 // One stored file on its way to a record.
 template<typename Record> struct RecordFile
 {
+    QString key;
     QFuture<std::optional<QByteArray>> read;
     std::optional<Record> record;
 };
 
-// Reads every stored record under the prefix and puts them in order. A file that cannot be
-// read, is not JSON or is not a readable record is skipped and left as it is on disk.
+// Reads every stored record under the prefix, in key order. A file that cannot be read, is
+// not JSON or is not a readable record is skipped and left as it is on disk.
 template<typename Record>
-QFuture<QList<Record>> loadRecords(Storage &storage, const QString &prefix, void (*order)(QList<Record> &))
+QFuture<QList<RecordFile<Record>>> loadRecords(Storage &storage, const QString &prefix)
 {
     auto files = std::make_shared<QList<RecordFile<Record>>>();
     return storage.listKeys(prefix)
         .then(direct,
               [&storage, files](const QStringList &keys) {
                   QList<QFuture<std::optional<QByteArray>>> reads;
-                  for (const QString &key : keys) {
-                      if (!isLeftoverTemp(key))
-                          files->append({storage.readBytes(key), std::nullopt});
-                  }
+                  for (const QString &key : keys)
+                      files->append({key, storage.readBytes(key), std::nullopt});
                   for (const RecordFile<Record> &file : std::as_const(*files))
                       reads.append(file.read);
                   return QtFuture::whenAll(reads.begin(), reads.end());
@@ -66,18 +58,40 @@ QFuture<QList<Record>> loadRecords(Storage &storage, const QString &prefix, void
                   });
               })
         .unwrap()
-        .then(direct, [files, order] {
-            QList<Record> records;
-            records.reserve(files->size());
+        .then(direct, [files] {
+            QList<RecordFile<Record>> read;
+            read.reserve(files->size());
             for (RecordFile<Record> &file : *files) {
                 if (file.record)
-                    records.append(std::move(*file.record));
+                    read.append(std::move(file));
             }
             files->clear();
-            order(records);
-            return records;
+            return read;
         });
 }
+
+void sortTemplatesByName(QList<Template> &templates)
+{
+    QList<std::pair<QString, qsizetype>> keys; // lower-cased name, position
+    keys.reserve(templates.size());
+    for (qsizetype i = 0; i < templates.size(); ++i)
+        keys.append({templates[i].name.toLower(), i});
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<Template> sorted;
+    sorted.reserve(templates.size());
+    for (const auto &key : keys)
+        sorted.append(std::move(templates[key.second]));
+    templates = std::move(sorted);
+}
+
+// One stored file read for the photo identifiers it names.
+struct PhotoScan
+{
+    QStringList candidates;
+    QStringList keys;
+    QStringList named;
+};
 
 // New identifiers for every header field, section and topic of the template.
 void renewPartIds(Template &tmpl)
@@ -122,20 +136,43 @@ QFuture<void> Repository::init()
     return m_storage.init();
 }
 
+bool Repository::isTemplateCopy(const QString &key, const QString &templateId)
+{
+    return key != templateKey(templateId);
+}
+
+bool Repository::isInspectionCopy(const QString &key, const QString &inspectionId)
+{
+    return key != inspectionKey(inspectionId);
+}
+
 QFuture<QList<Template>> Repository::loadTemplates()
 {
-    return loadRecords<Template>(m_storage, QStringLiteral("template/"), [](QList<Template> &templates) {
-        QList<std::pair<QString, qsizetype>> keys; // lower-cased name, position
-        keys.reserve(templates.size());
-        for (qsizetype i = 0; i < templates.size(); ++i)
-            keys.append({templates[i].name.toLower(), i});
-        std::stable_sort(keys.begin(), keys.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
-        QList<Template> sorted;
-        sorted.reserve(templates.size());
-        for (const auto &key : keys)
-            sorted.append(std::move(templates[key.second]));
-        templates = std::move(sorted);
+    return loadTemplateFiles().then(direct, [](TemplateFiles files) { return std::move(files.templates); });
+}
+
+QFuture<Repository::TemplateFiles> Repository::loadTemplateFiles()
+{
+    return loadRecords<Template>(m_storage, QStringLiteral("template/"))
+        .then(direct, [](QList<RecordFile<Template>> read) {
+            TemplateFiles files;
+            for (RecordFile<Template> &file : read) {
+                if (isTemplateCopy(file.key, file.record->id))
+                    files.copies.append({std::move(file.key), std::move(*file.record)});
+                else
+                    files.templates.append(std::move(*file.record));
+            }
+            sortTemplatesByName(files.templates);
+            return files;
+        });
+}
+
+QFuture<Template> Repository::loadTemplate(const QString &key)
+{
+    return m_storage.readBytes(key).then(direct, [key](const std::optional<QByteArray> &bytes) {
+        if (!bytes)
+            throw StoreError(QStringLiteral("The file of the template (%1) is gone.").arg(key));
+        return Template::fromJson(parseJsonObject(*bytes));
     });
 }
 
@@ -194,13 +231,19 @@ QFuture<Template> Repository::duplicateTemplate(const Template &tmpl, const QStr
 
 QFuture<QList<Inspection>> Repository::loadInspections()
 {
-    return loadRecords<Inspection>(m_storage, QStringLiteral("inspection/"),
-                                   [](QList<Inspection> &inspections) {
-                                       std::stable_sort(inspections.begin(), inspections.end(),
-                                                        [](const Inspection &a, const Inspection &b) {
-                                                            return b.updatedAt < a.updatedAt;
-                                                        });
-                                   });
+    return loadRecords<Inspection>(m_storage, QStringLiteral("inspection/"))
+        .then(direct, [](QList<RecordFile<Inspection>> read) {
+            QList<Inspection> inspections;
+            inspections.reserve(read.size());
+            for (RecordFile<Inspection> &file : read) {
+                if (!isInspectionCopy(file.key, file.record->id))
+                    inspections.append(std::move(*file.record));
+            }
+            std::stable_sort(
+                inspections.begin(), inspections.end(),
+                [](const Inspection &a, const Inspection &b) { return b.updatedAt < a.updatedAt; });
+            return inspections;
+        });
 }
 
 QFuture<Inspection> Repository::loadInspection(const QString &key)
@@ -220,18 +263,10 @@ QFuture<void> Repository::saveInspection(Inspection &inspection)
 
 QFuture<void> Repository::deleteInspection(const Inspection &inspection)
 {
-    return deletePhotosThenFile(inspection.allPhotoIds(), 0, inspectionKey(inspection.id));
-}
-
-// One photo after the other, each awaited, then the file: a failure stops the chain before
-// the inspection's file is gone.
-QFuture<void> Repository::deletePhotosThenFile(const QStringList &photoIds, qsizetype next,
-                                               const QString &key)
-{
-    if (next == photoIds.size())
-        return m_storage.remove(key);
-    return deletePhoto(photoIds[next])
-        .then(direct, [this, photoIds, next, key] { return deletePhotosThenFile(photoIds, next + 1, key); })
+    // The photos first, then the file: a failure stops the chain before the file is gone.
+    const QString key = inspectionKey(inspection.id);
+    return deletePhotosNamedNowhereElse(inspection.allPhotoIds(), key)
+        .then(direct, [this, key] { return m_storage.remove(key); })
         .unwrap();
 }
 
@@ -299,6 +334,81 @@ QFuture<void> Repository::deletePhoto(const QString &photoId)
     // A load of the same photo requested before this call may cache it again while the
     // deletion waits in the queue; drop it once more when the file is gone.
     return m_storage.remove(photoKey(photoId)).then(direct, [this, photoId] { uncachePhoto(photoId); });
+}
+
+QFuture<void> Repository::deletePhotosNamedNowhereElse(const QStringList &photoIds, const QString &ownerKey)
+{
+    if (photoIds.isEmpty())
+        return QtFuture::makeReadyFuture();
+    return photosNamedElsewhere(photoIds, ownerKey)
+        .then(direct,
+              [this, photoIds](const QStringList &named) {
+                  QStringList unnamed;
+                  for (const QString &id : photoIds) {
+                      if (!named.contains(id) && !unnamed.contains(id))
+                          unnamed.append(id);
+                  }
+                  return deletePhotosInTurn(unnamed, 0);
+              })
+        .unwrap();
+}
+
+// One photo after the other, each awaited; a failure stops the chain.
+QFuture<void> Repository::deletePhotosInTurn(const QStringList &photoIds, qsizetype next)
+{
+    if (next == photoIds.size())
+        return QtFuture::makeReadyFuture();
+    return deletePhoto(photoIds[next])
+        .then(direct, [this, photoIds, next] { return deletePhotosInTurn(photoIds, next + 1); })
+        .unwrap();
+}
+
+namespace {
+
+// Reads the files one at a time, so that a large store costs the memory of one file. A photo
+// identifier is a random text that no other content holds by chance: finding it as a JSON
+// string in a file's bytes is enough to know the file names the photo, without parsing it
+// (identifiers need no escapes), and a file that is not readable JSON keeps the photos it
+// mentions too.
+QFuture<QStringList> scanFiles(Storage &storage, std::shared_ptr<PhotoScan> scan, qsizetype next)
+{
+    if (next == scan->keys.size() || scan->candidates.isEmpty())
+        return QtFuture::makeReadyFuture(scan->named);
+    return storage.readBytes(scan->keys[next])
+        .then(direct,
+              [&storage, scan, next](const std::optional<QByteArray> &bytes) {
+                  if (bytes) {
+                      for (qsizetype i = scan->candidates.size() - 1; i >= 0; --i) {
+                          if (bytes->contains('"' + scan->candidates[i].toUtf8() + '"'))
+                              scan->named.append(scan->candidates.takeAt(i));
+                      }
+                  }
+                  return scanFiles(storage, scan, next + 1);
+              })
+        .unwrap();
+}
+
+} // namespace
+
+QFuture<QStringList> Repository::photosNamedElsewhere(const QStringList &photoIds, const QString &ownerKey)
+{
+    auto scan = std::make_shared<PhotoScan>();
+    scan->candidates = photoIds;
+    scan->candidates.removeDuplicates();
+    return m_storage.listKeys(QStringLiteral("template/"))
+        .then(direct,
+              [this, scan](const QStringList &templates) {
+                  scan->keys = templates;
+                  return m_storage.listKeys(QStringLiteral("inspection/"));
+              })
+        .unwrap()
+        .then(direct,
+              [this, scan, ownerKey](const QStringList &inspections) {
+                  scan->keys += inspections;
+                  scan->keys.removeAll(ownerKey);
+                  return scanFiles(m_storage, scan, 0);
+              })
+        .unwrap();
 }
 
 void Repository::cachePhoto(const QString &id, const QByteArray &bytes)

@@ -31,8 +31,31 @@ public:
 
     QFuture<void> init();
 
-    // Sorted by name, ignoring case; unreadable files are skipped.
+    // A stored template file whose name is not the key of the template it holds.
+    struct TemplateCopy
+    {
+        QString key;
+        Template tmpl;
+    };
+    struct TemplateFiles
+    {
+        QList<Template> templates; // sorted by name, ignoring case
+        QList<TemplateCopy> copies; // in key order
+    };
+
+    // A file holds its record only when its name is exactly the record's key; any other file
+    // with the record in it ("... (conflicted copy).json", "... - Copy.json") is a copy made
+    // outside Hullmark, never loaded as the record itself.
+    static bool isTemplateCopy(const QString &key, const QString &templateId);
+    static bool isInspectionCopy(const QString &key, const QString &inspectionId);
+
+    // Sorted by name, ignoring case; unreadable files and copies are skipped.
     QFuture<QList<Template>> loadTemplates();
+    // Every readable template file, the templates apart from the copies, read once.
+    QFuture<TemplateFiles> loadTemplateFiles();
+    // The template stored under the key (a copy's key too); FormatError when it is not a
+    // readable template, StoreError when the file is gone.
+    QFuture<Template> loadTemplate(const QString &key);
     // Sets template.updatedAt to now (the caller's object), then writes it.
     QFuture<void> saveTemplate(Template &tmpl);
     QFuture<void> deleteTemplate(const QString &templateId);
@@ -42,14 +65,14 @@ public:
     QString exportTemplateJson(const Template &tmpl) const;
     QFuture<Template> duplicateTemplate(const Template &tmpl, const QString &name);
 
-    // Newest change first; unreadable files are skipped.
+    // Newest change first; unreadable files and copies are skipped.
     QFuture<QList<Inspection>> loadInspections();
     // The inspection stored under the key; FormatError when it is not a readable inspection,
     // StoreError when the file is gone.
     QFuture<Inspection> loadInspection(const QString &key);
     // Sets inspection.updatedAt to now and writes a snapshot taken at the call.
     QFuture<void> saveInspection(Inspection &inspection);
-    // Deletes every photo of the inspection, then its file.
+    // Deletes the photos of the inspection that no other stored record names, then its file.
     QFuture<void> deleteInspection(const Inspection &inspection);
 
     // Empty when there is no fleet file or it cannot be read.
@@ -60,6 +83,11 @@ public:
     QFuture<QString> savePhoto(const QByteArray &bytes);
     QFuture<std::optional<QByteArray>> loadPhoto(const QString &photoId);
     QFuture<void> deletePhoto(const QString &photoId);
+    // Deletes, one after another, the photos that no stored template or inspection file
+    // (copies included) names, but for the file under ownerKey, whose record lets them go.
+    QFuture<void> deletePhotosNamedNowhereElse(const QStringList &photoIds, const QString &ownerKey);
+    // Those of the photos that a stored template or inspection file other than ownerKey names.
+    QFuture<QStringList> photosNamedElsewhere(const QStringList &photoIds, const QString &ownerKey);
 
     // Whether loadPhoto would answer from memory.
     bool isPhotoCached(const QString &photoId) const;
@@ -73,7 +101,7 @@ private:
     // First in, first out: at the limit the oldest entry goes, whatever the id.
     void cachePhoto(const QString &id, const QByteArray &bytes);
     void uncachePhoto(const QString &id);
-    QFuture<void> deletePhotosThenFile(const QStringList &photoIds, qsizetype next, const QString &key);
+    QFuture<void> deletePhotosInTurn(const QStringList &photoIds, qsizetype next);
 
     Storage &m_storage;
     mutable QMutex m_cacheMutex; // the cache is filled from the I/O thread

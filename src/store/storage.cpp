@@ -1,6 +1,7 @@
 #include "store/storage.h"
 
 #include "store/io_storage.h"
+#include "store/store_error.h"
 
 std::unique_ptr<Storage> makeStorage()
 {
@@ -16,4 +17,36 @@ QFuture<QList<Storage::KeyStamp>> Storage::listKeyStamps(const QString &prefix)
             stamps.append({key, {}});
         return stamps;
     });
+}
+
+QFuture<QString> Storage::setAside(const QString &key)
+{
+    return QtFuture::makeExceptionalFuture<QString>(
+        std::make_exception_ptr(StoreError(QStringLiteral("\"%1\" cannot be set aside here.").arg(key))));
+}
+
+bool isTransientFileName(const QString &fileName)
+{
+    static const QStringList endings {QStringLiteral(".tmp"), QStringLiteral(".part"),
+                                      QStringLiteral(".partial"), QStringLiteral(".crdownload")};
+    static const QStringList metadata {QStringLiteral("desktop.ini"), QStringLiteral(".DS_Store"),
+                                       QStringLiteral("Thumbs.db")};
+    if (fileName.startsWith(QLatin1String("~$")) || fileName.startsWith(QLatin1String(".~")))
+        return true;
+    for (const QString &ending : endings) {
+        if (fileName.endsWith(ending, Qt::CaseInsensitive))
+            return true;
+    }
+    return metadata.contains(fileName, Qt::CaseInsensitive);
+}
+
+QString conflictFileName(const QString &fileName, int attempt)
+{
+    if (attempt <= 1)
+        return fileName;
+    // "inspection__x - Copy.json" becomes "inspection__x - Copy (2).json"; a name without an
+    // extension (or one that is all extension, ".x") takes the suffix at its end.
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const qsizetype at = dot > 0 ? dot : fileName.size();
+    return fileName.left(at) + QStringLiteral(" (%1)").arg(attempt) + fileName.mid(at);
 }

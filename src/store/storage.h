@@ -33,16 +33,32 @@ public:
     virtual QFuture<void> writeBytes(const QString &key, const QByteArray &bytes) = 0;
     // Deletes the key's file; a missing file is no error.
     virtual QFuture<void> remove(const QString &key) = 0;
-    // Keys within one folder that begin with the prefix, sorted by character codes.
+    // Keys within one folder that begin with the prefix, sorted by character codes. Files
+    // that sync tools and desktops leave while they work (isTransientFileName) are no keys.
     virtual QFuture<QStringList> listKeys(const QString &prefix) = 0;
     // The keys of listKeys, each with its stamp. Here: every stamp empty.
     virtual QFuture<QList<KeyStamp>> listKeyStamps(const QString &prefix);
+    // Moves the key's file into the folder "conflicts" of the store, out of every listing,
+    // and returns the file name it got there: its own, or with " (2)", " (3)" ... before the
+    // extension when that name is taken. Nothing is overwritten or deleted. Here: fails.
+    virtual QFuture<QString> setAside(const QString &key);
     // The full path of the store folder, for the user.
     virtual QString describeLocation() const = 0;
     // Blocks until every requested operation, and whatever their continuations requested in
     // turn, has finished.
     virtual void waitForIdle() { }
 };
+
+// A file that a sync tool, an office program or a desktop writes beside the real ones while it
+// works: "~$..." and ".~..." lock files, downloads and writes in progress (".tmp", ".part",
+// ".partial", ".crdownload", our own interrupted writes among them) and folder metadata.
+bool isTransientFileName(const QString &fileName);
+
+// The file name under "conflicts" for the n-th try (1: the name itself): "name (n).ext".
+QString conflictFileName(const QString &fileName, int attempt);
+
+// The folder of the store that set-aside files go to.
+inline const QString conflictsFolder = QStringLiteral("conflicts");
 
 // The store over "hullmark" in the user's documents folder.
 std::unique_ptr<Storage> makeStorage();

@@ -2,6 +2,7 @@
 
 #include "state_fixture.h"
 
+#include "core/ids.h"
 #include "core/inspection_summary.h"
 #include "core/json_reader.h"
 #include "core/json_writer.h"
@@ -149,6 +150,80 @@ void putInspections(MemoryApp &app)
     app.storage.put(Repository::inspectionKey(QStringLiteral("broken")), "{\"id\": 3");
 }
 
+// A data folder on disk as a sync tool may leave it: a template, an inspection whose answers
+// and finding name three photos, and whatever else a case puts beside them. The state over
+// it can be started again, as after a restart.
+struct SyncedFolder
+{
+    QTemporaryDir dir;
+    QString root;
+    Template tmpl;
+    Inspection inspection;
+    std::unique_ptr<IoStorage> storage;
+    std::unique_ptr<Repository> repository;
+    std::unique_ptr<AppState> state;
+
+    SyncedFolder()
+        : root(dir.filePath(QStringLiteral("hullmark")))
+    {
+        QDir().mkpath(root + QStringLiteral("/photos"));
+        tmpl = templateWith(QStringLiteral("Hull"),
+                            {topic(QStringLiteral("1"), QStringLiteral("A")),
+                             topic(QStringLiteral("2"), QStringLiteral("B"))});
+        inspection.id = newId();
+        inspection.tmpl = tmpl.copy();
+        inspection.templateId = tmpl.id;
+        inspection.answerFor(tmpl.sections[0].topics[0].id).photoIds = {newId(), newId()};
+        Finding finding;
+        finding.id = newId();
+        finding.photoIds = {newId()};
+        inspection.findings.append(finding);
+        for (const QString &photo : inspection.allPhotoIds())
+            put(QStringLiteral("photos/photo__%1.jpg").arg(photo), "jpeg");
+        put(QStringLiteral("template__%1.json").arg(tmpl.id), writeJsonCompact(tmpl.toJson()));
+        put(QStringLiteral("inspection__%1.json").arg(inspection.id), writeJsonCompact(inspection.toJson()));
+        put(QStringLiteral("seed_version"), "7");
+    }
+    void put(const QString &name, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(file(name)).path());
+        QFile out(file(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    QString file(const QString &name) const { return root + QLatin1Char('/') + name; }
+    bool exists(const QString &name) const { return QFileInfo::exists(file(name)); }
+    bool allPhotosExist() const
+    {
+        const QStringList photos = inspection.allPhotoIds();
+        return std::all_of(photos.cbegin(), photos.cend(), [this](const QString &photo) {
+            return exists(QStringLiteral("photos/photo__%1.jpg").arg(photo));
+        });
+    }
+    QStringList setAside() const
+    {
+        return QDir(file(QStringLiteral("conflicts"))).entryList(QDir::Files, QDir::Name);
+    }
+    // Starts (again) over the folder, as the program does.
+    void start()
+    {
+        state.reset();
+        repository.reset();
+        storage = std::make_unique<IoStorage>(root);
+        repository = std::make_unique<Repository>(*storage);
+        state = std::make_unique<AppState>(*repository);
+        state->setAssetFiles(missingFile, missingFile);
+        await(state->load());
+    }
+    QStringList inspectionIds() const
+    {
+        QStringList ids;
+        for (const auto &entry : state->inspections())
+            ids.append(entry->id());
+        return ids;
+    }
+};
+
 } // namespace
 
 class TestStateLoad : public QObject
@@ -174,6 +249,12 @@ private Q_SLOTS:
     void inspectionSummaries();
     void openReadsTheWholeRecord();
     void failedStoreFailsTheLoad();
+
+    void dataFolderFiles_data();
+    void dataFolderFiles();
+    void deletingTheOriginalKeepsPhotosACopyNames();
+    void copyActions_data();
+    void copyActions();
 
     void dropMandatoryRemarks();
     void migrateHeaderFields();
@@ -272,6 +353,207 @@ void TestStateLoad::openReadsTheWholeRecord()
         Repository::inspectionKey(QStringLiteral("broken")), InspectionSummary {});
     QVERIFY_THROWS_EXCEPTION(FormatError, await(state.openInspection(entry)));
     QVERIFY(!entry->record());
+}
+
+// ---- Copies found in the data folder ------------------------------------------------------
+
+void TestStateLoad::dataFolderFiles_data()
+{
+    QTest::addColumn<QString>("name"); // put beside the template and the inspection; {i}, {t}: their ids
+    QTest::addColumn<QString>("content"); // "inspection", "template" or "text"
+    QTest::addColumn<int>("inspectionCopies");
+    QTest::addColumn<int>("templateCopies");
+    QTest::newRow("canonical files only") << QString() << QString() << 0 << 0;
+    QTest::newRow("conflict copy") << "inspection__{i} (Kapitan-PC conflicted copy 2026-12-01).json"
+                                   << "inspection" << 1 << 0;
+    QTest::newRow("manual copy") << "inspection__{i} - Copy.json"
+                                 << "inspection" << 1 << 0;
+    QTest::newRow("renamed by hand") << "inspection__other.json"
+                                     << "inspection" << 1 << 0;
+    QTest::newRow("template conflict copy") << "template__{t} (conflicted copy).json"
+                                            << "template" << 0 << 1;
+    QTest::newRow("sync temporary .tmp") << "inspection__{i}.json.tmp"
+                                         << "inspection" << 0 << 0;
+    QTest::newRow("sync temporary .part") << "inspection__{i}.json.part"
+                                          << "inspection" << 0 << 0;
+    QTest::newRow("sync temporary .partial") << "inspection__{i} - Copy.json.partial"
+                                             << "inspection" << 0 << 0;
+    QTest::newRow("download .crdownload") << "inspection__{i}.json.crdownload"
+                                          << "inspection" << 0 << 0;
+    QTest::newRow("office lock ~$") << "~$inspection__{i}.json"
+                                    << "inspection" << 0 << 0;
+    QTest::newRow("lock .~") << ".~inspection__{i}.json"
+                             << "inspection" << 0 << 0;
+    QTest::newRow("desktop.ini") << "desktop.ini"
+                                 << "text" << 0 << 0;
+    QTest::newRow(".DS_Store") << ".DS_Store"
+                               << "text" << 0 << 0;
+    QTest::newRow("Thumbs.db") << "Thumbs.db"
+                               << "text" << 0 << 0;
+    QTest::newRow("in conflicts") << "conflicts/inspection__{i} - Copy.json"
+                                  << "inspection" << 0 << 0;
+    QTest::newRow("unrelated") << "notes.txt"
+                               << "text" << 0 << 0;
+    QTest::newRow("unrelated under the prefix") << "inspection__notes.txt"
+                                                << "text" << 0 << 0;
+}
+
+void TestStateLoad::dataFolderFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, content);
+    QFETCH(int, inspectionCopies);
+    QFETCH(int, templateCopies);
+    SyncedFolder folder;
+    name.replace(QStringLiteral("{i}"), folder.inspection.id).replace(QStringLiteral("{t}"), folder.tmpl.id);
+    if (!name.isEmpty()) {
+        const QByteArray bytes = content == QStringLiteral("inspection")
+            ? writeJsonCompact(folder.inspection.toJson())
+            : content == QStringLiteral("template") ? writeJsonCompact(folder.tmpl.toJson())
+                                                    : QByteArray("text");
+        folder.put(name, bytes);
+    }
+    // Twice: the second start answers from the summary cache.
+    for (int start = 0; start < 2; ++start) {
+        folder.start();
+        AppState &state = *folder.state;
+        // The original is listed once, whatever lies beside it.
+        QCOMPARE(folder.inspectionIds(), QStringList {folder.inspection.id});
+        QCOMPARE(state.templates().size(), 1);
+        QCOMPARE(state.templates()[0]->id, folder.tmpl.id);
+        QCOMPARE(state.inspectionCopies().size(), inspectionCopies);
+        QCOMPARE(state.templateCopies().size(), templateCopies);
+        QString key = name;
+        key.replace(QStringLiteral("__"), QStringLiteral("/"));
+        if (inspectionCopies > 0) {
+            QCOMPARE(state.inspectionCopies()[0]->key(), key);
+            QCOMPARE(state.inspectionCopies()[0]->id(), folder.inspection.id);
+            QVERIFY(state.inspectionCopies()[0]->isCopy());
+        }
+        if (templateCopies > 0) {
+            QCOMPARE(state.templateCopies()[0].key, key);
+            QCOMPARE(state.templateCopies()[0].tmpl.id, folder.tmpl.id);
+        }
+    }
+    // Nothing moved or deleted by listing.
+    if (!name.isEmpty())
+        QVERIFY(folder.exists(name));
+}
+
+void TestStateLoad::deletingTheOriginalKeepsPhotosACopyNames()
+{
+    SyncedFolder folder;
+    const QString copyName = QStringLiteral("inspection__%1 - Copy.json").arg(folder.inspection.id);
+    folder.put(copyName, writeJsonCompact(folder.inspection.toJson()));
+    folder.start();
+    await(folder.state->deleteInspection(folder.state->inspections()[0]));
+    QVERIFY(folder.state->inspections().isEmpty());
+    QVERIFY(!folder.exists(QStringLiteral("inspection__%1.json").arg(folder.inspection.id)));
+    QVERIFY(folder.allPhotosExist());
+    QCOMPARE(folder.state->inspectionCopies().size(), 1);
+
+    // Once the copy is kept as an inspection of its own, deleting that one takes the photos:
+    // no stored record names them any more (what is set aside in conflicts is the user's).
+    await(folder.state->keepInspectionCopy(folder.state->inspectionCopies()[0]));
+    await(folder.state->deleteInspection(folder.state->inspections()[0]));
+    QVERIFY(folder.state->inspections().isEmpty());
+    for (const QString &photo : folder.inspection.allPhotoIds())
+        QVERIFY(!folder.exists(QStringLiteral("photos/photo__%1.jpg").arg(photo)));
+    folder.start();
+    QVERIFY(folder.state->inspections().isEmpty());
+    QVERIFY(folder.state->inspectionCopies().isEmpty());
+}
+
+void TestStateLoad::copyActions_data()
+{
+    QTest::addColumn<QString>("kind"); // "inspection" or "template"
+    QTest::addColumn<bool>("keep"); // keep as a separate record, or remove the copy
+    QTest::addColumn<bool>("nameTaken"); // conflicts already holds a file of the copy's name
+    QTest::newRow("keep inspection") << "inspection" << true << false;
+    QTest::newRow("remove inspection copy") << "inspection" << false << false;
+    QTest::newRow("remove inspection copy, name taken") << "inspection" << false << true;
+    QTest::newRow("keep template") << "template" << true << false;
+    QTest::newRow("remove template copy, name taken") << "template" << false << true;
+}
+
+void TestStateLoad::copyActions()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, keep);
+    QFETCH(bool, nameTaken);
+    SyncedFolder folder;
+    const bool inspection = kind == QStringLiteral("inspection");
+    const QString id = inspection ? folder.inspection.id : folder.tmpl.id;
+    const QString copyName
+        = QStringLiteral("%1__%2 (Kapitan-PC conflicted copy 2026-12-01).json").arg(kind, id);
+    const QByteArray copyBytes
+        = inspection ? writeJsonCompact(folder.inspection.toJson()) : writeJsonCompact(folder.tmpl.toJson());
+    folder.put(copyName, copyBytes);
+    if (nameTaken)
+        folder.put(QStringLiteral("conflicts/") + copyName, "older");
+    folder.start();
+    AppState &state = *folder.state;
+    QSignalSpy changed(&state, &AppState::changed);
+    QCOMPARE(state.inspectionCopies().size() + state.templateCopies().size(), 1);
+
+    QString keptId;
+    if (inspection && keep)
+        keptId = await(state.keepInspectionCopy(state.inspectionCopies()[0]))->id();
+    else if (inspection)
+        await(state.removeInspectionCopy(state.inspectionCopies()[0]));
+    else if (keep)
+        keptId = await(state.keepTemplateCopy(state.templateCopies()[0].key))->id;
+    else
+        await(state.removeTemplateCopy(state.templateCopies()[0].key));
+    QCOMPARE(changed.size(), 1);
+
+    // The copy went into conflicts, whole, under a name of its own; nothing was overwritten.
+    QVERIFY(!folder.exists(copyName));
+    const QString movedName = nameTaken ? copyName.chopped(5) + QStringLiteral(" (2).json") : copyName;
+    QStringList setAside = nameTaken ? QStringList {copyName, movedName} : QStringList {copyName};
+    setAside.sort();
+    QCOMPARE(folder.setAside(), setAside);
+    QCOMPARE(readFile(folder.file(QStringLiteral("conflicts/") + movedName)), copyBytes);
+    if (nameTaken)
+        QCOMPARE(readFile(folder.file(QStringLiteral("conflicts/") + copyName)), QByteArray("older"));
+    QVERIFY(folder.allPhotosExist());
+    if (keep) {
+        QVERIFY(!keptId.isEmpty() && keptId != id);
+        QVERIFY(folder.exists(QStringLiteral("%1__%2.json").arg(kind, keptId)));
+    }
+
+    // Before and after a restart the lists show exactly what was chosen, and no copy.
+    QStringList expected {id};
+    if (keep)
+        expected.append(keptId);
+    expected.sort();
+    const auto listedIds = [&folder, inspection] {
+        QStringList ids;
+        if (inspection) {
+            for (const auto &entry : folder.state->inspections())
+                ids.append(entry->id());
+        } else {
+            for (const auto &t : folder.state->templates())
+                ids.append(t->id);
+        }
+        ids.sort();
+        return ids;
+    };
+    for (int start = 0; start < 2; ++start) {
+        if (start == 1)
+            folder.start();
+        QVERIFY(folder.state->inspectionCopies().isEmpty());
+        QVERIFY(folder.state->templateCopies().isEmpty());
+        QCOMPARE(listedIds(), expected);
+    }
+    if (inspection && keep) {
+        // The kept inspection is the copy's content under its own id: photos and answers.
+        const std::shared_ptr<InspectionEntry> kept
+            = *std::find_if(folder.state->inspections().cbegin(), folder.state->inspections().cend(),
+                            [&](const auto &e) { return e->id() == keptId; });
+        const std::shared_ptr<Inspection> record = await(folder.state->openInspection(kept));
+        QCOMPARE(record->allPhotoIds(), folder.inspection.allPhotoIds());
+    }
 }
 
 void TestStateLoad::emptyStore_data()

@@ -36,7 +36,7 @@ private Q_SLOTS:
     void operationsRunInRequestOrder();
     void removeDeletesAndMissingIsNoError();
     void listKeysFiltersAndSorts();
-    void listKeysShowsLeftoverTemp();
+    void listKeysSkipsLeftoverTemp();
     void hostileKeysStayInsideTheStore_data();
     void hostileKeysStayInsideTheStore();
     void keysThatNameNoFile_data();
@@ -159,15 +159,15 @@ void TestIoStorage::listKeysFiltersAndSorts()
     QCOMPARE(await(store.storage->listKeys(QStringLiteral("photo/"))), QStringList());
 }
 
-void TestIoStorage::listKeysShowsLeftoverTemp()
+void TestIoStorage::listKeysSkipsLeftoverTemp()
 {
     TempStore store;
     const QString key = QStringLiteral("template/t.json");
     await(store.storage->writeString(key, QStringLiteral("whole")));
-    // What an interrupted write leaves behind.
+    // What an interrupted write leaves behind is no key of its own (nor is a sync tool's).
     writeWhole(store.file(QStringLiteral("template__t.json.tmp")), "{\"half");
-    QCOMPARE(await(store.storage->listKeys(QStringLiteral("template/"))),
-             (QStringList {key, key + QStringLiteral(".tmp")}));
+    QCOMPARE(await(store.storage->listKeys(QStringLiteral("template/"))), QStringList {key});
+    QVERIFY(QFileInfo::exists(store.file(QStringLiteral("template__t.json.tmp"))));
     QCOMPARE(await(store.storage->readString(key)), std::optional<QString>(QStringLiteral("whole")));
     // The next write of the key reuses the temp file and leaves none.
     await(store.storage->writeString(key, QStringLiteral("new")));

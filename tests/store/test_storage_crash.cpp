@@ -116,15 +116,11 @@ void TestStorageCrash::killedWriterLeavesWholeFile()
         changed += now != before;
         before = now;
 
-        // An interrupted write may leave its temp file: it is listed under the key with
-        // ".tmp" appended, and the key itself still reads whole.
-        const QStringList keys = await(store.storage->listKeys(QStringLiteral("inspection/")));
-        if (QFile::exists(file + QStringLiteral(".tmp"))) {
+        // An interrupted write may leave its temp file: it is no key of its own, and the key
+        // itself still reads whole.
+        if (QFile::exists(file + QStringLiteral(".tmp")))
             ++leftoverTemps;
-            QCOMPARE(keys, (QStringList {key, key + QStringLiteral(".tmp")}));
-        } else {
-            QCOMPARE(keys, QStringList {key});
-        }
+        QCOMPARE(await(store.storage->listKeys(QStringLiteral("inspection/"))), QStringList {key});
     }
     qInfo("200 kills in %lld ms: %d after a finished write, %d left a temp file", timer.elapsed(), changed,
           leftoverTemps);

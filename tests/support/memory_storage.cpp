@@ -15,6 +15,14 @@ namespace {
 
 const QString writeFailure = QStringLiteral("Disk full");
 
+// Judged by the file name the key has in a folder, as the file system store does.
+bool isTransient(const QString &key)
+{
+    QString name = key;
+    name.replace(QLatin1Char('/'), QStringLiteral("__"));
+    return isTransientFileName(name);
+}
+
 } // namespace
 
 MemoryStorage::MemoryStorage(Completion completion)
@@ -113,7 +121,7 @@ QFuture<QStringList> MemoryStorage::listKeys(const QString &prefix)
         QMutexLocker lock(&m_mutex);
         QStringList keys;
         for (auto it = m_files.constBegin(); it != m_files.constEnd(); ++it) {
-            if (it.key().startsWith(prefix))
+            if (it.key().startsWith(prefix) && !isTransient(it.key()))
                 keys.append(it.key());
         }
         keys.sort();
@@ -127,13 +135,40 @@ QFuture<QList<Storage::KeyStamp>> MemoryStorage::listKeyStamps(const QString &pr
         QMutexLocker lock(&m_mutex);
         QList<KeyStamp> keys;
         for (auto it = m_files.constBegin(); it != m_files.constEnd(); ++it) {
-            if (it.key().startsWith(prefix))
+            if (it.key().startsWith(prefix) && !isTransient(it.key()))
                 keys.append({it.key(), QByteArray::number(m_stamps.value(it.key()))});
         }
         std::sort(keys.begin(), keys.end(),
                   [](const KeyStamp &a, const KeyStamp &b) { return a.key < b.key; });
         return keys;
     });
+}
+
+QFuture<QString> MemoryStorage::setAside(const QString &key)
+{
+    return run([this, key] {
+        QMutexLocker lock(&m_mutex);
+        if (m_failWrites)
+            throw StoreError(writeFailure);
+        const auto file = m_files.constFind(key);
+        if (file == m_files.cend())
+            throw StoreError(QStringLiteral("There is no file for \"%1\".").arg(key));
+        QString name = key;
+        name.replace(QLatin1Char('/'), QStringLiteral("__"));
+        int attempt = 1;
+        while (m_setAside.contains(conflictFileName(name, attempt)))
+            ++attempt;
+        name = conflictFileName(name, attempt);
+        m_setAside.insert(name, *file);
+        m_files.erase(file);
+        return name;
+    });
+}
+
+QHash<QString, QByteArray> MemoryStorage::setAsideFiles() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_setAside;
 }
 
 void MemoryStorage::waitForIdle()

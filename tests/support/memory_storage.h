@@ -30,6 +30,8 @@ public:
     QFuture<QStringList> listKeys(const QString &prefix) override;
     // Stamps count the writes: every write of a key gives it a new one.
     QFuture<QList<KeyStamp>> listKeyStamps(const QString &prefix) override;
+    // Moves the key's bytes among the set-aside files, named as the file system store names them.
+    QFuture<QString> setAside(const QString &key) override;
     QString describeLocation() const override { return QStringLiteral("memory"); }
     void waitForIdle() override;
 
@@ -38,6 +40,8 @@ public:
     bool contains(const QString &key) const;
     QByteArray file(const QString &key) const;
     QStringList keys() const;
+    // The files set aside, by their names in the conflicts folder.
+    QHash<QString, QByteArray> setAsideFiles() const;
     // How often readBytes was asked for the key.
     int readCount(const QString &key) const;
 
@@ -58,6 +62,7 @@ private:
     mutable QMutex m_mutex;
     QHash<QString, QByteArray> m_files;
     QHash<QString, int> m_reads;
+    QHash<QString, QByteArray> m_setAside;
     QHash<QString, quint64> m_stamps;
     quint64 m_writes = 0;
     bool m_failReads = false;

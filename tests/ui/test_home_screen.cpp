@@ -13,6 +13,7 @@
 #include "ui/screens/admin/admin_screen.h"
 #include "ui/screens/home/home_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
+#include "ui/screens/inspection/sections_screen.h"
 #include "ui/snack_bar.h"
 
 #include <QFile>
@@ -180,6 +181,9 @@ private Q_SLOTS:
     void tabSurvivesRebuild();
     void longListShowsEveryCardInOrder();
     void cardOpensTheWholeInspection();
+    void inspectionCopy_data();
+    void inspectionCopy();
+    void templateCopy();
 };
 
 void TestHomeScreen::inspectionsList_data()
@@ -794,6 +798,114 @@ void TestHomeScreen::cardOpensTheWholeInspection()
     QCOMPARE(shown.answers, stored.answers);
     QCOMPARE(shown.findings, stored.findings);
     QCOMPARE(shown.tmpl, stored.tmpl);
+}
+
+void TestHomeScreen::inspectionCopy_data()
+{
+    QTest::addColumn<QString>("action"); // "open", "keep", "remove", or "keep failing"
+    QTest::newRow("opened read-only") << QStringLiteral("open");
+    QTest::newRow("kept as a separate inspection") << QStringLiteral("keep");
+    QTest::newRow("removed") << QStringLiteral("remove");
+    QTest::newRow("keeping fails") << QStringLiteral("keep failing");
+}
+
+void TestHomeScreen::inspectionCopy()
+{
+    QFETCH(QString, action);
+    UiFixture f;
+    Inspection stored = inspectionOf({QStringLiteral("SEA WIND"), {}, 1, 1, false});
+    const QString photo = newId();
+    stored.answerFor(stored.tmpl.sections[0].topics[0].id).photoIds = {photo};
+    f.putInspection(stored);
+    f.storage.put(Repository::photoKey(photo), "jpeg");
+    const QString copyKey
+        = QStringLiteral("inspection/%1 (Kapitan-PC conflicted copy 2026-12-01).json").arg(stored.id);
+    const QString copyFile = QString(copyKey).replace(QLatin1Char('/'), QStringLiteral("__"));
+    const QByteArray original = f.storage.file(Repository::inspectionKey(stored.id));
+    f.storage.put(copyKey, original);
+    f.open();
+
+    // The original once, the copy apart, marked and named by its file.
+    QCOMPARE(f.top()->findChildren<QWidget *>(QStringLiteral("inspectionCard")).size(), 1);
+    QWidget *copy = f.top()->findChild<QWidget *>(QStringLiteral("copyCard"));
+    QVERIFY(copy != nullptr);
+    QVERIFY(hasLabel(copy, QStringLiteral("SEA WIND")));
+    QVERIFY(hasLabel(copy, QStringLiteral("Copy found in the data folder")));
+    QVERIFY(hasLabel(copy, copyFile));
+    QVERIFY(hasLabel(f.top(), QStringLiteral("COPIES")));
+
+    if (action == QStringLiteral("open")) {
+        click(copy);
+        QVERIFY(waitUntil([&] { return qobject_cast<InspectionShell *>(f.top()) != nullptr; }));
+        auto *shell = qobject_cast<InspectionShell *>(f.top());
+        QVERIFY(shell->controller().readOnly());
+        QCOMPARE(
+            shell->tabs(),
+            (QList<InspectionShell::Tab> {InspectionShell::Tab::sections, InspectionShell::Tab::exporting}));
+        Page *overview = shell->tabPage(InspectionShell::Tab::sections);
+        QCOMPARE(overview->appBar()->subtitle(), QStringLiteral("Copy found in the data folder"));
+        // Nothing leads into editing: not the sections, not the details.
+        click(overview->findChild<QWidget *>(QStringLiteral("sectionTile")));
+        click(overview->findChild<QWidget *>(QStringLiteral("headerCard")));
+        QTest::qWait(50);
+        QCOMPARE(f.top(), shell);
+        QVERIFY(findButton(shell->tabPage(InspectionShell::Tab::exporting),
+                           QStringLiteral("Mark inspection as completed"))
+                == nullptr);
+        f.app().navigator().pop(shell);
+        QVERIFY(waitUntil([&] { return qobject_cast<HomeScreen *>(f.top()) != nullptr; }));
+        settle();
+        // Closing wrote nothing, neither under the copy's name nor over the original.
+        QCOMPARE(f.storage.file(copyKey), original);
+        QCOMPARE(f.storage.file(Repository::inspectionKey(stored.id)), original);
+        return;
+    }
+
+    if (action == QStringLiteral("keep failing"))
+        f.storage.failWrites(true);
+    const bool keep = action.startsWith(QStringLiteral("keep"));
+    QAbstractButton *button = findButton(
+        copy, keep ? QStringLiteral("Keep as a separate inspection") : QStringLiteral("Remove the copy"));
+    QVERIFY(button != nullptr);
+    click(button);
+    if (action == QStringLiteral("keep failing")) {
+        QVERIFY(waitForSnack(f, QStringLiteral("Could not keep the copy: Disk full")));
+        // The copy stays, and can be tried again.
+        QVERIFY(f.storage.contains(copyKey));
+        copy = f.top()->findChild<QWidget *>(QStringLiteral("copyCard"));
+        QVERIFY(copy != nullptr);
+        QVERIFY(waitUntil([&] { return findButton(copy, QStringLiteral("Remove the copy"))->isEnabled(); }));
+        return;
+    }
+    QVERIFY(waitUntil([&] { return f.top()->findChild<QWidget *>(QStringLiteral("copyCard")) == nullptr; }));
+    QVERIFY(!f.storage.contains(copyKey));
+    QCOMPARE(f.storage.setAsideFiles().keys(), QStringList {copyFile});
+    QCOMPARE(f.storage.setAsideFiles().value(copyFile), original);
+    QCOMPARE(f.top()->findChildren<QWidget *>(QStringLiteral("inspectionCard")).size(), keep ? 2 : 1);
+    QCOMPARE(f.state.inspections().size(), keep ? 2 : 1);
+    QVERIFY(f.storage.contains(Repository::photoKey(photo)));
+    QVERIFY(!hasLabel(f.top(), QStringLiteral("COPIES")));
+}
+
+void TestHomeScreen::templateCopy()
+{
+    UiFixture f;
+    const Template tmpl = formWith(QStringLiteral("Hull survey"), 1);
+    f.putTemplate(tmpl);
+    const QString copyKey = QStringLiteral("template/%1 - Copy.json").arg(tmpl.id);
+    f.storage.put(copyKey, f.storage.file(Repository::templateKey(tmpl.id)));
+    f.open();
+    home(f)->setCurrentTab(HomeScreen::templatesTab);
+    QCOMPARE(f.top()->findChildren<QWidget *>(QStringLiteral("templateCard")).size(), 1);
+    QWidget *copy = f.top()->findChild<QWidget *>(QStringLiteral("copyCard"));
+    QVERIFY(copy != nullptr);
+    QVERIFY(hasLabel(copy, QStringLiteral("Copy found in the data folder")));
+    QVERIFY(hasLabel(copy, QStringLiteral("template__%1 - Copy.json").arg(tmpl.id)));
+    click(findButton(copy, QStringLiteral("Keep as a separate template")));
+    QVERIFY(waitUntil([&] { return f.top()->findChild<QWidget *>(QStringLiteral("copyCard")) == nullptr; }));
+    QCOMPARE(f.top()->findChildren<QWidget *>(QStringLiteral("templateCard")).size(), 2);
+    QCOMPARE(f.storage.setAsideFiles().size(), 1);
+    QVERIFY(f.state.templates()[0]->id != f.state.templates()[1]->id);
 }
 
 #include "test_home_screen.moc"

@@ -3,14 +3,22 @@
 //   hullmark_screenshots [output folder]     (default: ./screenshots)
 
 #include "state/app_state.h"
+#include "state/inspection_controller.h"
+#include "state/inspection_entry.h"
 #include "store/io_storage.h"
 #include "store/repository.h"
 #include "tools/screenshots/shot_set.h"
 #include "ui/hullmark_app.h"
 #include "ui/modal_dialog.h"
+#include "ui/navigator.h"
+#include "ui/screens/home/home_screen.h"
+#include "ui/screens/inspection/inspection_shell.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -33,32 +41,81 @@ int main(int argc, char *argv[])
     while (!loading.isFinished())
         spin(10);
     ShotSet set(state);
-    const QList<Shot> &shots = set.shots();
     const QList<QSize> sizes {QSize(1280, 800), QSize(600, 900)};
 
+    // The same folder, as a later start finds it with a sync tool's conflict copy of the first
+    // inspection and a hand-made copy of the first template beside them.
+    QFuture<void> flushing = state.flushInspections();
+    while (!flushing.isFinished())
+        spin(10);
+    QTemporaryDir copiesDir;
+    const auto copyFile = [&](const QString &from, const QString &to) {
+        QFile::copy(QDir(dataDir.path()).filePath(from), QDir(copiesDir.path()).filePath(to));
+    };
+    for (const QString &name : QDir(dataDir.path()).entryList(QDir::Files))
+        copyFile(name, name);
+    QDir(dataDir.path()).mkpath(QStringLiteral("photos"));
+    QDir(copiesDir.path()).mkpath(QStringLiteral("photos"));
+    for (const QString &name : QDir(dataDir.path() + QStringLiteral("/photos")).entryList(QDir::Files))
+        copyFile(QStringLiteral("photos/") + name, QStringLiteral("photos/") + name);
+    const QString inspectionId = state.inspections().first()->id();
+    const QString templateId = state.templates().first()->id;
+    copyFile(QStringLiteral("inspection__%1.json").arg(inspectionId),
+             QStringLiteral("inspection__%1 (Kapitan-PC conflicted copy 2026-12-01).json").arg(inspectionId));
+    copyFile(QStringLiteral("template__%1.json").arg(templateId),
+             QStringLiteral("template__%1 - Copy.json").arg(templateId));
+    IoStorage storageWithCopies(copiesDir.path());
+    Repository repositoryWithCopies(storageWithCopies);
+    AppState withCopies(repositoryWithCopies);
+    QFuture<void> loadingCopies = withCopies.load();
+    while (!loadingCopies.isFinished())
+        spin(10);
+    const QList<Shot> copyShots {
+        {QStringLiteral("home_copies"), [](HullmarkApp &) {}},
+        {QStringLiteral("home_template_copies"),
+         [](HullmarkApp &app) {
+             auto *home = qobject_cast<HomeScreen *>(app.navigator().top());
+             home->setCurrentTab(1);
+             // The copy stands after the templates: scrolled to the end of the list.
+             for (QScrollArea *area : home->findChildren<QScrollArea *>()) {
+                 if (area->isVisible())
+                     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+             }
+         }},
+        {QStringLiteral("copy_overview"), [&withCopies](HullmarkApp &app) {
+             QFuture<std::shared_ptr<Inspection>> opening
+                 = withCopies.openInspection(withCopies.inspectionCopies().first());
+             while (!opening.isFinished())
+                 spin(10);
+             app.navigator().push(
+                 new InspectionShell(app, opening.result(), nullptr, InspectionController::Access::readOnly));
+         }}};
+
     int written = 0;
+    const auto renderShot = [&](Repository &repo, AppState &shown, const Shot &shot, const QSize &size) {
+        HullmarkApp window(repo, shown, set.platform());
+        window.resize(size);
+        window.show();
+        spin(150);
+        shot.setUp(window);
+        spin(400);
+        const QString file
+            = QStringLiteral("%1/%2_%3x%4.png").arg(outDir, shot.name).arg(size.width()).arg(size.height());
+        if (ShotSet::render(&window).save(file))
+            ++written;
+        else
+            std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+        if (ModalDialog *dialog = ModalDialog::current())
+            dialog->reject();
+        spin(50);
+    };
     for (const QSize &size : sizes) {
         set.resetPin(); // each size starts without a PIN
-        for (const Shot &shot : shots) {
-            HullmarkApp window(repository, state, set.platform());
-            window.resize(size);
-            window.show();
-            spin(150);
-            shot.setUp(window);
-            spin(400);
-            const QString file = QStringLiteral("%1/%2_%3x%4.png")
-                                     .arg(outDir, shot.name)
-                                     .arg(size.width())
-                                     .arg(size.height());
-            if (ShotSet::render(&window).save(file))
-                ++written;
-            else
-                std::fprintf(stderr, "could not write %s\n", qPrintable(file));
-            if (ModalDialog *dialog = ModalDialog::current())
-                dialog->reject();
-            spin(50);
-        }
+        for (const Shot &shot : set.shots())
+            renderShot(repository, state, shot, size);
+        for (const Shot &shot : copyShots)
+            renderShot(repositoryWithCopies, withCopies, shot, size);
     }
     std::printf("%d screenshots in %s\n", written, qPrintable(QDir(outDir).absolutePath()));
-    return written == shots.size() * sizes.size() ? 0 : 1;
+    return written == (set.shots().size() + copyShots.size()) * sizes.size() ? 0 : 1;
 }

@@ -156,16 +156,19 @@ void ExportScreen::rebuild()
                     12, 400, palette::secondaryText);
     note->setWordWrap(true);
     buttonColumn->addWidget(note);
-    const bool completed = inspection.completed;
-    auto *complete = new QPushButton(makeIcon(completed ? Icon::lockOpen : Icon::lock, palette::brandNavy),
-                                     completed ? QStringLiteral("Reopen as draft")
-                                               : QStringLiteral("Mark inspection as completed"));
-    setRole(complete, role::outlined);
-    complete->setObjectName(QStringLiteral("completion"));
-    complete->setIconSize(QSize(20, 20));
-    complete->setCursor(Qt::PointingHandCursor);
-    connect(complete, &QPushButton::clicked, this, &ExportScreen::toggleCompleted);
-    buttonColumn->addWidget(complete);
+    // A copy found in the data folder is only shown and exported, never changed.
+    if (!m_controller->readOnly()) {
+        const bool completed = inspection.completed;
+        auto *complete = new QPushButton(
+            makeIcon(completed ? Icon::lockOpen : Icon::lock, palette::brandNavy),
+            completed ? QStringLiteral("Reopen as draft") : QStringLiteral("Mark inspection as completed"));
+        setRole(complete, role::outlined);
+        complete->setObjectName(QStringLiteral("completion"));
+        complete->setIconSize(QSize(20, 20));
+        complete->setCursor(Qt::PointingHandCursor);
+        connect(complete, &QPushButton::clicked, this, &ExportScreen::toggleCompleted);
+        buttonColumn->addWidget(complete);
+    }
     layout->addWidget(buttons);
     m_list->setColumn(column);
 }
@@ -267,7 +270,7 @@ void ExportScreen::setProgress(const QString &text)
 
 void ExportScreen::toggleCompleted()
 {
-    if (!m_controller)
+    if (!m_controller || m_controller->readOnly())
         return;
     m_controller->setCompleted(!m_controller->inspection().completed);
     rebuild();

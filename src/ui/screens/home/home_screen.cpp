@@ -258,7 +258,7 @@ QWidget *HomeScreen::buildInspectionsTab()
     QWidget *column = ScrollColumn::newColumn(&layout);
     m_pendingCards.clear();
     m_inspectionColumn = nullptr;
-    if (state().inspections().isEmpty()) {
+    if (state().inspections().isEmpty() && state().inspectionCopies().isEmpty()) {
         layout->addWidget(new EmptyPanel(Icon::assignment, QStringLiteral("No inspections yet"),
                                          QStringLiteral("Tap \"New Inspection\" to start one.")),
                           1);
@@ -275,6 +275,12 @@ QWidget *HomeScreen::buildInspectionsTab()
     if (!finished.isEmpty()) {
         m_pendingCards.append({QStringLiteral("Completed"), nullptr});
         for (const auto &entry : finished)
+            m_pendingCards.append({QString(), entry});
+    }
+    // Copies found in the data folder stand apart, after the inspections themselves.
+    if (!state().inspectionCopies().isEmpty()) {
+        m_pendingCards.append({QStringLiteral("Copies"), nullptr});
+        for (const auto &entry : state().inspectionCopies())
             m_pendingCards.append({QString(), entry});
     }
     m_inspectionColumn = layout;
@@ -323,6 +329,18 @@ void HomeScreen::appendCards(qsizetype count)
 QWidget *HomeScreen::inspectionCard(const std::shared_ptr<InspectionEntry> &entry)
 {
     const InspectionSummary summary = entry->summary();
+    if (entry->isCopy()) {
+        AppState *appState = &state();
+        return copyCard(
+            summary.vessel.isEmpty() ? summary.templateName : summary.vessel, entry->key(),
+            QStringLiteral("Keep as a separate inspection"),
+            [appState, entry] {
+                return appState->keepInspectionCopy(entry).then(
+                    QtFuture::Launch::Sync, [](const std::shared_ptr<InspectionEntry> &) {});
+            },
+            [appState, entry] { return appState->removeInspectionCopy(entry); },
+            [this, entry] { openCopy(entry); });
+    }
     auto *card = new Card;
     card->setObjectName(QStringLiteral("inspectionCard"));
     QVBoxLayout *content = card->content();
@@ -390,6 +408,20 @@ QWidget *HomeScreen::buildTemplatesTab()
     QWidget *column = ScrollColumn::newColumn(&layout);
     for (const auto &tmpl : state().templates())
         layout->addWidget(templateCard(tmpl));
+    if (!state().templateCopies().isEmpty()) {
+        layout->addWidget(new GroupLabel(QStringLiteral("Copies")));
+        AppState *appState = &state();
+        for (const Repository::TemplateCopy &copy : state().templateCopies()) {
+            const QString key = copy.key;
+            layout->addWidget(copyCard(
+                copy.tmpl.name, key, QStringLiteral("Keep as a separate template"),
+                [appState, key] {
+                    return appState->keepTemplateCopy(key).then(QtFuture::Launch::Sync,
+                                                                [](const std::shared_ptr<Template> &) {});
+                },
+                [appState, key] { return appState->removeTemplateCopy(key); }, nullptr));
+        }
+    }
 
     auto *import = new QPushButton(makeIcon(Icon::upload, palette::brandNavy),
                                    QStringLiteral("Import a template file"));
@@ -465,7 +497,92 @@ QWidget *HomeScreen::templateCard(const std::shared_ptr<Template> &tmpl)
     return Card::inList(card);
 }
 
+QWidget *HomeScreen::copyCard(const QString &title, const QString &key, const QString &keepText,
+                              std::function<QFuture<void>()> keep, std::function<QFuture<void>()> remove,
+                              std::function<void()> open)
+{
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("copyCard"));
+    QVBoxLayout *content = card->content();
+    content->setSpacing(8);
+    QLabel *name = textLabel(title, 15, 600, palette::bodyText);
+    name->setWordWrap(true);
+    content->addWidget(name);
+    QLabel *mark = textLabel(QStringLiteral("Copy found in the data folder"), 12, 600, palette::issueOrange);
+    mark->setObjectName(QStringLiteral("copyMark"));
+    content->addWidget(mark);
+    // The name the file has on disk, which the user finds in the folder.
+    QString fileName = key;
+    fileName.replace(QLatin1Char('/'), QStringLiteral("__"));
+    QLabel *file = textLabel(fileName, 12, 400, palette::secondaryText);
+    file->setObjectName(QStringLiteral("copyFile"));
+    file->setWordWrap(true);
+    file->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    content->addWidget(file);
+
+    auto *buttons = new QWidget;
+    auto *row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 4, 0, 0);
+    row->setSpacing(8);
+    auto *keepButton = new QPushButton(keepText, buttons);
+    setRole(keepButton, role::outlined);
+    auto *removeButton = new QPushButton(QStringLiteral("Remove the copy"), buttons);
+    setRole(removeButton, role::text);
+    for (QPushButton *button : {keepButton, removeButton}) {
+        button->setCursor(Qt::PointingHandCursor);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    // A store operation under way (this card's or another's) keeps the buttons disabled.
+    buttons->setEnabled(!isBusy());
+    content->addWidget(buttons);
+    connect(keepButton, &QPushButton::clicked, this, [this, buttons, keep] {
+        runCopyAction(buttons, keep, QStringLiteral("Could not keep the copy"));
+    });
+    connect(removeButton, &QPushButton::clicked, this, [this, buttons, remove] {
+        runCopyAction(buttons, remove, QStringLiteral("Could not remove the copy"));
+    });
+
+    card->setAccessibleName(title);
+    if (open) {
+        card->setClickable(true);
+        connect(card, &Card::clicked, this, open);
+    }
+    return Card::inList(card);
+}
+
 // ---- Operations ---------------------------------------------------------------------------
+
+QFuture<void> HomeScreen::runCopyAction(QWidget *buttons, std::function<QFuture<void>()> action,
+                                        QString failure)
+{
+    if (isBusy())
+        co_return;
+    const BusyGuard busy(*this, buttons);
+    const QFuture<void> running = action();
+    try {
+        co_await running;
+    } catch (...) {
+        reportFailure(failure, std::current_exception());
+    }
+}
+
+QFuture<void> HomeScreen::openCopy(std::shared_ptr<InspectionEntry> entry)
+{
+    if (!isShown() || m_opening)
+        co_return;
+    m_opening = true;
+    try {
+        std::shared_ptr<Inspection> inspection = co_await state().openInspection(entry);
+        m_opening = false;
+        if (isShown())
+            app().navigator().push(new InspectionShell(app(), std::move(inspection), nullptr,
+                                                       InspectionController::Access::readOnly));
+    } catch (...) {
+        m_opening = false;
+        reportFailure(QStringLiteral("Could not open the copy"), std::current_exception());
+    }
+}
 
 void HomeScreen::startInspection(const std::shared_ptr<Template> &tmpl)
 {

@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QTimer>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
@@ -63,10 +65,18 @@ private:
     void appendCardsNearView();
     QWidget *inspectionCard(const std::shared_ptr<InspectionEntry> &entry);
     QWidget *templateCard(const std::shared_ptr<Template> &tmpl);
+    // A file found in the data folder holding a record under another name than its own:
+    // marked, with its file name, and its two ways out. Opens read-only when open is given.
+    QWidget *copyCard(const QString &title, const QString &key, const QString &keepText,
+                      std::function<QFuture<void>()> keep, std::function<QFuture<void>()> remove,
+                      std::function<void()> open);
     void showTab(int index);
 
     void startInspection(const std::shared_ptr<Template> &tmpl);
     QFuture<void> openInspection(std::shared_ptr<InspectionEntry> entry);
+    QFuture<void> openCopy(std::shared_ptr<InspectionEntry> entry);
+    // Runs a store operation of a copy card, its buttons disabled until it ends.
+    QFuture<void> runCopyAction(QWidget *buttons, std::function<QFuture<void>()> action, QString failure);
     QFuture<void> openAdmin();
     QFuture<std::optional<bool>> askPin();
     QFuture<void> confirmDeleteInspection(std::shared_ptr<InspectionEntry> entry);

@@ -22,12 +22,13 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-InspectionShell::InspectionShell(HullmarkApp &app, std::shared_ptr<Inspection> inspection, QWidget *parent)
+InspectionShell::InspectionShell(HullmarkApp &app, std::shared_ptr<Inspection> inspection, QWidget *parent,
+                                 InspectionController::Access access)
     : Page(app, parent)
     // The controller belongs to the application's state, not to this page, so that work it
     // started (a photo being stored) ends whole after the page is gone.
-    , m_controller(
-          new InspectionController(app.state(), std::move(inspection), app.repository(), &app.state()))
+    , m_controller(new InspectionController(app.state(), std::move(inspection), app.repository(),
+                                            &app.state(), access))
     , m_stack(new QStackedWidget)
     , m_rail(new NavigationBar(NavigationBar::Kind::rail))
     , m_bottom(new NavigationBar(NavigationBar::Kind::bottom))
@@ -53,8 +54,9 @@ InspectionShell::InspectionShell(HullmarkApp &app, std::shared_ptr<Inspection> i
 
     // Each tab page is made in the stack that shows it.
     addTab(Tab::sections, new SectionsScreen(app, m_controller, m_stack));
-    addTab(Tab::findings, new FindingsListScreen(app, m_controller, m_stack));
-    if (m_controller->jobsEnabled())
+    if (!m_controller->readOnly())
+        addTab(Tab::findings, new FindingsListScreen(app, m_controller, m_stack));
+    if (m_controller->jobsEnabled() && !m_controller->readOnly())
         addTab(Tab::jobs, new JobsListScreen(app, m_controller, m_stack));
     addTab(Tab::exporting, new ExportScreen(app, m_controller, m_stack));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/inspection_controller.h"
 #include "ui/controls/navigation_bar.h"
 #include "ui/page.h"
 
@@ -10,7 +11,6 @@
 
 #include <memory>
 
-class InspectionController;
 class QShortcut;
 class QStackedWidget;
 struct Inspection;
@@ -26,7 +26,9 @@ class InspectionShell : public Page
 public:
     enum class Tab { sections, findings, jobs, exporting };
 
-    InspectionShell(HullmarkApp &app, std::shared_ptr<Inspection> inspection, QWidget *parent = nullptr);
+    // Read-only (a copy found in the data folder): the sections overview and the export only.
+    InspectionShell(HullmarkApp &app, std::shared_ptr<Inspection> inspection, QWidget *parent = nullptr,
+                    InspectionController::Access access = InspectionController::Access::edit);
     // Releases the controller: it saves at once, and lives on until the operations still
     // running (a photo being stored) have ended.
     ~InspectionShell() override;

@@ -63,12 +63,20 @@ SectionsScreen::SectionsScreen(HullmarkApp &app, InspectionController *controlle
     , m_controller(controller)
     , m_list(new ScrollColumn(8, 24))
 {
-    appBar()->setTitle(controller->inspection().tmpl.name);
-    QToolButton *search = appBar()->addAction(Icon::search, QStringLiteral("Search all sections"));
-    search->setToolTip(withKeys(search->toolTip(), InspectionShell::searchKeys()));
-    connect(search, &QToolButton::clicked, this, &SectionsScreen::openSearch);
-    QToolButton *edit = appBar()->addAction(Icon::event, QStringLiteral("Edit inspection details / dates"));
-    connect(edit, &QToolButton::clicked, this, &SectionsScreen::editDetails);
+    // A copy found in the data folder shows its overview only: every way into its answers
+    // and details leads to editing.
+    if (controller->readOnly()) {
+        appBar()->setTitle(controller->inspection().tmpl.name,
+                           QStringLiteral("Copy found in the data folder"));
+    } else {
+        appBar()->setTitle(controller->inspection().tmpl.name);
+        QToolButton *search = appBar()->addAction(Icon::search, QStringLiteral("Search all sections"));
+        search->setToolTip(withKeys(search->toolTip(), InspectionShell::searchKeys()));
+        connect(search, &QToolButton::clicked, this, &SectionsScreen::openSearch);
+        QToolButton *edit
+            = appBar()->addAction(Icon::event, QStringLiteral("Edit inspection details / dates"));
+        connect(edit, &QToolButton::clicked, this, &SectionsScreen::editDetails);
+    }
     setBody(m_list);
     rebuildOn(controller);
     rebuild();
@@ -112,8 +120,9 @@ void SectionsScreen::rebuild()
         auto *buttonColumn = new QVBoxLayout(buttons);
         buttonColumn->setContentsMargins(12, 12, 12, 4);
         buttonColumn->setSpacing(10);
+        const bool readOnly = m_controller->readOnly();
         // A template without sections has nothing to continue into.
-        if (!inspection.tmpl.sections.isEmpty()) {
+        if (!inspection.tmpl.sections.isEmpty() && !readOnly) {
             m_continue = new QPushButton(buttons);
             setRole(m_continue, role::filled);
             m_continue->setObjectName(QStringLiteral("continueInspection"));
@@ -123,6 +132,7 @@ void SectionsScreen::rebuild()
             buttonColumn->addWidget(m_continue);
         }
         m_unanswered = new QPushButton(makeIcon(Icon::checklist, palette::brandNavy), QString(), buttons);
+        m_unanswered->setVisible(!readOnly);
         setRole(m_unanswered, role::outlined);
         m_unanswered->setObjectName(QStringLiteral("unansweredTopics"));
         m_unanswered->setIconSize(QSize(20, 20));
@@ -173,7 +183,7 @@ QWidget *SectionsScreen::headerCard(const Inspection &inspection)
 {
     auto *card = new Card;
     card->setObjectName(QStringLiteral("headerCard"));
-    card->setClickable(true);
+    card->setClickable(!m_controller->readOnly());
     card->setAccessibleName(QStringLiteral("Edit inspection details"));
     card->content()->setSpacing(10);
 
@@ -187,7 +197,8 @@ QWidget *SectionsScreen::headerCard(const Inspection &inspection)
         top->addWidget(meta(QStringLiteral("Date"), m_headerDates), 1);
     if (m_headerVessel.isEmpty() && m_headerDates.isEmpty())
         top->addStretch(1);
-    top->addWidget(iconLabel(Icon::edit, 16, palette::mutedGrey), 0, Qt::AlignTop);
+    if (!m_controller->readOnly())
+        top->addWidget(iconLabel(Icon::edit, 16, palette::mutedGrey), 0, Qt::AlignTop);
     card->content()->addLayout(top);
 
     auto *counts = new QHBoxLayout;
@@ -218,7 +229,7 @@ QWidget *SectionsScreen::sectionTile(const SectionDef &section)
 {
     auto *card = new Card;
     card->setObjectName(QStringLiteral("sectionTile"));
-    card->setClickable(true);
+    card->setClickable(!m_controller->readOnly());
     card->setAccessibleName(section.title);
     card->content()->setContentsMargins(14, 10, 14, 10);
     auto *row = new QHBoxLayout;
@@ -242,7 +253,7 @@ QWidget *SectionsScreen::sectionTile(const SectionDef &section)
 
 void SectionsScreen::openSection(const QString &sectionId, const QString &topicId)
 {
-    if (!isShown() || !m_controller)
+    if (!isShown() || !m_controller || m_controller->readOnly())
         return;
     app().navigator().push(new SectionTopicsScreen(app(), m_controller, sectionId, topicId));
 }
@@ -261,18 +272,18 @@ void SectionsScreen::continueInspection()
 
 void SectionsScreen::editDetails()
 {
-    if (isShown() && m_controller)
+    if (isShown() && m_controller && !m_controller->readOnly())
         app().navigator().push(new EditDetailsScreen(app(), m_controller));
 }
 
 void SectionsScreen::openSearch()
 {
-    if (isShown())
+    if (isShown() && !m_controller->readOnly())
         app().navigator().push(new TopicSearchScreen(app(), m_controller));
 }
 
 void SectionsScreen::openUnanswered()
 {
-    if (isShown())
+    if (isShown() && !m_controller->readOnly())
         app().navigator().push(new UnansweredScreen(app(), m_controller));
 }
