@@ -15,6 +15,7 @@
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/section_topics_screen.h"
 #include "ui/screens/inspection/sections_screen.h"
+#include "ui/screens/inspection/start_inspection_screen.h"
 #include "ui/screens/inspection/topic_card.h"
 #include "ui/screens/inspection/topic_screen.h"
 #include "ui/screens/inspection/topic_search_screen.h"
@@ -138,6 +139,7 @@ private Q_SLOTS:
     void ctrlEnterOnTheLastCardGoesOn();
     void topicPageKeys();
     void enterOpensADropdown();
+    void tabGoesOnAfterATemplateIsChosen();
     void searchAndExportKeys();
     void exportKeyAsksBeforeDroppingEdits();
     void saveAndBackKeys();
@@ -354,6 +356,37 @@ void TestKeyboard::enterOpensADropdown()
     QTest::keyClick(&dropdown, Qt::Key_Return);
     QVERIFY(waitUntil([&] { return dropdown.view()->isVisible(); }));
     dropdown.hidePopup();
+}
+
+// Choosing the template builds the header fields below it: the keyboard stays on the template
+// and Tab goes on to the first of the new fields.
+void TestKeyboard::tabGoesOnAfterATemplateIsChosen()
+{
+    UiFixture f;
+    Template tmpl = choiceForm(1);
+    TopicDef vessel;
+    vessel.id = QStringLiteral("h-place");
+    vessel.label = QStringLiteral("Place");
+    vessel.type = FieldType::text;
+    tmpl.initialFields.append(vessel);
+    f.putTemplate(tmpl);
+    f.open();
+    f.app().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.app()));
+    f.app().navigator().push(new StartInspectionScreen(f.app(), nullptr));
+    QCoreApplication::processEvents();
+    auto *dropdown = f.top()->findChild<LookupDropdown *>(QStringLiteral("templateDropdown"));
+    QVERIFY(dropdown != nullptr);
+    dropdown->setFocus();
+    QVERIFY(pickEntry(dropdown, tmpl.name));
+    QVERIFY(waitUntil([&] { return f.top()->findChild<QLineEdit *>(QStringLiteral("h-place")) != nullptr; }));
+    QCoreApplication::processEvents();
+    QVERIFY(focused() != nullptr);
+    QCOMPARE(focused()->objectName(), QStringLiteral("templateDropdown"));
+    press(Qt::Key_Tab);
+    QCOMPARE(focused()->accessibleName(), QStringLiteral("Place"));
+    press(Qt::Key_Backtab);
+    QCOMPARE(focused()->objectName(), QStringLiteral("templateDropdown"));
 }
 
 void TestKeyboard::searchAndExportKeys()

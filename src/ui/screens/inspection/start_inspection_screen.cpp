@@ -160,8 +160,8 @@ void StartInspectionScreen::chooseTemplate(const QString &id)
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     buildColumn();
     // The dropdown the user chose with was replaced: the keyboard stays on its successor.
-    if (hadFocus) {
-        if (auto *dropdown = findChild<LookupDropdown *>(QStringLiteral("templateDropdown")))
+    if (hadFocus && m_templateField != nullptr) {
+        if (auto *dropdown = m_templateField->findChild<LookupDropdown *>(QStringLiteral("templateDropdown")))
             dropdown->setFocus(Qt::OtherFocusReason);
     }
 }
