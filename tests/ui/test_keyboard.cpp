@@ -140,6 +140,8 @@ private Q_SLOTS:
     void topicPageKeys();
     void enterOpensADropdown();
     void tabGoesOnAfterATemplateIsChosen();
+    void sectionRowsOpenWithTheKeyboard_data();
+    void sectionRowsOpenWithTheKeyboard();
     void searchAndExportKeys();
     void exportKeyAsksBeforeDroppingEdits();
     void saveAndBackKeys();
@@ -387,6 +389,45 @@ void TestKeyboard::tabGoesOnAfterATemplateIsChosen()
     QCOMPARE(focused()->accessibleName(), QStringLiteral("Place"));
     press(Qt::Key_Backtab);
     QCOMPARE(focused()->objectName(), QStringLiteral("templateDropdown"));
+}
+
+void TestKeyboard::sectionRowsOpenWithTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+// The rows of the overview are Tab stops that read their title and open their section.
+void TestKeyboard::sectionRowsOpenWithTheKeyboard()
+{
+    QFETCH(int, key);
+    UiFixture f;
+    Opened opened = openSection(f, choiceForm(2));
+    f.app().navigator().pop(opened.page);
+    QVERIFY(waitUntil([&] { return f.top() == opened.shell; }));
+    QWidget *row = nullptr;
+    for (QWidget *w : opened.shell->findChildren<QWidget *>()) {
+        if (w->isVisible() && w->accessibleName() == QStringLiteral("Section 2")
+            && (w->focusPolicy() & Qt::TabFocus))
+            row = w;
+    }
+    QVERIFY(row != nullptr);
+    // Reached by Tab from the row above it.
+    QWidget *above = nullptr;
+    for (QWidget *w : opened.shell->findChildren<QWidget *>()) {
+        if (w->isVisible() && w->accessibleName() == QStringLiteral("Section 1")
+            && (w->focusPolicy() & Qt::TabFocus))
+            above = w;
+    }
+    QVERIFY(above != nullptr);
+    above->setFocus();
+    press(Qt::Key_Tab);
+    QCOMPARE(focused(), row);
+    press(key);
+    QVERIFY(waitUntil([&] { return qobject_cast<SectionTopicsScreen *>(f.top()) != nullptr; }));
+    QCOMPARE(qobject_cast<SectionTopicsScreen *>(f.top())->cards().first()->topicId(),
+             QStringLiteral("s2-t1"));
 }
 
 void TestKeyboard::searchAndExportKeys()

@@ -2,6 +2,7 @@
 
 #include "ui/theme.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -19,6 +20,21 @@ void Card::setClickable(bool clickable)
 {
     m_clickable = clickable;
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // What a click opens, the keyboard opens too: a Tab stop that Enter or Space clicks.
+    if (clickable)
+        setFocusPolicy(Qt::StrongFocus);
+}
+
+void Card::keyPressEvent(QKeyEvent *event)
+{
+    const bool opens
+        = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (m_clickable && opens && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        Q_EMIT clicked();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 QWidget *Card::inList(Card *card, int vertical)

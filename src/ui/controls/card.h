@@ -6,7 +6,8 @@ class QVBoxLayout;
 
 // A white, flat card with a rounded 1-pixel border, as the theme draws it. Put it in a list
 // through Card::inList, which adds the card's outer margins (12 left and right, 6 above and
-// below). A clickable card reports a click anywhere on it that no child button took.
+// below). A clickable card reports a click anywhere on it that no child button took, and is a
+// Tab stop that Enter or Space clicks.
 class Card : public QFrame
 {
     Q_OBJECT
@@ -27,6 +28,7 @@ Q_SIGNALS:
     void clicked();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
