@@ -12,6 +12,7 @@
 #include "ui/controls/scroll_column.h"
 #include "ui/modal_dialog.h"
 #include "ui/navigator.h"
+#include "ui/screens/export/export_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/section_topics_screen.h"
 #include "ui/screens/inspection/sections_screen.h"
@@ -142,6 +143,7 @@ private Q_SLOTS:
     void tabGoesOnAfterATemplateIsChosen();
     void sectionRowsOpenWithTheKeyboard_data();
     void sectionRowsOpenWithTheKeyboard();
+    void exportScopeChosenWithTheKeyboard();
     void searchAndExportKeys();
     void exportKeyAsksBeforeDroppingEdits();
     void saveAndBackKeys();
@@ -428,6 +430,33 @@ void TestKeyboard::sectionRowsOpenWithTheKeyboard()
     QVERIFY(waitUntil([&] { return qobject_cast<SectionTopicsScreen *>(f.top()) != nullptr; }));
     QCOMPARE(qobject_cast<SectionTopicsScreen *>(f.top())->cards().first()->topicId(),
              QStringLiteral("s2-t1"));
+}
+
+// A scope is one Tab stop, its card; choosing it rebuilds the cards and the keyboard stays on
+// the chosen one.
+void TestKeyboard::exportScopeChosenWithTheKeyboard()
+{
+    UiFixture f;
+    const Opened opened = openSection(f, choiceForm(2));
+    press(Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(waitUntil([&] { return f.top() == opened.shell; }));
+    auto *exporting = qobject_cast<ExportScreen *>(opened.shell->tabPage(InspectionShell::Tab::exporting));
+    QVERIFY(exporting != nullptr);
+    const auto scopeCard = [&](const QString &title) -> QWidget * {
+        for (QWidget *w : exporting->findChildren<QWidget *>(QStringLiteral("scopeCard"))) {
+            if (w->isVisible() && w->accessibleName() == title)
+                return w;
+        }
+        return nullptr;
+    };
+    QWidget *full = scopeCard(QStringLiteral("Full report"));
+    QVERIFY(full != nullptr);
+    full->setFocus();
+    press(Qt::Key_Tab);
+    QCOMPARE(focused(), scopeCard(QStringLiteral("Sections only")));
+    press(Qt::Key_Space);
+    QVERIFY(waitUntil([&] { return exporting->scope() == ExportScope::sectionsOnly; }));
+    QVERIFY(waitUntil([&] { return focused() == scopeCard(QStringLiteral("Sections only")); }));
 }
 
 void TestKeyboard::searchAndExportKeys()

@@ -8,13 +8,21 @@
 
 namespace {
 
-// Gives the focus to the button of the new column that stands for the one that had it (the
-// same kind and text), or else to the column itself.
+// Gives the focus to the widget of the new column that stands for the one that had it: a
+// button of the same kind and text, or a widget of the same kind and accessible name (a
+// card, a row); else to the column itself.
 void moveFocus(const QWidget *focus, QWidget *column)
 {
-    if (const auto *button = qobject_cast<const QAbstractButton *>(focus)) {
-        for (QAbstractButton *same : column->findChildren<QAbstractButton *>()) {
-            if (same->metaObject() == button->metaObject() && same->text() == button->text()) {
+    const auto *button = qobject_cast<const QAbstractButton *>(focus);
+    const QString name = focus->accessibleName();
+    if (button != nullptr || !name.isEmpty()) {
+        for (QWidget *same : column->findChildren<QWidget *>()) {
+            if (same->metaObject() != focus->metaObject())
+                continue;
+            const auto *sameButton = qobject_cast<const QAbstractButton *>(same);
+            const bool matches
+                = button != nullptr ? sameButton->text() == button->text() : same->accessibleName() == name;
+            if (matches) {
                 same->setFocus();
                 return;
             }

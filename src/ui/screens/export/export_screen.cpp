@@ -228,6 +228,9 @@ QWidget *ExportScreen::scopeCard(ExportScope scope, const QString &title, const 
     radio->setAccessibleName(title);
     radio->setChecked(scope == m_scope);
     radio->setCursor(Qt::PointingHandCursor);
+    // The card is the Tab stop that reads the option and chooses it; a second stop on its
+    // radio would only repeat it.
+    radio->setFocusPolicy(Qt::NoFocus);
     row->addWidget(radio, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
