@@ -121,6 +121,20 @@ TopicCard *cardWithFocus(const SectionTopicsScreen *page)
     return nullptr;
 }
 
+// A new finding's editor over the section page, its title field focused and selected.
+FindingEditScreen *newFindingEditor(UiFixture &f, const Opened &opened)
+{
+    const TopicDef topic = opened.controller->inspection().tmpl.sections.first().topics.first();
+    auto *editor
+        = new FindingEditScreen(f.app(), opened.controller, opened.controller->newFindingFor(topic), true);
+    f.app().navigator().push(editor);
+    if (!waitUntil([&] { return f.top() == editor; }))
+        return nullptr;
+    editor->titleField()->setFocus();
+    editor->titleField()->selectAll();
+    return editor;
+}
+
 bool inside(const QWidget *widget, const QWidget *root)
 {
     return widget != nullptr && (widget == root || root->isAncestorOf(widget));
@@ -489,13 +503,8 @@ void TestKeyboard::exportKeyAsksBeforeDroppingEdits()
 {
     UiFixture f;
     const Opened opened = openSection(f, choiceForm(2));
-    const TopicDef topic = opened.controller->inspection().tmpl.sections.first().topics.first();
-    auto *editor
-        = new FindingEditScreen(f.app(), opened.controller, opened.controller->newFindingFor(topic), true);
-    f.app().navigator().push(editor);
-    QVERIFY(waitUntil([&] { return f.top() == editor; }));
-    editor->titleField()->setFocus();
-    editor->titleField()->selectAll();
+    FindingEditScreen *editor = newFindingEditor(f, opened);
+    QVERIFY(editor != nullptr);
     QTest::keyClicks(editor->titleField(), QStringLiteral("Rust"));
     press(Qt::Key_E, Qt::ControlModifier);
     QVERIFY(chooseInDialog(QStringLiteral("Keep editing")));
@@ -514,13 +523,8 @@ void TestKeyboard::saveAndBackKeys()
 {
     UiFixture f;
     const Opened opened = openSection(f, choiceForm(2));
-    const TopicDef topic = opened.controller->inspection().tmpl.sections.first().topics.first();
-    auto *editor
-        = new FindingEditScreen(f.app(), opened.controller, opened.controller->newFindingFor(topic), true);
-    f.app().navigator().push(editor);
-    QVERIFY(waitUntil([&] { return f.top() == editor; }));
-    editor->titleField()->setFocus();
-    editor->titleField()->selectAll();
+    FindingEditScreen *editor = newFindingEditor(f, opened);
+    QVERIFY(editor != nullptr);
     QTest::keyClicks(editor->titleField(), QStringLiteral("Hatch cover seal torn"));
     // Ctrl+S from inside the text field saves what was typed, and the editor leaves.
     press(Qt::Key_S, Qt::ControlModifier);
@@ -529,7 +533,9 @@ void TestKeyboard::saveAndBackKeys()
     QCOMPARE(opened.controller->inspection().findings.first().title, QStringLiteral("Hatch cover seal torn"));
 
     // Esc and Alt+Left go back a page, each.
-    f.app().navigator().push(new TopicScreen(f.app(), opened.controller, QStringLiteral("s1"), topic.id));
+    f.app().navigator().push(
+        new TopicScreen(f.app(), opened.controller, QStringLiteral("s1"),
+                        opened.controller->inspection().tmpl.sections.first().topics.first().id));
     QVERIFY(qobject_cast<TopicScreen *>(f.top()) != nullptr);
     press(Qt::Key_Escape);
     QVERIFY(waitUntil([&] { return f.top() == opened.page; }));

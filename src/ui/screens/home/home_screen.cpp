@@ -339,7 +339,7 @@ QWidget *HomeScreen::inspectionCard(const std::shared_ptr<InspectionEntry> &entr
                     QtFuture::Launch::Sync, [](const std::shared_ptr<InspectionEntry> &) {});
             },
             [appState, entry] { return appState->removeInspectionCopy(entry); },
-            [this, entry] { openCopy(entry); });
+            [this, entry] { openInspection(entry, InspectionController::Access::readOnly); });
     }
     auto *card = new Card;
     card->setObjectName(QStringLiteral("inspectionCard"));
@@ -567,30 +567,14 @@ QFuture<void> HomeScreen::runCopyAction(QWidget *buttons, std::function<QFuture<
     }
 }
 
-QFuture<void> HomeScreen::openCopy(std::shared_ptr<InspectionEntry> entry)
-{
-    if (!isShown() || m_opening)
-        co_return;
-    m_opening = true;
-    try {
-        std::shared_ptr<Inspection> inspection = co_await state().openInspection(entry);
-        m_opening = false;
-        if (isShown())
-            app().navigator().push(new InspectionShell(app(), std::move(inspection), nullptr,
-                                                       InspectionController::Access::readOnly));
-    } catch (...) {
-        m_opening = false;
-        reportFailure(QStringLiteral("Could not open the copy"), std::current_exception());
-    }
-}
-
 void HomeScreen::startInspection(const std::shared_ptr<Template> &tmpl)
 {
     if (isShown())
         app().navigator().push(new StartInspectionScreen(app(), tmpl));
 }
 
-QFuture<void> HomeScreen::openInspection(std::shared_ptr<InspectionEntry> entry)
+QFuture<void> HomeScreen::openInspection(std::shared_ptr<InspectionEntry> entry,
+                                         InspectionController::Access access)
 {
     if (!isShown())
         co_return;
@@ -602,10 +586,13 @@ QFuture<void> HomeScreen::openInspection(std::shared_ptr<InspectionEntry> entry)
         std::shared_ptr<Inspection> inspection = co_await state().openInspection(entry);
         m_opening = false;
         if (isShown())
-            app().navigator().push(new InspectionShell(app(), std::move(inspection)));
+            app().navigator().push(new InspectionShell(app(), std::move(inspection), nullptr, access));
     } catch (...) {
         m_opening = false;
-        reportFailure(QStringLiteral("Could not open the inspection"), std::current_exception());
+        reportFailure(access == InspectionController::Access::readOnly
+                          ? QStringLiteral("Could not open the copy")
+                          : QStringLiteral("Could not open the inspection"),
+                      std::current_exception());
     }
 }
 

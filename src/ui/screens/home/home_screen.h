@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/inspection_controller.h"
 #include "ui/page.h"
 
 #include <QFuture>
@@ -73,8 +74,9 @@ private:
     void showTab(int index);
 
     void startInspection(const std::shared_ptr<Template> &tmpl);
-    QFuture<void> openInspection(std::shared_ptr<InspectionEntry> entry);
-    QFuture<void> openCopy(std::shared_ptr<InspectionEntry> entry);
+    // A copy found in the data folder opens read-only.
+    QFuture<void> openInspection(std::shared_ptr<InspectionEntry> entry,
+                                 InspectionController::Access access = InspectionController::Access::edit);
     // Runs a store operation of a copy card, its buttons disabled until it ends.
     QFuture<void> runCopyAction(QWidget *buttons, std::function<QFuture<void>()> action, QString failure);
     QFuture<void> openAdmin();
