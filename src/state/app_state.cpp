@@ -85,6 +85,22 @@ QList<std::shared_ptr<Template>> shared(QList<Template> templates)
     return out;
 }
 
+// Waits for every future, even after one has failed, then gives the first failure.
+QFuture<void> awaitEach(QList<QFuture<void>> futures)
+{
+    std::exception_ptr firstError;
+    for (const QFuture<void> &future : futures) {
+        try {
+            co_await future;
+        } catch (...) {
+            if (!firstError)
+                firstError = std::current_exception();
+        }
+    }
+    if (firstError)
+        std::rethrow_exception(firstError);
+}
+
 } // namespace
 
 AppState::AppState(Repository &repository, QObject *parent)
@@ -487,17 +503,7 @@ QFuture<void> AppState::flushInspections()
     QList<QFuture<void>> flushes;
     for (const std::shared_ptr<InspectionSaver> &saver : std::as_const(m_savers))
         flushes.append(saver->flush());
-    std::exception_ptr firstError;
-    for (const QFuture<void> &flush : flushes) {
-        try {
-            co_await flush;
-        } catch (...) {
-            if (!firstError)
-                firstError = std::current_exception();
-        }
-    }
-    if (firstError)
-        std::rethrow_exception(firstError);
+    return awaitEach(std::move(flushes));
 }
 
 std::shared_ptr<TemplateSaver> AppState::templateSaverFor(const std::shared_ptr<Template> &tmpl)
@@ -515,17 +521,7 @@ QFuture<void> AppState::flushTemplates()
     QList<QFuture<void>> flushes;
     for (const std::shared_ptr<TemplateSaver> &saver : std::as_const(m_templateSavers))
         flushes.append(saver->flush());
-    std::exception_ptr firstError;
-    for (const QFuture<void> &flush : flushes) {
-        try {
-            co_await flush;
-        } catch (...) {
-            if (!firstError)
-                firstError = std::current_exception();
-        }
-    }
-    if (firstError)
-        std::rethrow_exception(firstError);
+    return awaitEach(std::move(flushes));
 }
 
 // ---- Fleet ------------------------------------------------------------------------------
