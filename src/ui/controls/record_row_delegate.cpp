@@ -1,6 +1,7 @@
 #include "ui/controls/record_row_delegate.h"
 
 #include "ui/controls/record_row_model.h"
+#include "ui/controls/row_list_view.h"
 #include "ui/theme.h"
 
 #include <QPainter>
@@ -71,14 +72,7 @@ void RecordRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const RecordRow row = index.data(RecordRowModel::rowRole).value<RecordRow>();
     const QRect box = option.rect;
     painter->save();
-    painter->fillRect(box, Qt::white);
-    if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected))
-        painter->fillRect(box, QColor(27, 58, 107, (option.state & QStyle::State_Selected) ? 22 : 12));
-    if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(palette::accentBlue, 2));
-        painter->drawRect(box.adjusted(1, 1, -2, -2));
-    }
-    painter->fillRect(QRect(box.left(), box.bottom(), box.width(), 1), palette::cardBorder);
+    RowListView::paintRowBackground(painter, option);
 
     const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
     const int middle = box.top() + (box.height() - 1) / 2;

@@ -1,5 +1,6 @@
 #include "ui/controls/topic_row_delegate.h"
 
+#include "ui/controls/row_list_view.h"
 #include "ui/controls/status_dot.h"
 #include "ui/controls/topic_row_model.h"
 #include "ui/icons.h"
@@ -116,16 +117,8 @@ QSize TopicRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
 void TopicRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                              const QModelIndex &index) const
 {
-    const QRect box = option.rect;
     painter->save();
-    painter->fillRect(box, Qt::white);
-    if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected))
-        painter->fillRect(box, QColor(27, 58, 107, (option.state & QStyle::State_Selected) ? 22 : 12));
-    if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(palette::accentBlue, 2));
-        painter->drawRect(box.adjusted(1, 1, -2, -2));
-    }
-    painter->fillRect(QRect(box.left(), box.bottom(), box.width(), 1), palette::cardBorder);
+    RowListView::paintRowBackground(painter, option);
     if (m_look == Look::detailed)
         paintDetailed(painter, option, index);
     else
