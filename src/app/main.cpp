@@ -1,6 +1,7 @@
 #include "app/dialog_image_picker.h"
 #include "app/first_paint_quit.h"
 #include "app/start_up.h"
+#include "app_version.h"
 #include "state/app_state.h"
 #include "store/repository.h"
 #include "store/storage.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hullmark"));
+    QApplication::setApplicationVersion(appversion::version);
 
     const std::unique_ptr<Storage> storage = makeStorage();
     Repository repository(*storage);

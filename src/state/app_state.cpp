@@ -1,25 +1,16 @@
 #include "state/app_state.h"
 
 #include "core/ids.h"
-#include "core/json_reader.h"
-#include "state/admin_pin.h"
+#include "state/admin_settings.h"
 #include "state/future_coroutine.h"
 #include "state/image_picker.h"
 #include "state/inspection_entry.h"
-#include "state/inspection_index.h"
 #include "state/inspection_saver.h"
+#include "state/store_loader.h"
 #include "state/template_saver.h"
-#include "state/template_upgrades.h"
 #include "store/f171_form.h"
-#include "store/pool_task.h"
 #include "store/repository.h"
-#include "store/sample_fleet.h"
-#include "store/seed_data.h"
-
-#include <QDateTime>
-#include <QFile>
-#include <QRegularExpression>
-#include <QThreadPool>
+#include "store/settings_store.h"
 
 #include <algorithm>
 #include <exception>
@@ -27,62 +18,10 @@
 
 namespace {
 
-// The stored generation of the built-in content. Absent text, or text that is not a decimal
-// integer as it stands (no blanks or line breaks around it), counts as 0.
-int parseSeedVersion(const std::optional<QString> &text)
-{
-    static const QRegularExpression integer(
-        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
-    if (!text || !integer.match(*text).hasMatch())
-        return 0;
-    bool ok = false;
-    const qlonglong value = text->toLongLong(&ok);
-    if (!ok)
-        return 0;
-    return int(
-        std::clamp<qlonglong>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-bool isEmptyJsonList(const QByteArray &bytes)
-{
-    try {
-        const boost::json::value value = parseJson(bytes);
-        return value.is_array() && value.as_array().empty();
-    } catch (const FormatError &) {
-        return false;
-    }
-}
-
-bool isLarge(const Template &tmpl)
-{
-    return tmpl.topicCount() >= AppState::largeTemplateTopics;
-}
-
 template<typename T> void sortByName(QList<T> &list, auto nameOf)
 {
     std::stable_sort(list.begin(), list.end(),
                      [&](const T &a, const T &b) { return nameOf(a).toLower() < nameOf(b).toLower(); });
-}
-
-// Argon2id takes tens of milliseconds: never on the user-interface thread.
-QFuture<QString> hashPinOffThread(const QString &pin)
-{
-    return runInPool(*QThreadPool::globalInstance(), [pin] { return adminpin::hash(pin); });
-}
-
-QFuture<bool> matchPinOffThread(const QString &record, const QString &entered)
-{
-    return runInPool(*QThreadPool::globalInstance(),
-                     [record, entered] { return adminpin::matches(record, entered); });
-}
-
-QList<std::shared_ptr<Template>> shared(QList<Template> templates)
-{
-    QList<std::shared_ptr<Template>> out;
-    out.reserve(templates.size());
-    for (Template &t : templates)
-        out.append(std::make_shared<Template>(std::move(t)));
-    return out;
 }
 
 // Waits for every future, even after one has failed, then gives the first failure.
@@ -106,6 +45,8 @@ QFuture<void> awaitEach(QList<QFuture<void>> futures)
 AppState::AppState(Repository &repository, QObject *parent)
     : QObject(parent)
     , m_repository(repository)
+    , m_settings(std::make_unique<SettingsStore>(repository.storage()))
+    , m_admin(std::make_unique<AdminSettings>(*m_settings))
     , m_formAsset(f171FormAsset)
     , m_categoriesAsset(findingCategoriesAsset)
 { }
@@ -127,132 +68,20 @@ void AppState::setImagePicker(std::unique_ptr<ImagePicker> picker)
 
 QFuture<void> AppState::load()
 {
-    Storage &storage = m_repository.storage();
-    co_await m_repository.init();
-    Repository::TemplateFiles stored = co_await m_repository.loadTemplateFiles();
-    m_templates = shared(std::move(stored.templates));
-    m_templateCopies = std::move(stored.copies);
-    const std::optional<QString> seedText = co_await storage.readString(seedVersionKey);
-    const int storedSeed = parseSeedVersion(seedText);
-
-    if (m_templates.isEmpty()) {
-        // An empty store (or one whose templates were all deleted) gets a form; it is new
-        // and needs no upgrade.
-        std::optional<Template> form = co_await buildRealForm();
-        auto tmpl = std::make_shared<Template>(form ? std::move(*form) : buildSampleTemplate());
-        co_await m_repository.saveTemplate(*tmpl);
-        m_templates = {tmpl};
-    } else if (storedSeed < seedVersion) {
-        if (std::any_of(m_templates.cbegin(), m_templates.cend(), [](const auto &t) { return isLarge(*t); }))
-            co_await fillLargeTemplateCategories();
-        else
-            co_await replaceSampleTemplate();
-        co_await upgradeTemplates(&templateupgrades::dropMandatoryRemarks);
-        co_await upgradeTemplates(&templateupgrades::migrateHeaderFields);
-        co_await upgradeTemplates(&templateupgrades::migrateFindingTypes);
-        co_await upgradeTemplates(&templateupgrades::migrateDateTimeTopics);
-    }
-    co_await storage.writeString(seedVersionKey, QString::number(seedVersion));
-
-    QList<Vessel> fleet = co_await m_repository.loadFleet();
-    m_fleet = std::move(fleet);
-    if (m_fleet.isEmpty()) {
-        co_await setAsideUnreadableFleet();
-        m_fleet = buildSampleFleet();
-        co_await m_repository.saveFleet(m_fleet);
-    }
-
-    std::optional<QString> pin = co_await storage.readString(adminPinKey);
-    m_adminPin = std::move(pin);
-    const std::optional<QString> hidden = co_await storage.readString(adminHiddenKey);
-    m_hideAdminButton = hidden == QStringLiteral("true");
-
-    // Summaries only: a record is read when its inspection is opened.
-    QList<std::shared_ptr<InspectionEntry>> inspections = co_await InspectionIndex::load(m_repository);
-    m_inspections.clear();
-    m_inspectionCopies.clear();
-    for (std::shared_ptr<InspectionEntry> &entry : inspections)
-        (entry->isCopy() ? m_inspectionCopies : m_inspections).append(std::move(entry));
-
+    // Owned by this coroutine: its steps end with it when this object goes first.
+    const auto loader
+        = std::make_unique<StoreLoader>(m_repository, *m_settings, m_formAsset, m_categoriesAsset);
+    StoreContent content = co_await loader->load();
+    m_templates = std::move(content.templates);
+    m_templateCopies = std::move(content.templateCopies);
+    m_fleet = std::move(content.fleet);
+    m_inspections = std::move(content.inspections);
+    m_inspectionCopies = std::move(content.inspectionCopies);
+    co_await m_admin->load();
     m_loading = false;
-    Q_EMIT changed();
-}
-
-QFuture<void> AppState::setAsideUnreadableFleet()
-{
-    // The built-in fleet replaces an empty fleet; a fleet file that cannot be read is kept
-    // under another name first, so that no vessel the user entered is lost.
-    const std::optional<QByteArray> bytes = co_await m_repository.storage().readBytes(Repository::fleetKey);
-    if (!bytes || isEmptyJsonList(*bytes))
-        co_return;
-    const QString key
-        = unreadableFleetKey + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    co_await m_repository.storage().writeBytes(key, *bytes);
-}
-
-QFuture<std::optional<QString>> AppState::loadAsset(QString file)
-{
-    // Never fails: an asset that cannot be read counts as absent.
-    return runInPool(*QThreadPool::globalInstance(), [file]() -> std::optional<QString> {
-        QFile asset(file);
-        if (!asset.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        const QByteArray bytes = asset.readAll();
-        if (asset.error() != QFileDevice::NoError)
-            return std::nullopt;
-        return QString::fromUtf8(bytes);
-    });
-}
-
-QFuture<std::optional<Template>> AppState::buildRealForm()
-{
-    const std::optional<QString> form = co_await loadAsset(m_formAsset);
-    if (!form)
-        co_return std::nullopt;
-    const std::optional<QString> categories = co_await loadAsset(m_categoriesAsset);
-    co_return std::optional<Template>(buildF171Template(*form, categories));
-}
-
-QFuture<void> AppState::fillLargeTemplateCategories()
-{
-    const std::optional<QString> text = co_await loadAsset(m_categoriesAsset);
-    if (!text)
-        co_return;
-    const FindingCategories parsed = parseFindingCategories(*text);
-    const QList<std::shared_ptr<Template>> templates = m_templates;
-    for (const std::shared_ptr<Template> &tmpl : templates) {
-        if (!isLarge(*tmpl) || !tmpl->lookups.subcategories.isEmpty())
-            continue;
-        tmpl->lookups.categories = parsed.categories;
-        tmpl->lookups.subcategories = parsed.subcategories;
-        co_await m_repository.saveTemplate(*tmpl);
-    }
-}
-
-QFuture<void> AppState::replaceSampleTemplate()
-{
-    std::optional<Template> built = co_await buildRealForm();
-    if (!built)
-        co_return;
-    auto form = std::make_shared<Template>(std::move(*built));
-    const QList<std::shared_ptr<Template>> templates = m_templates;
-    for (const std::shared_ptr<Template> &tmpl : templates) {
-        if (tmpl->name != sampleTemplateName)
-            continue;
-        co_await m_repository.storage().remove(Repository::templateKey(tmpl->id));
-        m_templates.removeOne(tmpl);
-    }
-    co_await m_repository.saveTemplate(*form);
-    m_templates.prepend(form);
-}
-
-QFuture<void> AppState::upgradeTemplates(bool (*upgrade)(Template &))
-{
-    const QList<std::shared_ptr<Template>> templates = m_templates;
-    for (const std::shared_ptr<Template> &tmpl : templates) {
-        if (upgrade(*tmpl))
-            co_await m_repository.saveTemplate(*tmpl);
-    }
+    Q_EMIT templatesChanged();
+    Q_EMIT inspectionsChanged();
+    Q_EMIT fleetChanged();
 }
 
 // ---- Templates --------------------------------------------------------------------------
@@ -272,7 +101,7 @@ QFuture<void> AppState::saveTemplate(std::shared_ptr<Template> tmpl)
     else
         m_templates.append(tmpl);
     sortTemplates();
-    Q_EMIT changed();
+    Q_EMIT templatesChanged();
 }
 
 QFuture<std::shared_ptr<Template>> AppState::newBlankTemplate(QString name)
@@ -295,7 +124,7 @@ QFuture<std::shared_ptr<Template>> AppState::copyTemplate(std::shared_ptr<Templa
     auto tmpl = std::make_shared<Template>(std::move(copy));
     m_templates.append(tmpl);
     sortTemplates();
-    Q_EMIT changed();
+    Q_EMIT templatesChanged();
     co_return tmpl;
 }
 
@@ -305,7 +134,7 @@ QFuture<std::shared_ptr<Template>> AppState::importTemplate(QString json)
     auto tmpl = std::make_shared<Template>(std::move(imported));
     m_templates.append(tmpl);
     sortTemplates();
-    Q_EMIT changed();
+    Q_EMIT templatesChanged();
     co_return tmpl;
 }
 
@@ -323,7 +152,7 @@ QFuture<void> AppState::deleteTemplate(std::shared_ptr<Template> tmpl)
     }
     co_await m_repository.deleteTemplate(id);
     m_templates.removeIf([&](const std::shared_ptr<Template> &t) { return t->id == id; });
-    Q_EMIT changed();
+    Q_EMIT templatesChanged();
 }
 
 // ---- Inspections ------------------------------------------------------------------------
@@ -355,7 +184,7 @@ QFuture<std::shared_ptr<Inspection>> AppState::startInspection(std::shared_ptr<T
     }
     co_await m_repository.saveInspection(*inspection);
     m_inspections.prepend(std::make_shared<InspectionEntry>(inspection));
-    Q_EMIT changed();
+    Q_EMIT inspectionsChanged();
     co_return inspection;
 }
 
@@ -405,7 +234,7 @@ QFuture<void> AppState::deleteInspection(std::shared_ptr<Inspection> inspection)
     }
     co_await m_repository.deleteInspection(*inspection);
     m_inspections.removeIf([&](const std::shared_ptr<InspectionEntry> &i) { return i->id() == id; });
-    Q_EMIT changed();
+    Q_EMIT inspectionsChanged();
 }
 
 // ---- Copies found in the data folder ----------------------------------------------------
@@ -422,23 +251,23 @@ QFuture<std::shared_ptr<InspectionEntry>> AppState::keepInspectionCopy(std::shar
     m_inspections.prepend(kept);
     InspectionEntry::sortNewestFirst(m_inspections);
     try {
-        co_await m_repository.storage().setAside(key);
+        co_await m_repository.setAsideCopy(key);
     } catch (...) {
         // The kept inspection is stored: it stays listed, and so does the copy.
-        Q_EMIT changed();
+        Q_EMIT inspectionsChanged();
         throw;
     }
     m_inspectionCopies.removeIf([&](const std::shared_ptr<InspectionEntry> &e) { return e->key() == key; });
-    Q_EMIT changed();
+    Q_EMIT inspectionsChanged();
     co_return kept;
 }
 
 QFuture<void> AppState::removeInspectionCopy(std::shared_ptr<InspectionEntry> copy)
 {
     const QString key = copy->key();
-    co_await m_repository.storage().setAside(key);
+    co_await m_repository.setAsideCopy(key);
     m_inspectionCopies.removeIf([&](const std::shared_ptr<InspectionEntry> &e) { return e->key() == key; });
-    Q_EMIT changed();
+    Q_EMIT inspectionsChanged();
 }
 
 QFuture<std::shared_ptr<Template>> AppState::keepTemplateCopy(QString key)
@@ -450,27 +279,27 @@ QFuture<std::shared_ptr<Template>> AppState::keepTemplateCopy(QString key)
     m_templates.append(tmpl);
     sortTemplates();
     try {
-        co_await m_repository.storage().setAside(key);
+        co_await m_repository.setAsideCopy(key);
     } catch (...) {
-        Q_EMIT changed();
+        Q_EMIT templatesChanged();
         throw;
     }
     m_templateCopies.removeIf([&](const Repository::TemplateCopy &c) { return c.key == key; });
-    Q_EMIT changed();
+    Q_EMIT templatesChanged();
     co_return tmpl;
 }
 
 QFuture<void> AppState::removeTemplateCopy(QString key)
 {
-    co_await m_repository.storage().setAside(key);
+    co_await m_repository.setAsideCopy(key);
     m_templateCopies.removeIf([&](const Repository::TemplateCopy &c) { return c.key == key; });
-    Q_EMIT changed();
+    Q_EMIT templatesChanged();
 }
 
 void AppState::inspectionChanged()
 {
     InspectionEntry::sortNewestFirst(m_inspections);
-    Q_EMIT changed();
+    Q_EMIT inspectionsChanged();
 }
 
 QList<std::shared_ptr<InspectionEntry>> AppState::drafts() const
@@ -547,18 +376,13 @@ QFuture<void> AppState::deleteVessel(Vessel vessel)
     return storeFleet(std::move(fleet));
 }
 
-QFuture<void> AppState::saveFleet()
-{
-    return storeFleet(m_fleet);
-}
-
 QFuture<void> AppState::storeFleet(QList<Vessel> fleet)
 {
     // The list in memory changes only once the file holds it: a failed write leaves both as
     // they were.
     co_await m_repository.saveFleet(fleet);
     m_fleet = std::move(fleet);
-    Q_EMIT changed();
+    Q_EMIT fleetChanged();
 }
 
 QStringList AppState::vesselNames() const
@@ -577,59 +401,4 @@ std::optional<Vessel> AppState::vesselByName(const QString &name) const
             return vessel;
     }
     return std::nullopt;
-}
-
-// ---- Admin settings ---------------------------------------------------------------------
-
-bool AppState::adminLocked() const
-{
-    return m_adminPin && !m_adminPin->isEmpty();
-}
-
-QFuture<bool> AppState::checkAdminPin(QString entered)
-{
-    if (!m_adminPin)
-        co_return false;
-    const QString record = *m_adminPin;
-    const bool matches = co_await matchPinOffThread(record, entered);
-    if (matches && adminpin::kindOf(record) == adminpin::RecordKind::plain)
-        (void)replacePlainPin(record, entered);
-    co_return matches;
-}
-
-QFuture<void> AppState::replacePlainPin(QString plain, QString pin)
-{
-    try {
-        const QString record = co_await hashPinOffThread(pin);
-        if (m_adminPin != plain)
-            co_return; // the PIN was changed meanwhile
-        co_await m_repository.storage().writeString(adminPinKey, record);
-        if (m_adminPin == plain)
-            m_adminPin = record;
-    } catch (...) {
-        // The plain record stays valid and is replaced at the next successful entry.
-    }
-}
-
-QFuture<void> AppState::setAdminPin(std::optional<QString> pin)
-{
-    if (!pin || pin->isEmpty()) {
-        co_await m_repository.storage().remove(adminPinKey);
-        m_adminPin.reset();
-    } else {
-        const QString entered = *pin;
-        const QString record = co_await hashPinOffThread(entered);
-        co_await m_repository.storage().writeString(adminPinKey, record);
-        m_adminPin = record;
-    }
-    Q_EMIT changed();
-}
-
-QFuture<void> AppState::setHideAdminButton(bool hide)
-{
-    // Taken over once stored: after a failed write the screens keep showing what is stored.
-    co_await m_repository.storage().writeString(adminHiddenKey,
-                                                hide ? QStringLiteral("true") : QStringLiteral("false"));
-    m_hideAdminButton = hide;
-    Q_EMIT changed();
 }

@@ -16,18 +16,21 @@
 #include <memory>
 #include <optional>
 
+class AdminSettings;
 class ImagePicker;
 class InspectionEntry;
 class InspectionSaver;
+class SettingsStore;
 class TemplateSaver;
 class Repository;
 
-// The application-wide state: every template, inspection and vessel, and the two admin
-// settings. Screens read it and rebuild on changed(); they change it only through these
-// operations, each of which writes to the store before it notifies. Templates and
-// inspections are shared objects: the template editors change a template held here in place,
-// and an open inspection's controller works on the same object this list holds. Inspections
-// are listed by their summaries; the full record of one is read when it is first opened.
+// The application-wide state: every template, inspection and vessel, and the admin settings.
+// Screens read it and rebuild on the change signal of what they show; they change it only
+// through these operations, each of which writes to the store before it notifies. Templates
+// and inspections are shared objects: the template editors change a template held here in
+// place, and an open inspection's controller works on the same object this list holds.
+// Inspections are listed by their summaries; the full record of one is read when it is first
+// opened.
 //
 // Runs on the user-interface thread. The futures of the asynchronous operations complete on
 // it too; store failures are not caught and arrive in them.
@@ -35,18 +38,6 @@ class AppState : public QObject
 {
     Q_OBJECT
 public:
-    // The generation of the built-in content; stores of an older one are brought up to date.
-    static constexpr int seedVersion = 7;
-    // A template with this many topics or more was built from the form asset.
-    static constexpr int largeTemplateTopics = 400;
-    static inline const QString seedVersionKey = QStringLiteral("seed_version");
-    static inline const QString adminPinKey = QStringLiteral("admin_pin");
-    static inline const QString adminHiddenKey = QStringLiteral("admin_hidden");
-    // A fleet file that cannot be read is kept under this key and a time stamp.
-    static inline const QString unreadableFleetKey = QStringLiteral("fleet.json.unreadable-");
-    // The name of the sample form of older generations, replaced by the built form.
-    static inline const QString sampleTemplateName = QStringLiteral("Hullmark Form F.17.1");
-
     // Does no input or output.
     explicit AppState(Repository &repository, QObject *parent = nullptr);
     ~AppState() override;
@@ -67,9 +58,8 @@ public:
     const QList<Vessel> &fleet() const { return m_fleet; }
     // True until load has finished.
     bool loading() const { return m_loading; }
-    // The stored admin PIN record, or none.
-    const std::optional<QString> &adminPin() const { return m_adminPin; }
-    bool hideAdminButton() const { return m_hideAdminButton; }
+    // The admin PIN and the hidden admin button.
+    AdminSettings &admin() const { return *m_admin; }
 
     // Reads the two assets from these files instead of the compiled-in resources.
     void setAssetFiles(const QString &formFile, const QString &categoriesFile);
@@ -77,8 +67,9 @@ public:
     void setImagePicker(std::unique_ptr<ImagePicker> picker);
     ImagePicker *imagePicker() const { return m_imagePicker.get(); }
 
-    // Brings everything stored into memory, filling an empty store with built-in content and
-    // bringing a store of an older generation up to date. Called once, before any screen.
+    // Brings everything stored into memory (StoreLoader), filling an empty store with built-in
+    // content and bringing a store of an older generation up to date, and notifies every
+    // change signal once. Called once, before any screen.
     QFuture<void> load();
 
     // Templates.
@@ -107,7 +98,7 @@ public:
     // The same for a template copy, named by its key.
     QFuture<std::shared_ptr<Template>> keepTemplateCopy(QString key);
     QFuture<void> removeTemplateCopy(QString key);
-    // Re-sorts the inspections after a save, newest change first, and notifies.
+    // Re-sorts the inspections after a save, newest change first, and notifies inspectionsChanged.
     void inspectionChanged();
     QList<std::shared_ptr<InspectionEntry>> drafts() const;
     QList<std::shared_ptr<InspectionEntry>> finished() const;
@@ -115,19 +106,8 @@ public:
     // Fleet.
     QFuture<void> upsertVessel(Vessel vessel, std::optional<QString> previousName = {});
     QFuture<void> deleteVessel(Vessel vessel);
-    QFuture<void> saveFleet();
     QStringList vesselNames() const;
     std::optional<Vessel> vesselByName(const QString &name) const;
-
-    // Admin settings.
-    bool adminLocked() const;
-    // Whether the entered text is the admin PIN. Hashing runs off this thread. A PIN stored
-    // in plain text by an earlier version is accepted and then replaced by a hashed record
-    // (the result does not wait for that write).
-    QFuture<bool> checkAdminPin(QString entered);
-    // None or empty text removes the PIN.
-    QFuture<void> setAdminPin(std::optional<QString> pin);
-    QFuture<void> setHideAdminButton(bool hide);
 
     // The one saver of an inspection, shared by every controller that opens it.
     std::shared_ptr<InspectionSaver> saverFor(const std::shared_ptr<Inspection> &inspection);
@@ -142,20 +122,16 @@ public:
     QFuture<void> flushTemplates();
 
 Q_SIGNALS:
-    void changed();
+    // The list of templates, or one of its templates, or the template copies changed.
+    void templatesChanged();
+    // The list of inspections (an inspection's summary among it) or the copies changed.
+    void inspectionsChanged();
+    void fleetChanged();
     // A write of a template saver failed, with the error's text; the change stays in memory.
     void templateSaveFailed(const QString &error);
 
 private:
-    QFuture<void> setAsideUnreadableFleet();
     QFuture<void> storeFleet(QList<Vessel> fleet);
-    QFuture<std::optional<QString>> loadAsset(QString file);
-    QFuture<std::optional<Template>> buildRealForm();
-    QFuture<void> fillLargeTemplateCategories();
-    QFuture<void> replaceSampleTemplate();
-    // Runs one upgrade over every template and saves each one it changed, in list order.
-    QFuture<void> upgradeTemplates(bool (*upgrade)(Template &));
-    QFuture<void> replacePlainPin(QString plain, QString pin);
     void sortTemplates();
 
     Repository &m_repository;
@@ -165,8 +141,8 @@ private:
     QList<Repository::TemplateCopy> m_templateCopies;
     QList<Vessel> m_fleet;
     bool m_loading = true;
-    std::optional<QString> m_adminPin;
-    bool m_hideAdminButton = false;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<AdminSettings> m_admin;
 
     QString m_formAsset;
     QString m_categoriesAsset;

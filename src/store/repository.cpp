@@ -146,6 +146,11 @@ bool Repository::isInspectionCopy(const QString &key, const QString &inspectionI
     return key != inspectionKey(inspectionId);
 }
 
+QFuture<QString> Repository::setAsideCopy(const QString &key)
+{
+    return m_storage.setAside(key);
+}
+
 QFuture<QList<Template>> Repository::loadTemplates()
 {
     return loadTemplateFiles().then(direct, [](TemplateFiles files) { return std::move(files.templates); });

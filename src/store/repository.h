@@ -48,6 +48,9 @@ public:
     // outside Hullmark, never loaded as the record itself.
     static bool isTemplateCopy(const QString &key, const QString &templateId);
     static bool isInspectionCopy(const QString &key, const QString &inspectionId);
+    // Moves the file of a copy (a template's or an inspection's, named by its key) into the
+    // store's conflicts folder and gives the name it got there; nothing is deleted.
+    QFuture<QString> setAsideCopy(const QString &key);
 
     // Sorted by name, ignoring case; unreadable files and copies are skipped.
     QFuture<QList<Template>> loadTemplates();

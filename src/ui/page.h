@@ -115,12 +115,12 @@ public:
     void showSnackBar(const QString &text) const;
 
     // Rebuilds the page once, after the current event has been handled, when the notifier
-    // emits changed(). Several notifications in one event give one rebuild, and no widget is
+    // emits the signal. Several notifications in one event give one rebuild, and no widget is
     // deleted while its own signal is being handled. A hidden page (one under the top page)
     // rebuilds when it is shown again.
-    template<class Notifier> void rebuildOn(Notifier *notifier)
+    template<class Notifier> void rebuildOn(Notifier *notifier, void (Notifier::*signal)())
     {
-        connect(notifier, &Notifier::changed, this, &Page::scheduleRebuild);
+        connect(notifier, signal, this, &Page::scheduleRebuild);
     }
     void scheduleRebuild();
 

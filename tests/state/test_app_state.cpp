@@ -1,10 +1,9 @@
-// The operations of AppState: templates, inspections, fleet and the admin settings.
+// The operations of AppState: templates, inspections and the fleet, and their change signals.
 
 #include "state_fixture.h"
 
 #include "core/json_reader.h"
 #include "core/json_writer.h"
-#include "state/admin_pin.h"
 #include "state/app_state.h"
 #include "state/inspection_controller.h"
 #include "store/repository.h"
@@ -80,19 +79,15 @@ private Q_SLOTS:
     void inspectionChangedSortsNewestFirst();
     void fleetOperations();
     void writeFailureReachesTheCaller();
-
-    void setAndRemovePin();
-    void plainPinIsReplacedByHashAcrossRestart();
-    void invalidPinRecordNeverOpens_data();
-    void invalidPinRecordNeverOpens();
-    void hideAdminButtonSurvivesRestart();
+    void eachChangeNotifiesItsOwnSignal_data();
+    void eachChangeNotifiesItsOwnSignal();
 };
 
 void TestAppState::saveTemplateReplacesOrAppendsInNameOrder()
 {
     MemoryStorage storage;
     App app(storage);
-    QSignalSpy changed(&app.state, &AppState::changed);
+    QSignalSpy changed(&app.state, &AppState::templatesChanged);
 
     // Stamped with the time of the save, whatever it held before.
     auto tmpl = std::make_shared<Template>(templateWith(QStringLiteral("alpha checks"), {}));
@@ -153,7 +148,7 @@ void TestAppState::copyImportAndDeleteTemplates()
     QVERIFY(imported->id != source->id);
     QCOMPARE(app.state.templates().size(), 3);
 
-    QSignalSpy changed(&app.state, &AppState::changed);
+    QSignalSpy changed(&app.state, &AppState::templatesChanged);
     await(app.state.deleteTemplate(copy));
     QCOMPARE(app.state.templates().size(), 2);
     QVERIFY(!app.state.templates().contains(copy));
@@ -166,7 +161,7 @@ void TestAppState::failedImportChangesNothing()
     MemoryStorage storage;
     App app(storage);
     const int writes = int(storage.writes().size());
-    QSignalSpy changed(&app.state, &AppState::changed);
+    QSignalSpy changed(&app.state, &AppState::templatesChanged);
     QVERIFY_THROWS_EXCEPTION(FormatError,
                              await(app.state.importTemplate(QStringLiteral(R"({"name":"no id"})"))));
     QVERIFY_THROWS_EXCEPTION(FormatError, await(app.state.importTemplate(QStringLiteral("[1, 2"))));
@@ -287,7 +282,7 @@ void TestAppState::inspectionChangedSortsNewestFirst()
     const auto newer = await(app.state.startInspection(tmpl, {}));
     await(app.repository.saveInspection(*older));
     QCOMPARE(app.state.inspections().first()->record(), newer);
-    QSignalSpy changed(&app.state, &AppState::changed);
+    QSignalSpy changed(&app.state, &AppState::inspectionsChanged);
     app.state.inspectionChanged();
     QCOMPARE(app.state.inspections().first()->record(), older);
     QCOMPARE(changed.size(), 1);
@@ -322,7 +317,7 @@ void TestAppState::fleetOperations()
         vessel(QStringLiteral("Twin"), {{QStringLiteral("flag"), QStringLiteral("Malta")}}),
         QStringLiteral("no such")));
     QCOMPARE(app.state.vesselNames().count(QStringLiteral("Twin")), 2);
-    QSignalSpy changed(&app.state, &AppState::changed);
+    QSignalSpy changed(&app.state, &AppState::fleetChanged);
     await(app.state.deleteVessel(vessel(QStringLiteral("Twin"))));
     QCOMPARE(app.state.vesselNames().count(QStringLiteral("Twin")), 0);
     QCOMPARE(storedFleet(storage), app.state.fleet());
@@ -334,134 +329,70 @@ void TestAppState::writeFailureReachesTheCaller()
     MemoryStorage storage;
     App app(storage);
     storage.failWrites(true);
-    QSignalSpy changed(&app.state, &AppState::changed);
+    QSignalSpy templatesChanged(&app.state, &AppState::templatesChanged);
+    QSignalSpy inspectionsChanged(&app.state, &AppState::inspectionsChanged);
+    QSignalSpy fleetChanged(&app.state, &AppState::fleetChanged);
     QVERIFY_THROWS_EXCEPTION(StoreError, await(app.state.newBlankTemplate(QStringLiteral("x"))));
     QVERIFY_THROWS_EXCEPTION(StoreError, await(app.state.startInspection(app.state.templates().first(), {})));
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(app.state.upsertVessel(vessel(QStringLiteral("New")))));
     QCOMPARE(app.state.templates().size(), 1);
     QVERIFY(app.state.inspections().isEmpty());
-    QCOMPARE(changed.size(), 0);
+    QCOMPARE(app.state.fleet().size(), 23);
+    QCOMPARE(templatesChanged.size(), 0);
+    QCOMPARE(inspectionsChanged.size(), 0);
+    QCOMPARE(fleetChanged.size(), 0);
 }
 
-void TestAppState::setAndRemovePin()
+void TestAppState::eachChangeNotifiesItsOwnSignal_data()
 {
+    // The screens follow only the signal of what they show: a change that notified another
+    // one would leave them stale.
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QList<int>>("notified"); // templatesChanged, inspectionsChanged, fleetChanged
+    QTest::newRow("save a template") << QStringLiteral("saveTemplate") << QList<int> {1, 0, 0};
+    QTest::newRow("copy a template") << QStringLiteral("copyTemplate") << QList<int> {1, 0, 0};
+    QTest::newRow("import a template") << QStringLiteral("importTemplate") << QList<int> {1, 0, 0};
+    QTest::newRow("delete a template") << QStringLiteral("deleteTemplate") << QList<int> {1, 0, 0};
+    QTest::newRow("start an inspection") << QStringLiteral("startInspection") << QList<int> {0, 1, 0};
+    QTest::newRow("an inspection saved") << QStringLiteral("inspectionChanged") << QList<int> {0, 1, 0};
+    QTest::newRow("delete an inspection") << QStringLiteral("deleteInspection") << QList<int> {0, 1, 0};
+    QTest::newRow("add a vessel") << QStringLiteral("upsertVessel") << QList<int> {0, 0, 1};
+    QTest::newRow("delete a vessel") << QStringLiteral("deleteVessel") << QList<int> {0, 0, 1};
+}
+
+void TestAppState::eachChangeNotifiesItsOwnSignal()
+{
+    QFETCH(QString, operation);
+    QFETCH(QList<int>, notified);
     MemoryStorage storage;
     App app(storage);
-    QVERIFY(!app.state.adminLocked());
-    QVERIFY(!await(app.state.checkAdminPin(QString()))); // no PIN: nothing matches
+    const std::shared_ptr<Template> tmpl = app.state.templates().first();
+    const std::shared_ptr<Inspection> inspection = await(app.state.startInspection(tmpl, {}));
+    QSignalSpy templates(&app.state, &AppState::templatesChanged);
+    QSignalSpy inspections(&app.state, &AppState::inspectionsChanged);
+    QSignalSpy fleet(&app.state, &AppState::fleetChanged);
 
-    QSignalSpy changed(&app.state, &AppState::changed);
-    await(app.state.setAdminPin(QStringLiteral("4711")));
-    QCOMPARE(changed.size(), 1);
-    QVERIFY(app.state.adminLocked());
-    const QByteArray record = storage.file(AppState::adminPinKey);
-    QVERIFY(record.startsWith("$argon2id$"));
-    QVERIFY(!record.contains("4711"));
-    QCOMPARE(*app.state.adminPin(), QString::fromLatin1(record));
-    QVERIFY(await(app.state.checkAdminPin(QStringLiteral("4711"))));
-    QVERIFY(!await(app.state.checkAdminPin(QStringLiteral("4711 "))));
-    QVERIFY(!await(app.state.checkAdminPin(QStringLiteral("4712"))));
-
-    // The same PIN set again gets a new salt.
-    await(app.state.setAdminPin(QStringLiteral("4711")));
-    QVERIFY(storage.file(AppState::adminPinKey) != record);
-
-    await(app.state.setAdminPin(QString()));
-    QVERIFY(!app.state.adminLocked());
-    QVERIFY(!app.state.adminPin());
-    QVERIFY(!storage.contains(AppState::adminPinKey));
-    await(app.state.setAdminPin(QStringLiteral("1")));
-    await(app.state.setAdminPin(std::nullopt));
-    QVERIFY(!storage.contains(AppState::adminPinKey));
-    QCOMPARE(changed.size(), 5);
-}
-
-void TestAppState::plainPinIsReplacedByHashAcrossRestart()
-{
-    MemoryStorage storage;
-    storage.put(AppState::adminPinKey, "2468");
-    {
-        App app(storage);
-        QVERIFY(app.state.adminLocked());
-        QVERIFY(!await(app.state.checkAdminPin(QStringLiteral("246"))));
-        QCOMPARE(storage.file(AppState::adminPinKey), QByteArray("2468")); // a wrong PIN changes nothing
-        QVERIFY(await(app.state.checkAdminPin(QStringLiteral("2468"))));
-        QTRY_VERIFY_WITH_TIMEOUT(app.state.adminPin()->startsWith(QLatin1String("$argon2id$")), 30000);
-        QCOMPARE(*app.state.adminPin(), QString::fromLatin1(storage.file(AppState::adminPinKey)));
-    }
-    const QByteArray record = storage.file(AppState::adminPinKey);
-    App restarted(storage);
-    const int writes = storage.writeCount(AppState::adminPinKey);
-    QVERIFY(await(restarted.state.checkAdminPin(QStringLiteral("2468"))));
-    QVERIFY(!await(restarted.state.checkAdminPin(QStringLiteral("2469"))));
-    // A rewrite would follow a fresh hash, which nobody awaits: wait for that work to end.
-    settle();
-    QCOMPARE(storage.writeCount(AppState::adminPinKey), writes);
-    QCOMPARE(storage.file(AppState::adminPinKey), record); // a hashed record is not written again
-}
-
-void TestAppState::invalidPinRecordNeverOpens_data()
-{
-    QTest::addColumn<QByteArray>("record");
-    QTest::addColumn<bool>("locked");
-
-    QTest::newRow("empty") << QByteArray("") << false;
-    QTest::newRow("blanks") << QByteArray("   ") << true;
-    QTest::newRow("surrounded by blanks") << QByteArray(" 1234 ") << true;
-    QTest::newRow("cut-off hash") << QByteArray("$argon2id$v=19$m=65536,t=2,p=1$") << true;
-    QTest::newRow("garbage hash") << QByteArray("$argon2id$not a hash at all") << true;
-    QTest::newRow("argon2i") << QByteArray("$argon2i$v=19$m=32768,t=4,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
-                                           "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g")
-                             << true;
-    // Parameters that would take gigabytes and minutes are refused before any work.
-    QTest::newRow("huge parameters") << QByteArray(
-        "$argon2id$v=19$m=4194304,t=100,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
-        "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g")
-                                     << true;
-    QTest::newRow("overlong") << (QByteArray("$argon2id$") + QByteArray(100000, 'a')) << true;
-}
-
-void TestAppState::invalidPinRecordNeverOpens()
-{
-    QFETCH(QByteArray, record);
-    QFETCH(bool, locked);
-    MemoryStorage storage;
-    storage.put(AppState::adminPinKey, record);
-    App app(storage);
-    QCOMPARE(app.state.adminLocked(), locked);
-    for (const QString &entered : {QString::fromLatin1(record), QString::fromLatin1(record).trimmed(),
-                                   QString(), QStringLiteral("1234")}) {
-        QVERIFY(!await(app.state.checkAdminPin(entered)));
-    }
-    settle();
-    QCOMPARE(storage.writeCount(AppState::adminPinKey), 0);
-    QCOMPARE(storage.file(AppState::adminPinKey), record);
-}
-
-void TestAppState::hideAdminButtonSurvivesRestart()
-{
-    MemoryStorage storage;
-    {
-        App app(storage);
-        QSignalSpy changed(&app.state, &AppState::changed);
-        await(app.state.setHideAdminButton(true));
-        QVERIFY(app.state.hideAdminButton());
-        QCOMPARE(storage.file(AppState::adminHiddenKey), QByteArray("true"));
-        QCOMPARE(changed.size(), 1);
-    }
-    {
-        App app(storage);
-        QVERIFY(app.state.hideAdminButton());
-        await(app.state.setHideAdminButton(false));
-        QCOMPARE(storage.file(AppState::adminHiddenKey), QByteArray("false"));
-    }
-    App app(storage);
-    QVERIFY(!app.state.hideAdminButton());
-
-    // A failed write changes nothing: memory keeps what is stored.
-    storage.failWrites(true);
-    QVERIFY_THROWS_EXCEPTION(StoreError, await(app.state.setHideAdminButton(true)));
-    QVERIFY(!app.state.hideAdminButton());
-    QCOMPARE(storage.file(AppState::adminHiddenKey), QByteArray("false"));
+    if (operation == QStringLiteral("saveTemplate"))
+        await(app.state.saveTemplate(tmpl));
+    else if (operation == QStringLiteral("copyTemplate"))
+        await(app.state.copyTemplate(tmpl, QStringLiteral("Copy")));
+    else if (operation == QStringLiteral("importTemplate"))
+        await(app.state.importTemplate(app.repository.exportTemplateJson(*tmpl)));
+    else if (operation == QStringLiteral("deleteTemplate"))
+        await(app.state.deleteTemplate(tmpl));
+    else if (operation == QStringLiteral("startInspection"))
+        await(app.state.startInspection(tmpl, {}));
+    else if (operation == QStringLiteral("inspectionChanged"))
+        app.state.inspectionChanged();
+    else if (operation == QStringLiteral("deleteInspection"))
+        await(app.state.deleteInspection(inspection));
+    else if (operation == QStringLiteral("upsertVessel"))
+        await(app.state.upsertVessel(vessel(QStringLiteral("New"))));
+    else if (operation == QStringLiteral("deleteVessel"))
+        await(app.state.deleteVessel(app.state.fleet().first()));
+    else
+        QFAIL("unknown operation");
+    QCOMPARE((QList<int> {int(templates.size()), int(inspections.size()), int(fleet.size())}), notified);
 }
 
 QTEST_GUILESS_MAIN(TestAppState)

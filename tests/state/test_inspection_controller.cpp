@@ -323,7 +323,7 @@ void TestInspectionController::savedInspectionComesFirst()
     Fixture f;
     const auto newer = await(f.state.startInspection(f.tmpl, {}));
     QCOMPARE(f.state.inspections().first()->record(), newer);
-    QSignalSpy changed(&f.state, &AppState::changed);
+    QSignalSpy changed(&f.state, &AppState::inspectionsChanged);
     f.controller->setValue(f.yesNo, QStringLiteral("Yes"));
     QTRY_COMPARE(f.state.inspections().first()->record(), f.inspection);
     QCOMPARE(changed.size(), 1);

@@ -6,13 +6,16 @@
 #include "core/inspection_summary.h"
 #include "core/json_reader.h"
 #include "core/json_writer.h"
+#include "state/admin_settings.h"
 #include "state/app_state.h"
 #include "state/inspection_index.h"
+#include "state/store_loader.h"
 #include "state/template_upgrades.h"
 #include "store/f171_form.h"
 #include "store/io_storage.h"
 #include "store/repository.h"
 #include "store/seed_data.h"
+#include "store/settings_store.h"
 #include "store/store_error.h"
 
 #include <QDir>
@@ -130,7 +133,7 @@ void putInspections(MemoryApp &app)
         = templateWith(QStringLiteral("Tank"), {topic(QStringLiteral("1"), QStringLiteral("C"))});
     app.putTemplate(hull);
     app.putTemplate(tank);
-    app.storage.put(AppState::seedVersionKey, "7");
+    app.storage.put(SettingsStore::seedVersionKey, "7");
     for (int i = 0; i < 6; ++i) {
         Inspection inspection;
         inspection.id = QStringLiteral("insp-%1").arg(i);
@@ -493,7 +496,7 @@ void TestStateLoad::copyActions()
         folder.put(QStringLiteral("conflicts/") + copyName, "older");
     folder.start();
     AppState &state = *folder.state;
-    QSignalSpy changed(&state, &AppState::changed);
+    QSignalSpy changed(&state, inspection ? &AppState::inspectionsChanged : &AppState::templatesChanged);
     QCOMPARE(state.inspectionCopies().size() + state.templateCopies().size(), 1);
 
     QString keptId;
@@ -593,9 +596,9 @@ void TestStateLoad::emptyStore()
                           [](const TopicDef &f) { return f.label == QStringLiteral("Port / Anchorage"); });
         QVERIFY(keepsPort);
     } else {
-        QVERIFY(tmpl.topicCount() >= AppState::largeTemplateTopics);
+        QVERIFY(tmpl.topicCount() >= StoreLoader::largeTemplateTopics);
     }
-    QCOMPARE(app.storage.file(AppState::seedVersionKey), QByteArray("7"));
+    QCOMPARE(app.storage.file(SettingsStore::seedVersionKey), QByteArray("7"));
     QCOMPARE(app.state.fleet().size(), 23);
     QVERIFY(app.storage.contains(Repository::fleetKey));
     QVERIFY(app.state.inspections().isEmpty());
@@ -677,7 +680,7 @@ void TestStateLoad::olderStoreGetsTheBuiltFormAndUpgrades()
     QCOMPARE(setAside.size(), 1);
     QCOMPARE(readFile(store.file(setAside.first())),
              readFile(QStringLiteral(HULLMARK_TEST_DATA "/state/older_store/fleet.json")));
-    QVERIFY(!state.hideAdminButton()); // "TRUE" is not "true"
+    QVERIFY(!state.admin().hideButton()); // "TRUE" is not "true"
     QVERIFY(!state.loading());
 }
 
@@ -774,7 +777,7 @@ void TestStateLoad::seedVersion()
     Template sample = buildSampleTemplate();
     app.putTemplate(sample);
     if (present)
-        app.storage.put(AppState::seedVersionKey, stored);
+        app.storage.put(SettingsStore::seedVersionKey, stored);
     app.load();
 
     if (upgrades) {
@@ -785,7 +788,7 @@ void TestStateLoad::seedVersion()
         QCOMPARE(*app.state.templates().first(), sample);
         QCOMPARE(app.storage.writeCount(Repository::templateKey(sample.id)), 0);
     }
-    QCOMPARE(app.storage.file(AppState::seedVersionKey), QByteArray("7"));
+    QCOMPARE(app.storage.file(SettingsStore::seedVersionKey), QByteArray("7"));
 }
 
 void TestStateLoad::fleet_data()
@@ -816,7 +819,7 @@ void TestStateLoad::fleet()
     // A file that could not be read is kept under another name before it is replaced.
     QStringList setAside;
     for (const QString &key : app.storage.keys()) {
-        if (key.startsWith(AppState::unreadableFleetKey))
+        if (key.startsWith(SettingsStore::unreadableFleetKey))
             setAside.append(key);
     }
     const bool unreadable = !stored.isNull() && stored != "[]" && expectedSize == 23;
@@ -850,26 +853,30 @@ void TestStateLoad::adminSettings()
 
     MemoryApp app;
     if (!hidden.isNull())
-        app.storage.put(AppState::adminHiddenKey, hidden);
+        app.storage.put(SettingsStore::adminHiddenKey, hidden);
     if (!pin.isNull())
-        app.storage.put(AppState::adminPinKey, pin);
+        app.storage.put(SettingsStore::adminPinKey, pin);
     app.load();
 
-    QCOMPARE(app.state.hideAdminButton(), expectHidden);
-    QCOMPARE(app.state.adminLocked(), expectLocked);
-    QCOMPARE(app.state.adminPin().has_value(), !pin.isNull());
+    QCOMPARE(app.state.admin().hideButton(), expectHidden);
+    QCOMPARE(app.state.admin().locked(), expectLocked);
+    QCOMPARE(app.state.admin().pinRecord().has_value(), !pin.isNull());
 }
 
 void TestStateLoad::loadingEndsWithOneNotification()
 {
     MemoryApp app;
-    QSignalSpy changed(&app.state, &AppState::changed);
+    QSignalSpy templates(&app.state, &AppState::templatesChanged);
+    QSignalSpy inspections(&app.state, &AppState::inspectionsChanged);
+    QSignalSpy fleet(&app.state, &AppState::fleetChanged);
+    QSignalSpy admin(&app.state.admin(), &AdminSettings::adminChanged);
     QVERIFY(app.state.loading());
     QFuture<void> load = app.state.load();
     QVERIFY(app.state.loading());
     await(load);
     QVERIFY(!app.state.loading());
-    QCOMPARE(changed.size(), 1);
+    for (const QSignalSpy *changed : {&templates, &inspections, &fleet, &admin})
+        QCOMPARE(changed->size(), 1);
 }
 
 void TestStateLoad::failedStoreFailsTheLoad()

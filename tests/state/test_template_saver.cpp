@@ -123,7 +123,7 @@ void TestTemplateSaver::overlappingRequestsEndWithTheLatestContent()
     Fixture f;
     const int before = f.writes();
     f.storage.holdWrites(true);
-    QSignalSpy notified(&f.state, &AppState::changed);
+    QSignalSpy notified(&f.state, &AppState::templatesChanged);
     f.tmpl->settings.topicsPerPage = 3;
     f.saver->saveNow();
     QVERIFY(f.saver->isSaving());

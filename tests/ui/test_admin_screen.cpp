@@ -3,6 +3,8 @@
 
 #include "ui_fixture.h"
 
+#include "state/admin_settings.h"
+#include "store/settings_store.h"
 #include "ui/app_bar.h"
 #include "ui/controls/group_label.h"
 #include "ui/controls/toggle_switch.h"
@@ -97,7 +99,7 @@ void answerText(const QString &text, const QString &button)
 
 bool checkPin(UiFixture &f, const QString &pin)
 {
-    return await(f.state.checkAdminPin(pin), pinTimeoutMs);
+    return await(f.state.admin().checkPin(pin), pinTimeoutMs);
 }
 
 } // namespace
@@ -199,8 +201,8 @@ private Q_SLOTS:
             // A PIN would be written after its hash, which takes longer than a glance: wait
             // for every operation started to end.
             settle();
-            QVERIFY(!f.state.adminLocked());
-            QVERIFY(!f.storage.contains(AppState::adminPinKey));
+            QVERIFY(!f.state.admin().locked());
+            QVERIFY(!f.storage.contains(SettingsStore::adminPinKey));
             QVERIFY(hasLabel(page, QStringLiteral("Set an admin PIN")));
             QVERIFY(snackText(f).isEmpty());
             return;
@@ -214,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(snackText(f), QStringLiteral("Admin PIN set"));
 
         // Stored as a hash, never as typed.
-        const QByteArray record = f.storage.file(AppState::adminPinKey);
+        const QByteArray record = f.storage.file(SettingsStore::adminPinKey);
         QVERIFY(!record.isEmpty());
         QVERIFY(!record.contains(stored.toUtf8()));
         QVERIFY(checkPin(f, stored));
@@ -226,7 +228,7 @@ private Q_SLOTS:
     {
         UiFixture f;
         f.open();
-        await(f.state.setAdminPin(QStringLiteral("1111")), pinTimeoutMs);
+        await(f.state.admin().setPin(QStringLiteral("1111")), pinTimeoutMs);
         AdminScreen *page = openAdmin(f);
         click(findButton(page, QStringLiteral("Change")));
         ModalDialog *dialog = waitForDialog();
@@ -242,7 +244,7 @@ private Q_SLOTS:
     {
         UiFixture f;
         f.open();
-        await(f.state.setAdminPin(QStringLiteral("1111")), pinTimeoutMs);
+        await(f.state.admin().setPin(QStringLiteral("1111")), pinTimeoutMs);
         AdminScreen *page = openAdmin(f);
         QAbstractButton *remove = findButton(page, QStringLiteral("Remove PIN"));
         QVERIFY(remove != nullptr);
@@ -250,8 +252,8 @@ private Q_SLOTS:
         // At once, without a question.
         QVERIFY(ModalDialog::current() == nullptr);
         QVERIFY(waitUntil([&] { return hasLabel(page, QStringLiteral("Set an admin PIN")); }));
-        QVERIFY(!f.state.adminLocked());
-        QVERIFY(!f.storage.contains(AppState::adminPinKey));
+        QVERIFY(!f.state.admin().locked());
+        QVERIFY(!f.storage.contains(SettingsStore::adminPinKey));
         QVERIFY(findButton(page, QStringLiteral("Remove PIN")) == nullptr);
         QCOMPARE(snackText(f), QStringLiteral("Admin PIN removed"));
     }
@@ -290,13 +292,13 @@ private Q_SLOTS:
         QVERIFY(waitForNoDialog());
 
         if (hidden) {
-            QVERIFY(waitUntil([&] { return f.storage.file(AppState::adminHiddenKey) == "true"; }));
+            QVERIFY(waitUntil([&] { return f.storage.file(SettingsStore::adminHiddenKey) == "true"; }));
             QVERIFY(waitUntil([&] { return hideSwitch(page)->isChecked(); }));
-            QVERIFY(f.state.hideAdminButton());
+            QVERIFY(f.state.admin().hideButton());
         } else {
-            QTest::qWait(50);
-            QVERIFY(!f.storage.contains(AppState::adminHiddenKey));
-            QVERIFY(!f.state.hideAdminButton());
+            settle();
+            QVERIFY(!f.storage.contains(SettingsStore::adminHiddenKey));
+            QVERIFY(!f.state.admin().hideButton());
             QVERIFY(!hideSwitch(page)->isChecked());
         }
     }
@@ -305,20 +307,20 @@ private Q_SLOTS:
     {
         UiFixture f;
         f.open();
-        await(f.state.setAdminPin(QStringLiteral("1111")), pinTimeoutMs);
+        await(f.state.admin().setPin(QStringLiteral("1111")), pinTimeoutMs);
         AdminScreen *page = openAdmin(f);
 
         click(hideSwitch(page));
-        QVERIFY(waitUntil([&] { return f.storage.file(AppState::adminHiddenKey) == "true"; }));
+        QVERIFY(waitUntil([&] { return f.storage.file(SettingsStore::adminHiddenKey) == "true"; }));
         QVERIFY(ModalDialog::current() == nullptr);
         QVERIFY(waitUntil([&] { return hideSwitch(page)->isChecked(); }));
 
         // Turning it off asks nothing either, PIN or not.
-        await(f.state.setAdminPin(std::nullopt));
+        await(f.state.admin().setPin(std::nullopt));
         QVERIFY(waitUntil([&] { return hasLabel(page, QStringLiteral("Set an admin PIN")); }));
         QVERIFY(hideSwitch(page)->isChecked());
         click(hideSwitch(page));
-        QVERIFY(waitUntil([&] { return f.storage.file(AppState::adminHiddenKey) == "false"; }));
+        QVERIFY(waitUntil([&] { return f.storage.file(SettingsStore::adminHiddenKey) == "false"; }));
         QVERIFY(ModalDialog::current() == nullptr);
         QVERIFY(waitUntil([&] { return !hideSwitch(page)->isChecked(); }));
     }
@@ -326,11 +328,11 @@ private Q_SLOTS:
     void switchFollowsTheState()
     {
         UiFixture f;
-        f.putSetting(AppState::adminHiddenKey, QStringLiteral("true"));
+        f.putSetting(SettingsStore::adminHiddenKey, QStringLiteral("true"));
         f.open();
         AdminScreen *page = openAdmin(f);
         QVERIFY(hideSwitch(page)->isChecked());
-        await(f.state.setHideAdminButton(false));
+        await(f.state.admin().setHideButton(false));
         QVERIFY(waitUntil([&] { return !hideSwitch(page)->isChecked(); }));
     }
 
@@ -469,9 +471,9 @@ private Q_SLOTS:
 
         // Any change of the state rebuilds the page.
         QAbstractButton *oldSwitch = hideSwitch(page);
-        await(f.state.setHideAdminButton(true));
+        await(f.state.admin().setHideButton(true));
         QVERIFY(waitUntil([&] { return hideSwitch(page) != oldSwitch && hideSwitch(page)->isChecked(); }));
-        QTest::qWait(50);
+        settle();
         QCOMPARE(actionsShown(), 1);
         QCOMPARE(templateHeaders(page).first()->isChecked(), true);
         QCOMPARE(templateHeaders(page).last()->isChecked(), false);
@@ -480,7 +482,7 @@ private Q_SLOTS:
         // Closed again, it stays closed.
         click(templateHeaders(page).first());
         QCOMPARE(actionsShown(), 0);
-        await(f.state.setHideAdminButton(false));
+        await(f.state.admin().setHideButton(false));
         QVERIFY(waitUntil([&] { return !hideSwitch(page)->isChecked(); }));
         QCOMPARE(actionsShown(), 0);
     }
@@ -533,7 +535,7 @@ private Q_SLOTS:
         answerText(typed, button);
 
         if (created.isEmpty()) {
-            QTest::qWait(50);
+            settle();
             QCOMPARE(f.state.templates().size(), 1);
             QCOMPARE(templateHeaders(page).size(), 1);
             return;
@@ -589,7 +591,7 @@ private Q_SLOTS:
         UiFixture f;
         f.open();
         if (action == QStringLiteral("remove") || action == QStringLiteral("hide"))
-            await(f.state.setAdminPin(QStringLiteral("1111")), pinTimeoutMs);
+            await(f.state.admin().setPin(QStringLiteral("1111")), pinTimeoutMs);
         AdminScreen *page = openAdmin(f);
         f.storage.failWrites(true);
 
@@ -610,8 +612,8 @@ private Q_SLOTS:
         QVERIFY(!snackText(f).contains(QStringLiteral("Admin PIN")));
         QCOMPARE(templateHeaders(page).size(), 1);
         // The switch shows the state's value, whatever happened.
-        QTest::qWait(50);
-        QCOMPARE(hideSwitch(page)->isChecked(), f.state.hideAdminButton());
+        settle();
+        QCOMPARE(hideSwitch(page)->isChecked(), f.state.admin().hideButton());
     }
 
     void noMessageAfterThePageLeft()
@@ -623,8 +625,8 @@ private Q_SLOTS:
         answerText(QStringLiteral("4321"), QStringLiteral("Save"));
         // Leave while the PIN is being stored.
         f.app().navigator().back();
-        QVERIFY(waitUntil([&] { return f.state.adminLocked(); }, pinTimeoutMs));
-        QTest::qWait(50);
+        QVERIFY(waitUntil([&] { return f.state.admin().locked(); }, pinTimeoutMs));
+        settle();
         QVERIFY(snackText(f).isEmpty());
     }
 

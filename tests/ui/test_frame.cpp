@@ -56,7 +56,7 @@ public:
     explicit CountingPage(HullmarkApp &app)
         : Page(app)
     {
-        rebuildOn(&state());
+        rebuildOn(&state(), &AppState::templatesChanged);
     }
     int rebuilds = 0;
 
@@ -186,8 +186,8 @@ void TestFrame::rebuildsOncePerEventAndWhenShown()
     f.open();
     auto *page = new CountingPage(f.app());
     f.app().navigator().push(page);
-    Q_EMIT f.state.changed();
-    Q_EMIT f.state.changed();
+    Q_EMIT f.state.templatesChanged();
+    Q_EMIT f.state.templatesChanged();
     QVERIFY(waitUntil([&] { return page->rebuilds > 0; }));
     QCOMPARE(page->rebuilds, 1);
 
@@ -195,7 +195,7 @@ void TestFrame::rebuildsOncePerEventAndWhenShown()
     auto *over = new ColumnPage(f.app());
     f.app().navigator().push(over);
     for (int i = 0; i < 5; ++i) {
-        Q_EMIT f.state.changed();
+        Q_EMIT f.state.templatesChanged();
         QTest::qWait(5);
     }
     QCOMPARE(page->rebuilds, 1);

@@ -6,7 +6,9 @@
 #include "core/ids.h"
 #include "core/json_reader.h"
 #include "core/json_writer.h"
+#include "state/admin_settings.h"
 #include "state/inspection_controller.h"
+#include "store/settings_store.h"
 #include "ui/app_bar.h"
 #include "ui/modal_dialog.h"
 #include "ui/navigator.h"
@@ -601,10 +603,10 @@ void TestHomeScreen::adminButton()
     QFETCH(bool, pin);
     QFETCH(bool, hidden);
     UiFixture f;
-    f.putSetting(AppState::adminHiddenKey, hidden ? QStringLiteral("true") : QStringLiteral("false"));
+    f.putSetting(SettingsStore::adminHiddenKey, hidden ? QStringLiteral("true") : QStringLiteral("false"));
     f.open();
     if (pin)
-        await(f.state.setAdminPin(QStringLiteral("1234")));
+        await(f.state.admin().setPin(QStringLiteral("1234")));
     QTest::qWait(20);
     QAbstractButton *button = findButton(f.top(), QStringLiteral("Admin area"));
     QCOMPARE(button != nullptr, !hidden);
@@ -641,7 +643,7 @@ void TestHomeScreen::pinEntry()
     QFETCH(bool, opened);
     UiFixture f;
     f.open();
-    await(f.state.setAdminPin(QStringLiteral("2468")));
+    await(f.state.admin().setPin(QStringLiteral("2468")));
     QVERIFY(waitUntil([&] { return findButton(f.top(), QStringLiteral("Admin area")) != nullptr; }));
     click(findButton(f.top(), QStringLiteral("Admin area")));
     ModalDialog *dialog = waitForDialog();
@@ -693,10 +695,10 @@ void TestHomeScreen::longPress()
     QFETCH(bool, hidden);
     QFETCH(bool, pin);
     UiFixture f;
-    f.putSetting(AppState::adminHiddenKey, hidden ? QStringLiteral("true") : QStringLiteral("false"));
+    f.putSetting(SettingsStore::adminHiddenKey, hidden ? QStringLiteral("true") : QStringLiteral("false"));
     f.open();
     if (pin)
-        await(f.state.setAdminPin(QStringLiteral("2468")));
+        await(f.state.admin().setPin(QStringLiteral("2468")));
     QTest::qWait(20);
     // A press shorter than the long press opens nothing, even once its time has passed.
     QWidget *title = f.top()->appBar()->titleWidget();

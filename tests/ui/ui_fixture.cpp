@@ -5,6 +5,8 @@
 
 #include "core/ids.h"
 #include "core/json_writer.h"
+#include "state/store_loader.h"
+#include "store/settings_store.h"
 #include "ui/modal_dialog.h"
 #include "ui/navigator.h"
 #include "ui/page.h"
@@ -116,7 +118,7 @@ UiFixture::UiFixture()
     auto picker = std::make_unique<FakeImagePicker>();
     imagePicker = picker.get();
     state.setImagePicker(std::move(picker));
-    putSetting(AppState::seedVersionKey, QString::number(AppState::seedVersion));
+    putSetting(SettingsStore::seedVersionKey, QString::number(StoreLoader::seedVersion));
     // An empty fleet would be filled with the built-in one.
     storage.put(Repository::fleetKey, QByteArrayLiteral("[{\"name\":\"NORDIC STAR\",\"particulars\":{}}]"));
 }

@@ -4,6 +4,7 @@
 #include "core/finding.h"
 #include "core/ids.h"
 #include "core/job.h"
+#include "state/admin_settings.h"
 #include "state/app_state.h"
 #include "state/inspection_controller.h"
 #include "store/io_storage.h"
@@ -270,7 +271,7 @@ QImage ShotSet::render(QWidget *window)
 
 void ShotSet::resetPin()
 {
-    wait(m_state.setAdminPin(std::nullopt));
+    wait(m_state.admin().setPin(std::nullopt));
 }
 
 ShotSet::ShotSet(AppState &state)
@@ -298,7 +299,7 @@ ShotSet::ShotSet(AppState &state)
         {QStringLiteral("admin"), [](HullmarkApp &app) { app.navigator().push(new AdminScreen(app)); }},
         {QStringLiteral("admin_pin_set"),
          [this](HullmarkApp &app) {
-             wait(m_state.setAdminPin(QStringLiteral("2468")));
+             wait(m_state.admin().setPin(QStringLiteral("2468")));
              app.navigator().push(new AdminScreen(app));
          }},
         {QStringLiteral("home_pin_dialog"),

@@ -1,6 +1,8 @@
 #include "ui/screens/admin/admin_screen.h"
 
+#include "app_version.h"
 #include "core/template.h"
+#include "state/admin_settings.h"
 #include "state/app_state.h"
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
@@ -23,7 +25,6 @@
 #include "ui/screens/admin/lookups_editor_screen.h"
 #include "ui/screens/admin/structure_editor_screen.h"
 #include "ui/screens/admin/template_settings_screen.h"
-#include "ui/screens/home/home_screen.h"
 #include "ui/theme.h"
 
 #include <QAbstractButton>
@@ -121,7 +122,9 @@ AdminScreen::AdminScreen(HullmarkApp &app, QWidget *parent)
     appBar()->setTitle(title);
     setBody(m_list);
 
-    rebuildOn(&state());
+    rebuildOn(&state(), &AppState::templatesChanged);
+    rebuildOn(&state(), &AppState::fleetChanged);
+    rebuildOn(&state().admin(), &AdminSettings::adminChanged);
     rebuild();
 }
 
@@ -164,7 +167,7 @@ QWidget *AdminScreen::buildColumn()
 
 QWidget *AdminScreen::buildSecurityCard()
 {
-    const bool locked = state().adminLocked();
+    const bool locked = state().admin().locked();
     auto *card = new Card;
     card->setObjectName(QStringLiteral("securityCard"));
     card->content()->setSpacing(12);
@@ -199,12 +202,12 @@ QWidget *AdminScreen::buildSecurityCard()
         titleBlock(QStringLiteral("Hide the admin button"), 14.5,
                    QStringLiteral("Removes the gear icon. Open admin by long-pressing the \"%1\" "
                                   "title on the home screen.")
-                       .arg(HomeScreen::homeTitle)),
+                       .arg(appversion::name)),
         1);
     auto *hide = new ToggleSwitch;
     hide->setText(QStringLiteral("Hide the admin button"));
     hide->setAccessibleName(QStringLiteral("Hide the admin button"));
-    hide->setChecked(state().hideAdminButton());
+    hide->setChecked(state().admin().hideButton());
     connect(hide, &ToggleSwitch::toggleRequested, this, &AdminScreen::requestHidden);
     hideRow->addWidget(hide, 0, Qt::AlignVCenter);
     card->content()->addLayout(hideRow);
@@ -288,7 +291,7 @@ QWidget *AdminScreen::buildAboutCard()
     card->setObjectName(QStringLiteral("aboutCard"));
     QHBoxLayout *row = cardRow();
     row->addWidget(iconLabel(Icon::info, 24, palette::labelText));
-    row->addLayout(titleBlock(QStringLiteral("App revision"), 14.5, HomeScreen::revision), 1);
+    row->addLayout(titleBlock(QStringLiteral("App revision"), 14.5, appversion::revision), 1);
     auto *copy = new QToolButton;
     copy->setIcon(makeIcon(Icon::copy, palette::brandNavy));
     copy->setIconSize(QSize(20, 20));
@@ -357,22 +360,22 @@ QFuture<void> AdminScreen::setPin()
     const QString pin = answer.value_or(QString()).trimmed();
     if (pin.isEmpty())
         co_return;
-    co_await follow(state().setAdminPin(pin), QStringLiteral("Admin PIN set"));
+    co_await follow(state().admin().setPin(pin), QStringLiteral("Admin PIN set"));
 }
 
 QFuture<void> AdminScreen::removePin()
 {
-    return follow(state().setAdminPin(std::nullopt), QStringLiteral("Admin PIN removed"));
+    return follow(state().admin().setPin(std::nullopt), QStringLiteral("Admin PIN removed"));
 }
 
 QFuture<void> AdminScreen::requestHidden(bool hide)
 {
-    if (hide && !state().adminLocked()) {
+    if (hide && !state().admin().locked()) {
         const bool confirmed = co_await confirmHideWithoutPin();
         if (!confirmed)
             co_return;
     }
-    co_await follow(state().setHideAdminButton(hide), QString());
+    co_await follow(state().admin().setHideButton(hide), QString());
 }
 
 QFuture<bool> AdminScreen::confirmHideWithoutPin()
@@ -409,6 +412,6 @@ QFuture<void> AdminScreen::newTemplate()
 
 void AdminScreen::copyRevision()
 {
-    QGuiApplication::clipboard()->setText(HomeScreen::revision);
+    QGuiApplication::clipboard()->setText(appversion::revision);
     showSnackBar(QStringLiteral("Version copied"));
 }

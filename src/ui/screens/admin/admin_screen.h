@@ -15,7 +15,7 @@ struct Template;
 // The admin area: the access PIN and the hiding of the home screen's admin button, the fleet,
 // the editors of each template, a new blank template, the program's revision and the place of
 // the data. Keeps no data of its own but which template cards are open: it reads the state and
-// rebuilds at each change.
+// rebuilds when the templates, the fleet or the admin settings change.
 class AdminScreen : public Page
 {
     Q_OBJECT

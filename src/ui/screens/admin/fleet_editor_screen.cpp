@@ -30,7 +30,7 @@ FleetEditorScreen::FleetEditorScreen(HullmarkApp &app, QWidget *parent)
     add->setIconSize(QSize(20, 20));
     connect(add, &QPushButton::clicked, this, [this] { edit(std::nullopt); });
     setFloatingButton(add);
-    rebuildOn(&state());
+    rebuildOn(&state(), &AppState::fleetChanged);
     rebuild();
 }
 

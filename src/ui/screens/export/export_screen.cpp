@@ -92,7 +92,7 @@ ExportScreen::ExportScreen(HullmarkApp &app, InspectionController *controller, Q
 {
     appBar()->setTitle(QStringLiteral("Export"));
     setBody(m_list);
-    rebuildOn(controller);
+    rebuildOn(controller, &InspectionController::changed);
     // Built when first shown: opening an inspection shows its overview, not this tab.
     scheduleRebuild();
 }

@@ -1,9 +1,11 @@
 #include "ui/screens/home/home_screen.h"
 
+#include "app_version.h"
 #include "core/dates.h"
 #include "core/inspection.h"
 #include "core/template.h"
 #include "export/save_file.h"
+#include "state/admin_settings.h"
 #include "state/app_state.h"
 #include "state/error_text.h"
 #include "state/inspection_entry.h"
@@ -107,10 +109,12 @@ HomeScreen::HomeScreen(HullmarkApp &app, QWidget *parent)
     m_longPress.setSingleShot(true);
     m_longPress.setInterval(longPressMs);
     connect(&m_longPress, &QTimer::timeout, this, [this] {
-        if (state().hideAdminButton())
+        if (state().admin().hideButton())
             openAdmin();
     });
-    rebuildOn(&state());
+    rebuildOn(&state(), &AppState::templatesChanged);
+    rebuildOn(&state(), &AppState::inspectionsChanged);
+    rebuildOn(&state().admin(), &AdminSettings::adminChanged);
     rebuild();
 }
 
@@ -162,8 +166,8 @@ void HomeScreen::rebuild()
 
     setAppBarVisible(true);
     appBar()->setTitleWidget(buildTitleBlock());
-    if (!state().hideAdminButton()) {
-        const bool locked = state().adminLocked();
+    if (!state().admin().hideButton()) {
+        const bool locked = state().admin().locked();
         QToolButton *admin
             = appBar()->addAction(locked ? Icon::lock : Icon::settings, QStringLiteral("Admin area"));
         connect(admin, &QToolButton::clicked, this, &HomeScreen::openAdmin);
@@ -226,9 +230,10 @@ QWidget *HomeScreen::buildTitleBlock()
     auto *layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(0);
-    QLabel *title = textLabel(homeTitle, 17, 600, Qt::white, block);
+    QLabel *title = textLabel(appversion::name, 17, 600, Qt::white, block);
     title->setAlignment(Qt::AlignCenter);
-    QLabel *rev = textLabel(QStringLiteral("Rev. ") + revision, 11, 300, QColor(255, 255, 255, 190), block);
+    QLabel *rev = textLabel(QStringLiteral("Rev. ") + appversion::revision, 11, 300,
+                            QColor(255, 255, 255, 190), block);
     rev->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 190); background: transparent;"));
     rev->setAlignment(Qt::AlignCenter);
     layout->addStretch(1);
@@ -608,7 +613,7 @@ void HomeScreen::reportFailure(const QString &what, const std::exception_ptr &er
 
 QFuture<void> HomeScreen::openAdmin()
 {
-    if (state().adminLocked()) {
+    if (state().admin().locked()) {
         const std::optional<bool> right = co_await askPin();
         if (right != true)
             co_return;
@@ -625,7 +630,7 @@ QFuture<void> checkPin(ModalDialog &dialog, AppState &state, QString typed, QLab
 {
     bool right = false;
     try {
-        right = co_await state.checkAdminPin(typed);
+        right = co_await state.admin().checkPin(typed);
     } catch (...) {
         right = false;
     }

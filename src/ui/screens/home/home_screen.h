@@ -26,8 +26,6 @@ class HomeScreen : public Page
 {
     Q_OBJECT
 public:
-    static inline const QString homeTitle = QStringLiteral("Vazirovid");
-    static inline const QString revision = QStringLiteral("HMR_20260730");
     // How long a press on the title lasts to count as a long press.
     static constexpr int longPressMs = 600;
     // A template file larger than this is refused before it is read.

@@ -68,7 +68,7 @@ InspectionShell::InspectionShell(HullmarkApp &app, std::shared_ptr<Inspection> i
             showSnackBar(QStringLiteral("Could not save the inspection: %1").arg(error));
     });
     connect(m_controller, &InspectionController::saved, this, [this] { setSaveMark(QString()); });
-    rebuildOn(m_controller);
+    rebuildOn(m_controller, &InspectionController::changed);
     rebuild();
     selectIndex(0);
     placeNavigation();

@@ -80,7 +80,7 @@ SectionTopicsScreen::SectionTopicsScreen(HullmarkApp &app, InspectionController 
     layout->addWidget(buildFoot());
 
     showPage(m_page);
-    rebuildOn(controller);
+    rebuildOn(controller, &InspectionController::changed);
 
     addKeys(QKeySequence(Qt::Key_PageDown), [this] { stepCard(+1); });
     addKeys(QKeySequence(Qt::Key_PageUp), [this] { stepCard(-1); });

@@ -78,7 +78,7 @@ SectionsScreen::SectionsScreen(HullmarkApp &app, InspectionController *controlle
         connect(edit, &QToolButton::clicked, this, &SectionsScreen::editDetails);
     }
     setBody(m_list);
-    rebuildOn(controller);
+    rebuildOn(controller, &InspectionController::changed);
     rebuild();
 }
 

@@ -40,7 +40,8 @@ StartInspectionScreen::StartInspectionScreen(HullmarkApp &app, std::shared_ptr<T
         m_baseline = prefilledValues(*m_template);
     buildColumn();
     setLeaveGuard([this] { return hasEdits(); });
-    rebuildOn(&state());
+    rebuildOn(&state(), &AppState::templatesChanged);
+    rebuildOn(&state(), &AppState::fleetChanged);
 }
 
 QStringList StartInspectionScreen::errors(const Template *tmpl, const OrderedMap<QString, QString> &values)

@@ -56,7 +56,7 @@ TopicScreen::TopicScreen(HullmarkApp &app, InspectionController *controller, con
     setBody(BottomBar::pageBody(m_list, row));
 
     showTopic(m_index);
-    rebuildOn(controller);
+    rebuildOn(controller, &InspectionController::changed);
 
     // The one card is the page's last: Ctrl+Enter goes on as the forward button. Page Down
     // and Page Up step to the neighbouring topics' cards, but never past the last.

@@ -59,7 +59,7 @@ UnansweredScreen::UnansweredScreen(HullmarkApp &app, InspectionController *contr
     m_views->addWidget(new ContentWidth(m_list, m_views));
     m_views->addWidget(allDone());
     setBody(m_views);
-    rebuildOn(controller);
+    rebuildOn(controller, &InspectionController::changed);
     rebuild();
 }
 

@@ -87,7 +87,7 @@ RecordListScreen::RecordListScreen(HullmarkApp &app, InspectionController *contr
     column->addWidget(m_views, 1);
     setBody(body);
 
-    rebuildOn(controller);
+    rebuildOn(controller, &InspectionController::changed);
 }
 
 void RecordListScreen::setShown(Show show)
