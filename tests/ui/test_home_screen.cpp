@@ -14,15 +14,18 @@
 #include "ui/navigator.h"
 #include "ui/screens/admin/admin_screen.h"
 #include "ui/screens/home/home_screen.h"
+#include "ui/screens/home/inspection_row_delegate.h"
+#include "ui/screens/home/inspection_row_model.h"
+#include "ui/screens/home/inspections_tab.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/sections_screen.h"
 #include "ui/snack_bar.h"
 
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
-#include <QProgressBar>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,12 +104,63 @@ bool waitForSnack(const UiFixture &f, const QString &text)
     return waitUntil([&] { return snack(f) == text; });
 }
 
-// Opens the menu of the first card carrying the button, and chooses the entry.
+InspectionsTab *inspectionsTab(const UiFixture &f)
+{
+    return home(f)->inspections();
+}
+
+// The rows of the inspections list, as a screen reader reads them (each card's texts in
+// reading order, a group by its label).
+QStringList readings(const UiFixture &f)
+{
+    QStringList out;
+    const InspectionRowModel *model = inspectionsTab(f)->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        out.append(model->index(i).data(Qt::AccessibleTextRole).toString());
+    return out;
+}
+
+int rowCountOf(const UiFixture &f, InspectionRow::Kind kind)
+{
+    const QList<InspectionRow> &rows = inspectionsTab(f)->model()->rows();
+    return int(std::count_if(rows.cbegin(), rows.cend(),
+                             [kind](const InspectionRow &row) { return row.kind == kind; }));
+}
+
+// The first row of the kind, or -1.
+int firstRowOf(const UiFixture &f, InspectionRow::Kind kind)
+{
+    const QList<InspectionRow> &rows = inspectionsTab(f)->model()->rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind == kind)
+            return i;
+    }
+    return -1;
+}
+
+// Clicks a part of a row of the inspections list, as the mouse does.
+void clickRowPart(const UiFixture &f, int row, InspectionRowDelegate::Part part)
+{
+    InspectionsTab *tab = inspectionsTab(f);
+    QListView *list = tab->list();
+    const QModelIndex index = tab->model()->index(row);
+    list->scrollTo(index);
+    const QRect box = tab->delegate()->partRect(index, list->visualRect(index), part);
+    QVERIFY(!box.isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+// Opens the menu of the first inspection's card, or of the first template card, and chooses
+// the entry.
 void chooseFromMenu(const UiFixture &f, const QString &button, const QString &entry)
 {
-    QAbstractButton *menuButton = findButton(f.top(), button);
-    QVERIFY(menuButton != nullptr);
-    click(menuButton);
+    if (button == QStringLiteral("More")) {
+        clickRowPart(f, firstRowOf(f, InspectionRow::Kind::inspection), InspectionRowDelegate::Part::menu);
+    } else {
+        QAbstractButton *menuButton = findButton(f.top(), button);
+        QVERIFY(menuButton != nullptr);
+        click(menuButton);
+    }
     QVERIFY(chooseMenuEntry(entry));
 }
 
@@ -130,13 +184,18 @@ void typeIntoDialog(const QString &text)
     QTest::keyClicks(field, text);
 }
 
-// A long press on the title block.
+// A long press on the title block: held until its timer, run at once, has fired.
 void longPressTitle(const UiFixture &f)
 {
+    QTimer &timer = home(f)->longPressTimer();
+    QCOMPARE(timer.interval(), HomeScreen::longPressMs);
+    timer.setInterval(0);
     QWidget *title = f.top()->appBar()->titleWidget();
     QTest::mousePress(title, Qt::LeftButton, Qt::NoModifier, title->rect().center());
-    QTest::qWait(HomeScreen::longPressMs + 150);
+    QVERIFY(timer.isActive());
+    QVERIFY(waitUntil([&] { return !timer.isActive(); }));
     QTest::mouseRelease(title, Qt::LeftButton, Qt::NoModifier, title->rect().center());
+    timer.setInterval(HomeScreen::longPressMs);
 }
 
 bool adminShown(const UiFixture &f)
@@ -167,8 +226,6 @@ private Q_SLOTS:
     void importBadFile_data();
     void importBadFile();
     void importDroppedFile();
-    void exportFileName_data();
-    void exportFileName();
     void exportTemplate();
     void copyTemplate_data();
     void copyTemplate();
@@ -183,6 +240,9 @@ private Q_SLOTS:
     void tabSurvivesRebuild();
     void longListShowsEveryCardInOrder();
     void cardOpensTheWholeInspection();
+    void secondTapWhileOpeningOpensNothingMore();
+    void keyboardOpensACardAndItsMenu_data();
+    void keyboardOpensACardAndItsMenu();
     void inspectionCopy_data();
     void inspectionCopy();
     void templateCopy();
@@ -191,56 +251,54 @@ private Q_SLOTS:
 void TestHomeScreen::inspectionsList_data()
 {
     QTest::addColumn<QList<InspectionSpec>>("inspections");
-    QTest::addColumn<QStringList>("shown");
-    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<QStringList>("rows"); // as read: a group by its label, a card by its texts
 
-    QTest::newRow("none") << QList<InspectionSpec> {}
-                          << QStringList {QStringLiteral("No inspections yet"),
-                                          QStringLiteral("Tap \"New Inspection\" to start one.")}
-                          << QStringList {QStringLiteral("IN PROGRESS"), QStringLiteral("COMPLETED")};
+    QTest::newRow("none") << QList<InspectionSpec> {} << QStringList {};
     QTest::newRow("only completed") << QList<InspectionSpec> {{QStringLiteral("NORDIC STAR"), {}, 2, 0, true}}
-                                    << QStringList {QStringLiteral("COMPLETED"),
-                                                    QStringLiteral("NORDIC STAR"),
-                                                    QStringLiteral("Completed")}
-                                    << QStringList {QStringLiteral("IN PROGRESS"),
-                                                    QStringLiteral("No inspections yet"),
-                                                    QStringLiteral("Draft")};
+                                    << QStringList {QStringLiteral("Completed"),
+                                                    QStringLiteral("NORDIC STAR, Completed, Hull survey, "
+                                                                   "2 of 2 answered")};
     QTest::newRow("both groups") << QList<InspectionSpec> {{QStringLiteral("A"), {}, 0, 0, false},
                                                            {QStringLiteral("B"), {}, 0, 0, true}}
-                                 << QStringList {QStringLiteral("IN PROGRESS"), QStringLiteral("COMPLETED"),
-                                                 QStringLiteral("Draft"), QStringLiteral("Completed")}
-                                 << QStringList {};
+                                 << QStringList {
+                                        QStringLiteral("In progress"),
+                                        QStringLiteral("A, Draft, Hull survey, 0 of 2 answered"),
+                                        QStringLiteral("Completed"),
+                                        QStringLiteral("B, Completed, Hull survey, 0 of 2 answered")};
     QTest::newRow("no vessel: titled by template, no date: name alone")
         << QList<InspectionSpec> {{QString(), QString(), 0, 0, false}}
-        << QStringList {QStringLiteral("Hull survey"), QStringLiteral("0 of 2 answered")}
-        << QStringList {QStringLiteral("finding(s)")};
+        << QStringList {QStringLiteral("In progress"),
+                        QStringLiteral("Hull survey, Draft, Hull survey, 0 of 2 answered")};
     QTest::newRow("date range and findings")
         << QList<InspectionSpec> {{QStringLiteral("SEA WIND"), QStringLiteral("2026-03-02|2026-03-04"), 1, 2,
                                    false}}
-        << QStringList {QStringLiteral("SEA WIND"),
-                        QStringLiteral("Hull survey  -  02 Mar 2026 - 04 Mar 2026"),
-                        QStringLiteral("1 of 2 answered"), QStringLiteral("2 finding(s)")}
-        << QStringList {};
+        << QStringList {QStringLiteral("In progress"),
+                        QStringLiteral("SEA WIND, Draft, Hull survey  -  02 Mar 2026 - 04 Mar 2026, "
+                                       "1 of 2 answered, 2 finding(s)")};
     QTest::newRow("template without topics")
         << QList<InspectionSpec> {{QStringLiteral("EMPTY"), {}, 0, 0, false, 0}}
-        << QStringList {QStringLiteral("0 of 0 answered")} << QStringList {};
+        << QStringList {QStringLiteral("In progress"),
+                        QStringLiteral("EMPTY, Draft, Hull survey, 0 of 0 answered")};
 }
 
 void TestHomeScreen::inspectionsList()
 {
     QFETCH(QList<InspectionSpec>, inspections);
-    QFETCH(QStringList, shown);
-    QFETCH(QStringList, absent);
+    QFETCH(QStringList, rows);
     UiFixture f;
     for (const InspectionSpec &spec : inspections)
         f.putInspection(inspectionOf(spec));
     f.open();
-    const QStringList texts = labelTexts(f.top());
-    for (const QString &text : shown)
-        QVERIFY2(texts.contains(text), qPrintable(text + QStringLiteral(" not in ") + texts.join(u'|')));
-    for (const QString &text : absent) {
-        for (const QString &label : texts)
-            QVERIFY2(!label.contains(text), qPrintable(text + QStringLiteral(" shown in ") + label));
+    QCOMPARE(readings(f), rows);
+    // With no inspection, the empty panel instead of the list.
+    QCOMPARE(inspectionsTab(f)->showsEmptyPanel(), rows.isEmpty());
+    QCOMPARE(hasLabel(f.top(), QStringLiteral("No inspections yet")), rows.isEmpty());
+    QCOMPARE(hasLabel(f.top(), QStringLiteral("Tap \"New Inspection\" to start one.")), rows.isEmpty());
+    // A group's label is no stop of the keyboard.
+    for (int i = 0; i < inspectionsTab(f)->model()->rowCount(); ++i) {
+        const QModelIndex index = inspectionsTab(f)->model()->index(i);
+        const bool group = inspectionsTab(f)->model()->row(i).kind == InspectionRow::Kind::group;
+        QCOMPARE(index.flags().testFlag(Qt::ItemIsEnabled), !group);
     }
 }
 
@@ -251,18 +309,13 @@ void TestHomeScreen::inspectionCardProgress()
         inspectionOf({QStringLiteral("SEA WIND"), QStringLiteral("2026-03-02|2026-03-04"), 1, 0, false}));
     f.putInspection(inspectionOf({QStringLiteral("EMPTY"), {}, 0, 0, false, 0}));
     f.open();
-    const QList<QProgressBar *> bars = f.top()->findChildren<QProgressBar *>();
     QList<int> values;
-    for (const QProgressBar *bar : bars)
-        values.append(bar->value());
+    for (const InspectionRow &row : inspectionsTab(f)->model()->rows()) {
+        if (row.kind == InspectionRow::Kind::inspection)
+            values.append(row.progress);
+    }
     std::sort(values.begin(), values.end());
     QCOMPARE(values, (QList<int> {0, 500}));
-    // The grey line: template name, then the formatted range.
-    bool rangeShown = false;
-    for (const QString &text : labelTexts(f.top()))
-        rangeShown
-            = rangeShown || (text.startsWith(QStringLiteral("Hull survey  -  ")) && text.contains(u'2'));
-    QVERIFY(rangeShown);
 }
 
 void TestHomeScreen::templatesList_data()
@@ -339,10 +392,10 @@ void TestHomeScreen::deleteInspection()
         answerDialog(answer);
     QVERIFY(waitForNoDialog());
     if (deleted) {
-        QVERIFY(waitUntil([&] { return hasLabel(f.top(), QStringLiteral("No inspections yet")); }));
+        QVERIFY(waitUntil([&] { return inspectionsTab(f)->showsEmptyPanel(); }));
         QVERIFY(!f.storage.contains(Repository::inspectionKey(inspection.id)));
     } else {
-        QTest::qWait(50);
+        settle();
         QCOMPARE(f.state.inspections().size(), 1);
         QVERIFY(f.storage.contains(Repository::inspectionKey(inspection.id)));
     }
@@ -387,7 +440,7 @@ void TestHomeScreen::importTemplate()
     // A cancelled dialog shows nothing.
     f.app().snackBar().hide();
     click(findButton(f.top(), QStringLiteral("Import a template file")));
-    QTest::qWait(50);
+    settle();
     QCOMPARE(snack(f), QString());
     QCOMPARE(f.state.templates().size(), 2);
 }
@@ -396,11 +449,11 @@ void TestHomeScreen::importBadFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("errorPart");
+    // Every refusal of the file reading itself is in the template file's own test; one of them
+    // shows here how it reaches the message.
     QTest::newRow("not JSON") << QStringLiteral("text") << QString();
     QTest::newRow("JSON, not a template") << QStringLiteral("list") << QString();
     QTest::newRow("200 MB") << QStringLiteral("huge") << QStringLiteral("larger than 20 MB");
-    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("is a folder");
-    QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("gone.json");
 }
 
 void TestHomeScreen::importBadFile()
@@ -410,23 +463,16 @@ void TestHomeScreen::importBadFile()
     UiFixture f;
     f.open();
     QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("bad.json"));
+    const QString path = dir.filePath(QStringLiteral("bad.json"));
     QFile file(path);
-    if (kind == QStringLiteral("folder")) {
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.json")));
-        path = dir.filePath(QStringLiteral("folder.json"));
-    } else if (kind == QStringLiteral("missing")) {
-        path = dir.filePath(QStringLiteral("gone.json"));
-    } else {
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        if (kind == QStringLiteral("text"))
-            file.write("this is not json {");
-        else if (kind == QStringLiteral("list"))
-            file.write("[1, 2, 3]");
-        else
-            QVERIFY(file.resize(200LL * 1024 * 1024)); // sparse: takes no disk space
-        file.close();
-    }
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    if (kind == QStringLiteral("text"))
+        file.write("this is not json {");
+    else if (kind == QStringLiteral("list"))
+        file.write("[1, 2, 3]");
+    else
+        QVERIFY(file.resize(200LL * 1024 * 1024)); // sparse: takes no disk space
+    file.close();
     const QStringList keysBefore = f.storage.keys();
     f.platform.openAnswers = {path};
     home(f)->setCurrentTab(HomeScreen::templatesTab);
@@ -458,27 +504,6 @@ void TestHomeScreen::importDroppedFile()
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(screen, &drop);
     QVERIFY(waitForSnack(f, QStringLiteral("Imported \"Dropped form\"")));
-}
-
-void TestHomeScreen::exportFileName_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("file");
-    QTest::newRow("punctuation") << QStringLiteral("Tank/Hold check: rev. 2")
-                                 << QStringLiteral("TankHold check rev 2.hmtemplate.json");
-    QTest::newRow("only punctuation") << QStringLiteral("/:.?*") << QStringLiteral(".hmtemplate.json");
-    QTest::newRow("path") << QStringLiteral("../../etc/passwd")
-                          << QStringLiteral("etcpasswd.hmtemplate.json");
-    QTest::newRow("kept") << QStringLiteral(" A_b-1 ") << QStringLiteral("A_b-1.hmtemplate.json");
-    QTest::newRow("non-ASCII letters dropped")
-        << QStringLiteral("Schiffsprüfung") << QStringLiteral("Schiffsprfung.hmtemplate.json");
-}
-
-void TestHomeScreen::exportFileName()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, file);
-    QCOMPARE(HomeScreen::exportFileName(name), file);
 }
 
 void TestHomeScreen::exportTemplate()
@@ -537,7 +562,7 @@ void TestHomeScreen::copyTemplate()
         typeIntoDialog(*typed);
     answerDialog(button);
     if (created.isEmpty()) {
-        QTest::qWait(50);
+        settle();
         QCOMPARE(f.state.templates().size(), 1);
         return;
     }
@@ -580,7 +605,7 @@ void TestHomeScreen::renameTemplate()
     answerDialog(button);
     QVERIFY(waitForNoDialog());
     if (name == tmpl.name) {
-        QTest::qWait(50);
+        settle();
         QCOMPARE(f.storage.file(Repository::templateKey(tmpl.id)), stored);
     } else {
         QVERIFY(waitUntil([&] { return hasLabel(f.top(), name); }));
@@ -607,7 +632,7 @@ void TestHomeScreen::adminButton()
     f.open();
     if (pin)
         await(f.state.admin().setPin(QStringLiteral("1234")));
-    QTest::qWait(20);
+    settle();
     QAbstractButton *button = findButton(f.top(), QStringLiteral("Admin area"));
     QCOMPARE(button != nullptr, !hidden);
     if (hidden)
@@ -626,7 +651,7 @@ void TestHomeScreen::adminButton()
 void TestHomeScreen::pinEntry_data()
 {
     QTest::addColumn<QStringList>("tries"); // typed, then Enter; the last one decides
-    QTest::addColumn<QString>("finish"); // "" (Enter), "Cancel", "escape"
+    QTest::addColumn<QString>("finish"); // "" (Enter), "Cancel", "escape", "escape while checking"
     QTest::addColumn<bool>("opened");
     QTest::newRow("right") << QStringList {QStringLiteral("2468")} << QString() << true;
     QTest::newRow("wrong, then right")
@@ -634,6 +659,9 @@ void TestHomeScreen::pinEntry_data()
     QTest::newRow("trailing blank") << QStringList {QStringLiteral("2468 ")} << QStringLiteral("Cancel")
                                     << false;
     QTest::newRow("dismissed") << QStringList {QStringLiteral("2468")} << QStringLiteral("escape") << false;
+    // The dialog is gone when the check ends: the right PIN opens nothing.
+    QTest::newRow("dismissed while checking")
+        << QStringList {QStringLiteral("2468")} << QStringLiteral("escape while checking") << false;
 }
 
 void TestHomeScreen::pinEntry()
@@ -670,6 +698,9 @@ void TestHomeScreen::pinEntry()
         answerDialog(QStringLiteral("Cancel"));
     } else if (finish == QStringLiteral("escape")) {
         QTest::keyClick(dialog, Qt::Key_Escape);
+    } else if (finish == QStringLiteral("escape while checking")) {
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(dialog, Qt::Key_Escape);
     }
     QVERIFY(waitForNoDialog());
     if (opened) {
@@ -699,19 +730,20 @@ void TestHomeScreen::longPress()
     f.open();
     if (pin)
         await(f.state.admin().setPin(QStringLiteral("2468")));
-    QTest::qWait(20);
-    // A press shorter than the long press opens nothing, even once its time has passed.
+    settle();
+    // A press shorter than the long press opens nothing: its release stops the timer.
     QWidget *title = f.top()->appBar()->titleWidget();
     QTest::mousePress(title, Qt::LeftButton, Qt::NoModifier, title->rect().center());
+    QVERIFY(home(f)->longPressTimer().isActive());
     QTest::mouseRelease(title, Qt::LeftButton, Qt::NoModifier, title->rect().center());
-    QTest::qWait(HomeScreen::longPressMs + 150);
+    QVERIFY(!home(f)->longPressTimer().isActive());
     settle();
     QVERIFY(ModalDialog::current() == nullptr);
     QVERIFY(!adminShown(f));
 
     longPressTitle(f);
     if (!hidden) {
-        QTest::qWait(50);
+        settle();
         QVERIFY(ModalDialog::current() == nullptr);
         QVERIFY(!adminShown(f));
     } else if (!pin) {
@@ -740,10 +772,9 @@ void TestHomeScreen::tabSurvivesRebuild()
     QVERIFY(findButton(f.top(), QStringLiteral("Import a template file")) != nullptr);
 }
 
-QTEST_MAIN(TestHomeScreen)
 void TestHomeScreen::longListShowsEveryCardInOrder()
 {
-    // More cards than are made at first, of two templates, and a file that is no inspection.
+    // Many cards, of two templates, and a file that is no inspection.
     UiFixture f;
     QStringList drafts;
     QStringList completed;
@@ -759,33 +790,30 @@ void TestHomeScreen::longListShowsEveryCardInOrder()
     f.storage.put(Repository::inspectionKey(QStringLiteral("unreadable")), "not JSON");
     f.open();
 
-    // Scrolled to the end until no card is added.
-    QScrollArea *list = nullptr;
-    for (QWidget *w = f.top()->findChild<QWidget *>(QStringLiteral("inspectionCard")); w && !list;
-         w = w->parentWidget())
-        list = qobject_cast<QScrollArea *>(w);
-    QVERIFY(list != nullptr);
-    qsizetype cards = -1;
-    while (cards != f.top()->findChildren<QWidget *>(QStringLiteral("inspectionCard")).size()) {
-        cards = f.top()->findChildren<QWidget *>(QStringLiteral("inspectionCard")).size();
-        QApplication::processEvents();
-        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-        QApplication::processEvents();
-    }
-    QCOMPARE(cards, 75);
+    QCOMPARE(rowCountOf(f, InspectionRow::Kind::inspection), 75);
     QStringList titles;
-    QStringList expected = QStringList {QStringLiteral("IN PROGRESS")} + drafts
-        + QStringList {QStringLiteral("COMPLETED")} + completed;
     int tanks = 0;
-    for (const QString &text : labelTexts(list)) {
-        if (text.startsWith(QStringLiteral("VESSEL")) || text == QStringLiteral("IN PROGRESS")
-            || text == QStringLiteral("COMPLETED"))
-            titles.append(text);
-        tanks += text == QStringLiteral("Tank survey") ? 1 : 0;
+    for (const InspectionRow &row : inspectionsTab(f)->model()->rows()) {
+        titles.append(row.title);
+        tanks += row.subtitle == QStringLiteral("Tank survey") ? 1 : 0;
     }
-    QCOMPARE(titles, expected);
+    QCOMPARE(titles,
+             QStringList {QStringLiteral("In progress")} + drafts + QStringList {QStringLiteral("Completed")}
+                 + completed);
     QCOMPARE(tanks, 19);
     QCOMPARE(f.storage.file(Repository::inspectionKey(QStringLiteral("unreadable"))), QByteArray("not JSON"));
+
+    // The last card can be scrolled to, clear of the floating button.
+    QListView *list = inspectionsTab(f)->list();
+    const QModelIndex last = inspectionsTab(f)->model()->index(inspectionsTab(f)->model()->rowCount() - 1);
+    list->scrollTo(last);
+    QVERIFY(waitUntil([&] { return list->verticalScrollBar()->value() > 0; }));
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    const QRect card = inspectionsTab(f)->delegate()->partRect(last, list->visualRect(last),
+                                                               InspectionRowDelegate::Part::card);
+    const QRect button = home(f)->floatingButton()->geometry();
+    QVERIFY(list->viewport()->rect().contains(card));
+    QVERIFY(card.bottom() < list->viewport()->mapFrom(home(f), button.topLeft()).y());
 }
 
 void TestHomeScreen::cardOpensTheWholeInspection()
@@ -794,12 +822,80 @@ void TestHomeScreen::cardOpensTheWholeInspection()
     const Inspection stored = inspectionOf({QStringLiteral("SEA WIND"), {}, 3, 2, false, 2});
     f.putInspection(stored);
     f.open();
-    click(f.top()->findChild<QWidget *>(QStringLiteral("inspectionCard")));
+    clickRowPart(f, firstRowOf(f, InspectionRow::Kind::inspection), InspectionRowDelegate::Part::card);
     QVERIFY(waitUntil([&] { return qobject_cast<InspectionShell *>(f.top()) != nullptr; }));
     const Inspection &shown = qobject_cast<InspectionShell *>(f.top())->controller().inspection();
     QCOMPARE(shown.answers, stored.answers);
     QCOMPARE(shown.findings, stored.findings);
     QCOMPARE(shown.tmpl, stored.tmpl);
+}
+
+void TestHomeScreen::secondTapWhileOpeningOpensNothingMore()
+{
+    UiFixture f;
+    f.putInspection(inspectionOf({QStringLiteral("SEA WIND"), {}, 0, 0, false}));
+    f.open();
+    // The record is read before the inspection opens: a second tap meanwhile does nothing.
+    const int row = firstRowOf(f, InspectionRow::Kind::inspection);
+    clickRowPart(f, row, InspectionRowDelegate::Part::card);
+    clickRowPart(f, row, InspectionRowDelegate::Part::card);
+    QVERIFY(waitUntil([&] { return qobject_cast<InspectionShell *>(f.top()) != nullptr; }));
+    settle();
+    QCOMPARE(f.app().navigator().depth(), 2);
+}
+
+void TestHomeScreen::keyboardOpensACardAndItsMenu_data()
+{
+    QTest::addColumn<QString>("row"); // "inspection" or "copy"
+    QTest::addColumn<QStringList>("menu");
+    QTest::newRow("inspection") << QStringLiteral("inspection") << QStringList {QStringLiteral("Delete")};
+    QTest::newRow("copy") << QStringLiteral("copy")
+                          << QStringList {QStringLiteral("Keep as a separate inspection"),
+                                          QStringLiteral("Remove the copy")};
+}
+
+// The list is one stop of Tab; the arrows step over the group labels, Enter and Space open
+// the current card, the menu key opens its menu.
+void TestHomeScreen::keyboardOpensACardAndItsMenu()
+{
+    QFETCH(QString, row);
+    QFETCH(QStringList, menu);
+    UiFixture f;
+    const Inspection stored = inspectionOf({QStringLiteral("SEA WIND"), {}, 1, 0, false});
+    f.putInspection(stored);
+    f.storage.put(QStringLiteral("inspection/%1 - Copy.json").arg(stored.id),
+                  f.storage.file(Repository::inspectionKey(stored.id)));
+    f.open();
+    QListView *list = inspectionsTab(f)->list();
+    QVERIFY(!list->accessibleName().isEmpty());
+    list->setFocus();
+    // From the first card, Down goes past the "Copies" label to the copy.
+    list->setCurrentIndex(inspectionsTab(f)->model()->index(firstRowOf(f, InspectionRow::Kind::inspection)));
+    if (row == QStringLiteral("copy"))
+        QTest::keyClick(list, Qt::Key_Down);
+    const int current = list->currentIndex().row();
+    QCOMPARE(current,
+             firstRowOf(f,
+                        row == QStringLiteral("copy") ? InspectionRow::Kind::copy
+                                                      : InspectionRow::Kind::inspection));
+
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), list->mapToGlobal(QPoint()));
+    QApplication::sendEvent(list, &key);
+    QCOMPARE(menuEntries(), menu);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QVERIFY(waitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+
+    for (const int open : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key(open));
+        QVERIFY(waitUntil([&] { return qobject_cast<InspectionShell *>(f.top()) != nullptr; }));
+        auto *shell = qobject_cast<InspectionShell *>(f.top());
+        QCOMPARE(shell->controller().readOnly(), row == QStringLiteral("copy"));
+        f.app().navigator().pop(shell);
+        QVERIFY(waitUntil([&] { return qobject_cast<HomeScreen *>(f.top()) != nullptr; }));
+        settle();
+        QCOMPARE(list->currentIndex().row(), current);
+    }
 }
 
 void TestHomeScreen::inspectionCopy_data()
@@ -827,17 +923,17 @@ void TestHomeScreen::inspectionCopy()
     f.storage.put(copyKey, original);
     f.open();
 
-    // The original once, the copy apart, marked and named by its file.
-    QCOMPARE(f.top()->findChildren<QWidget *>(QStringLiteral("inspectionCard")).size(), 1);
-    QWidget *copy = f.top()->findChild<QWidget *>(QStringLiteral("copyCard"));
-    QVERIFY(copy != nullptr);
-    QVERIFY(hasLabel(copy, QStringLiteral("SEA WIND")));
-    QVERIFY(hasLabel(copy, QStringLiteral("Copy found in the data folder")));
-    QVERIFY(hasLabel(copy, copyFile));
-    QVERIFY(hasLabel(f.top(), QStringLiteral("COPIES")));
+    // The original once, the copy apart under its group, marked and named by its file.
+    QCOMPARE(readings(f),
+             (QStringList {QStringLiteral("In progress"),
+                           QStringLiteral("SEA WIND, Draft, Hull survey, 1 of 2 answered, 1 finding(s)"),
+                           QStringLiteral("Copies"),
+                           QStringLiteral("SEA WIND, Copy found in the data folder, ") + copyFile}));
+    const int copy = firstRowOf(f, InspectionRow::Kind::copy);
+    QCOMPARE(inspectionsTab(f)->model()->row(copy).keepText, QStringLiteral("Keep as a separate inspection"));
 
     if (action == QStringLiteral("open")) {
-        click(copy);
+        clickRowPart(f, copy, InspectionRowDelegate::Part::card);
         QVERIFY(waitUntil([&] { return qobject_cast<InspectionShell *>(f.top()) != nullptr; }));
         auto *shell = qobject_cast<InspectionShell *>(f.top());
         QVERIFY(shell->controller().readOnly());
@@ -849,7 +945,7 @@ void TestHomeScreen::inspectionCopy()
         // Nothing leads into editing: not the sections, not the details.
         click(overview->findChild<QWidget *>(QStringLiteral("sectionTile")));
         click(overview->findChild<QWidget *>(QStringLiteral("headerCard")));
-        QTest::qWait(50);
+        settle();
         QCOMPARE(f.top(), shell);
         QVERIFY(findButton(shell->tabPage(InspectionShell::Tab::exporting),
                            QStringLiteral("Mark inspection as completed"))
@@ -866,27 +962,26 @@ void TestHomeScreen::inspectionCopy()
     if (action == QStringLiteral("keep failing"))
         f.storage.failWrites(true);
     const bool keep = action.startsWith(QStringLiteral("keep"));
-    QAbstractButton *button = findButton(
-        copy, keep ? QStringLiteral("Keep as a separate inspection") : QStringLiteral("Remove the copy"));
-    QVERIFY(button != nullptr);
-    click(button);
+    clickRowPart(f, copy, keep ? InspectionRowDelegate::Part::keep : InspectionRowDelegate::Part::remove);
     if (action == QStringLiteral("keep failing")) {
         QVERIFY(waitForSnack(f, QStringLiteral("Could not keep the copy: Disk full")));
         // The copy stays, and can be tried again.
         QVERIFY(f.storage.contains(copyKey));
-        copy = f.top()->findChild<QWidget *>(QStringLiteral("copyCard"));
-        QVERIFY(copy != nullptr);
-        QVERIFY(waitUntil([&] { return findButton(copy, QStringLiteral("Remove the copy"))->isEnabled(); }));
+        QCOMPARE(rowCountOf(f, InspectionRow::Kind::copy), 1);
+        QVERIFY(waitUntil([&] { return !inspectionsTab(f)->isBusy(); }));
+        f.app().snackBar().hide();
+        clickRowPart(f, firstRowOf(f, InspectionRow::Kind::copy), InspectionRowDelegate::Part::keep);
+        QVERIFY(waitForSnack(f, QStringLiteral("Could not keep the copy: Disk full")));
         return;
     }
-    QVERIFY(waitUntil([&] { return f.top()->findChild<QWidget *>(QStringLiteral("copyCard")) == nullptr; }));
+    QVERIFY(waitUntil([&] { return rowCountOf(f, InspectionRow::Kind::copy) == 0; }));
     QVERIFY(!f.storage.contains(copyKey));
     QCOMPARE(f.storage.setAsideFiles().keys(), QStringList {copyFile});
     QCOMPARE(f.storage.setAsideFiles().value(copyFile), original);
-    QCOMPARE(f.top()->findChildren<QWidget *>(QStringLiteral("inspectionCard")).size(), keep ? 2 : 1);
+    QCOMPARE(rowCountOf(f, InspectionRow::Kind::inspection), keep ? 2 : 1);
     QCOMPARE(f.state.inspections().size(), keep ? 2 : 1);
     QVERIFY(f.storage.contains(Repository::photoKey(photo)));
-    QVERIFY(!hasLabel(f.top(), QStringLiteral("COPIES")));
+    QVERIFY(!readings(f).contains(QStringLiteral("Copies")));
 }
 
 void TestHomeScreen::templateCopy()
@@ -910,4 +1005,5 @@ void TestHomeScreen::templateCopy()
     QVERIFY(f.state.templates()[0]->id != f.state.templates()[1]->id);
 }
 
+QTEST_MAIN(TestHomeScreen)
 #include "test_home_screen.moc"

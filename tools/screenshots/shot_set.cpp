@@ -36,6 +36,8 @@
 #include "ui/screens/admin/vessel_edit_screen.h"
 #include "ui/screens/export/export_screen.h"
 #include "ui/screens/home/home_screen.h"
+#include "ui/screens/home/inspection_row_model.h"
+#include "ui/screens/home/inspections_tab.h"
 #include "ui/screens/inspection/edit_details_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/section_topics_screen.h"
@@ -285,8 +287,9 @@ ShotSet::ShotSet(AppState &state)
          [](HullmarkApp &app) { qobject_cast<HomeScreen *>(app.navigator().top())->setCurrentTab(1); }},
         {QStringLiteral("home_delete_dialog"),
          [](HullmarkApp &app) {
-             if (QAbstractButton *more = buttonNamed(app.navigator().top(), QStringLiteral("More")))
-                 more->click();
+             // The menu of the first inspection's card.
+             InspectionsTab *inspections = qobject_cast<HomeScreen *>(app.navigator().top())->inspections();
+             inspections->showRowMenu(inspections->model()->index(1));
              spinFor(100);
              if (QWidget *menu = QApplication::activePopupWidget()) {
                  for (QAction *action : menu->actions()) {

@@ -6,6 +6,11 @@
 
 void popupMenu(QWidget *owner, QWidget *anchor, const QList<MenuEntry> &entries)
 {
+    popupMenu(owner, anchor->mapToGlobal(QPoint(0, anchor->height())), entries);
+}
+
+void popupMenu(QWidget *owner, const QPoint &at, const QList<MenuEntry> &entries)
+{
     auto *menu = new QMenu(owner);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const MenuEntry &entry : entries) {
@@ -17,5 +22,5 @@ void popupMenu(QWidget *owner, QWidget *anchor, const QList<MenuEntry> &entries)
         if (entry.action)
             QObject::connect(action, &QAction::triggered, owner, entry.action);
     }
-    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    menu->popup(at);
 }
