@@ -107,5 +107,4 @@ void Navigator::showTop()
         setCurrentWidget(page);
         page->takeFocus();
     }
-    Q_EMIT topChanged();
 }
