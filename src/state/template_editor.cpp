@@ -293,9 +293,8 @@ QFuture<void> TemplateEditor::addLookupEntry(LookupList list, const QString &cat
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return QtFuture::makeReadyFuture();
-    return change([list, category, trimmed](Template &t) {
-        lookupEntries(t.lookups, list, category).append(trimmed);
-    });
+    return change(
+        [list, category, trimmed](Template &t) { lookupEntries(t.lookups, list, category).append(trimmed); });
 }
 
 QFuture<void> TemplateEditor::replaceLookupEntry(LookupList list, const QString &category, int row,

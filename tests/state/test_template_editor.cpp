@@ -93,10 +93,9 @@ QString describe(const Template &tmpl, const QString &aspect)
                              .arg(rule.requireRemarks)
                              .arg(rule.requireFinding)
                              .arg(rule.requirePhoto));
-        return u"%1 %2 %3 [%4] hint %5 required %6 rules %7"_s.arg(topic.code, topic.label,
-                                                                   fieldTypeId(topic.type),
-                                                                   topic.options.join(u'|'),
-                                                                   topic.hint.value_or(u"-"_s))
+        return u"%1 %2 %3 [%4] hint %5 required %6 rules %7"_s
+            .arg(topic.code, topic.label, fieldTypeId(topic.type), topic.options.join(u'|'),
+                 topic.hint.value_or(u"-"_s))
             .arg(topic.required)
             .arg(rules.join(u' '));
     }
@@ -177,63 +176,64 @@ void TestTemplateEditor::operations_data()
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<QString>("aspect");
     QTest::addColumn<QString>("expected");
-    const auto row = [](const char *name, Operation operation, const QString &aspect, const QString &expected) {
-        QTest::newRow(name) << operation << aspect << expected;
-    };
-    row("rename", [](TemplateEditor &e) { return e.rename(u"  Hull survey "_s); }, u"name"_s, u"Hull survey"_s);
-    row("jobs", [](TemplateEditor &e) { return e.setJobsEnabled(true); }, u"settings"_s,
-        u"jobs 1, unanswered 1, per page 0"_s);
-    row("unanswered", [](TemplateEditor &e) { return e.setIncludeUnansweredInExport(false); }, u"settings"_s,
-        u"jobs 0, unanswered 0, per page 0"_s);
-    row("topics per page", [](TemplateEditor &e) { return e.setTopicsPerPage(5); }, u"settings"_s,
-        u"jobs 0, unanswered 1, per page 5"_s);
-    row("remove logo", [](TemplateEditor &e) { return e.removeLogo(); }, u"logo"_s, u"-"_s);
+    using E = TemplateEditor;
+    QTest::newRow("rename") << Operation([](E &e) { return e.rename(u"  Hull survey "_s); }) << u"name"_s
+                            << u"Hull survey"_s;
+    QTest::newRow("jobs") << Operation([](E &e) { return e.setJobsEnabled(true); }) << u"settings"_s
+                          << u"jobs 1, unanswered 1, per page 0"_s;
+    QTest::newRow("unanswered") << Operation([](E &e) { return e.setIncludeUnansweredInExport(false); })
+                                << u"settings"_s << u"jobs 0, unanswered 0, per page 0"_s;
+    QTest::newRow("topics per page") << Operation([](E &e) { return e.setTopicsPerPage(5); }) << u"settings"_s
+                                     << u"jobs 0, unanswered 1, per page 5"_s;
+    QTest::newRow("remove logo") << Operation([](E &e) { return e.removeLogo(); }) << u"logo"_s << u"-"_s;
 
     const QString a = u"1 A: 1.1 Topic 1.1, 1.2 Topic 1.2"_s;
     const QString b = u"2 B: 2.1 Topic 2.1, 2.2 Topic 2.2"_s;
     const QString c = u"3 C: 3.1 Topic 3.1, C-7 Topic 3.2"_s;
     // Adding a section does not renumber; every other change of the outline does.
-    row("add section", [](TemplateEditor &e) { return written(e.addSection(u"D"_s)); }, u"outline"_s,
-        QStringList {a, b, c, u"4 D: "_s}.join(u" | "_s));
-    row("move section first to last", [](TemplateEditor &e) { return e.moveSection(0, 2); }, u"outline"_s,
-        u"1 B: 1.1 Topic 2.1, 1.2 Topic 2.2 | 2 C: 2.1 Topic 3.1, C-7 Topic 3.2 | "
-        "3 A: 3.1 Topic 1.1, 3.2 Topic 1.2"_s);
-    row("delete section", [](TemplateEditor &e) { return e.deleteSection(u"s2"_s); }, u"outline"_s,
-        a + u" | 2 C: 2.1 Topic 3.1, C-7 Topic 3.2"_s);
-    row("add topic", [](TemplateEditor &e) { return written(e.addTopic(u"s2"_s)); }, u"outline"_s,
-        QStringList {a, b + u", 2.3 New topic"_s, c}.join(u" | "_s));
-    row("move topic", [](TemplateEditor &e) { return e.moveTopic(u"s1"_s, 1, 0); }, u"outline"_s,
-        QStringList {u"1 A: 1.1 Topic 1.2, 1.2 Topic 1.1"_s, b, c}.join(u" | "_s));
-    row("delete topic", [](TemplateEditor &e) { return e.deleteTopic(u"s1"_s, u"s1t1"_s); }, u"outline"_s,
-        QStringList {u"1 A: 1.1 Topic 1.2"_s, b, c}.join(u" | "_s));
-    row("update topic", [](TemplateEditor &e) {
+    QTest::newRow("add section") << Operation([](E &e) { return written(e.addSection(u"D"_s)); })
+                                 << u"outline"_s << QStringList {a, b, c, u"4 D: "_s}.join(u" | "_s);
+    QTest::newRow("move section first to last")
+        << Operation([](E &e) { return e.moveSection(0, 2); }) << u"outline"_s
+        << u"1 B: 1.1 Topic 2.1, 1.2 Topic 2.2 | 2 C: 2.1 Topic 3.1, C-7 Topic 3.2 | "
+           "3 A: 3.1 Topic 1.1, 3.2 Topic 1.2"_s;
+    QTest::newRow("delete section") << Operation([](E &e) { return e.deleteSection(u"s2"_s); })
+                                    << u"outline"_s << a + u" | 2 C: 2.1 Topic 3.1, C-7 Topic 3.2"_s;
+    QTest::newRow("add topic") << Operation([](E &e) { return written(e.addTopic(u"s2"_s)); }) << u"outline"_s
+                               << QStringList {a, b + u", 2.3 New topic"_s, c}.join(u" | "_s);
+    QTest::newRow("move topic") << Operation([](E &e) { return e.moveTopic(u"s1"_s, 1, 0); }) << u"outline"_s
+                                << QStringList {u"1 A: 1.1 Topic 1.2, 1.2 Topic 1.1"_s, b, c}.join(u" | "_s);
+    QTest::newRow("delete topic") << Operation([](E &e) { return e.deleteTopic(u"s1"_s, u"s1t1"_s); })
+                                  << u"outline"_s
+                                  << QStringList {u"1 A: 1.1 Topic 1.2"_s, b, c}.join(u" | "_s);
+    QTest::newRow("update topic") << Operation([](E &e) {
         TopicDef topic = *e.topic(u"s1"_s, u"s1t1"_s);
         topic.required = true;
         setAnswerType(topic, FieldType::dropdown);
         topic.rules.append(newRule(topic));
         return e.updateTopic(u"s1"_s, topic);
-    }, u"first topic"_s, u"1.1 Topic 1.1 dropdown [Yes|No|N/A] hint - required 1 rules Yes:100"_s);
+    }) << u"first topic"_s << u"1.1 Topic 1.1 dropdown [Yes|No|N/A] hint - required 1 rules Yes:100"_s;
 
     const QString hull = u"categories Hull{Plating|Coating}"_s;
-    row("add entry", [](TemplateEditor &e) {
+    QTest::newRow("add entry") << Operation([](E &e) {
         return e.addLookupEntry(LookupList::findingTypes, {}, u" Advice "_s);
-    }, u"lookups"_s, u"types Observation|Defect|Note|Advice; "_s + hull);
-    row("replace entry", [](TemplateEditor &e) {
+    }) << u"lookups"_s << u"types Observation|Defect|Note|Advice; "_s + hull;
+    QTest::newRow("replace entry") << Operation([](E &e) {
         return e.replaceLookupEntry(LookupList::findingTypes, {}, 1, u"Defect"_s, u"Major defect "_s);
-    }, u"lookups"_s, u"types Observation|Major defect|Note; "_s + hull);
-    row("remove entry", [](TemplateEditor &e) {
+    }) << u"lookups"_s << u"types Observation|Major defect|Note; "_s + hull;
+    QTest::newRow("remove entry") << Operation([](E &e) {
         return e.removeLookupEntry(LookupList::findingTypes, {}, 0);
-    }, u"lookups"_s, u"types Defect|Note; "_s + hull);
-    row("move entry", [](TemplateEditor &e) {
+    }) << u"lookups"_s << u"types Defect|Note; "_s + hull;
+    QTest::newRow("move entry") << Operation([](E &e) {
         return e.moveLookupEntry(LookupList::findingTypes, {}, 0, 2);
-    }, u"lookups"_s, u"types Defect|Note|Observation; "_s + hull);
-    row("add subcategory", [](TemplateEditor &e) {
+    }) << u"lookups"_s << u"types Defect|Note|Observation; "_s + hull;
+    QTest::newRow("add subcategory") << Operation([](E &e) {
         return e.addLookupEntry(LookupList::subcategories, u"Hull"_s, u"Welds"_s);
-    }, u"lookups"_s, u"types Observation|Defect|Note; categories Hull{Plating|Coating|Welds}"_s);
-    row("add category", [](TemplateEditor &e) { return e.addCategory(u"Deck"_s); }, u"lookups"_s,
-        u"types Observation|Defect|Note; "_s + hull + u" Deck{}"_s);
-    row("delete category", [](TemplateEditor &e) { return e.deleteCategory(u"Hull"_s); }, u"lookups"_s,
-        u"types Observation|Defect|Note; categories "_s);
+    }) << u"lookups"_s << u"types Observation|Defect|Note; categories Hull{Plating|Coating|Welds}"_s;
+    QTest::newRow("add category") << Operation([](E &e) { return e.addCategory(u"Deck"_s); }) << u"lookups"_s
+                                  << u"types Observation|Defect|Note; "_s + hull + u" Deck{}"_s;
+    QTest::newRow("delete category") << Operation([](E &e) { return e.deleteCategory(u"Hull"_s); })
+                                     << u"lookups"_s << u"types Observation|Defect|Note; categories "_s;
 }
 
 void TestTemplateEditor::operations()
@@ -291,16 +291,16 @@ void TestTemplateEditor::changesThatChangeNothing_data()
     QTest::newRow("unknown section") << Operation([](TemplateEditor &e) { return e.deleteSection(u"s9"_s); });
     QTest::newRow("topic before the start")
         << Operation([](TemplateEditor &e) { return e.moveTopic(u"s1"_s, -1, 0); });
-    QTest::newRow("unknown topic")
-        << Operation([](TemplateEditor &e) { return e.deleteTopic(u"s1"_s, u"s2t1"_s); });
+    QTest::newRow("unknown topic") << Operation(
+        [](TemplateEditor &e) { return e.deleteTopic(u"s1"_s, u"s2t1"_s); });
     QTest::newRow("numbered already") << Operation([](TemplateEditor &e) { return e.renumber(); });
-    QTest::newRow("blank entry") << Operation([](TemplateEditor &e) {
-        return e.addLookupEntry(LookupList::departments, {}, u" "_s);
-    });
+    QTest::newRow("blank entry") << Operation(
+        [](TemplateEditor &e) { return e.addLookupEntry(LookupList::departments, {}, u" "_s); });
     QTest::newRow("entry changed meanwhile") << Operation([](TemplateEditor &e) {
         return e.replaceLookupEntry(LookupList::findingTypes, {}, 1, u"Note"_s, u"Advice"_s);
     });
-    QTest::newRow("existing category") << Operation([](TemplateEditor &e) { return e.addCategory(u"Hull "_s); });
+    QTest::newRow("existing category")
+        << Operation([](TemplateEditor &e) { return e.addCategory(u"Hull "_s); });
 }
 
 void TestTemplateEditor::changesThatChangeNothing()
@@ -362,7 +362,8 @@ void TestTemplateEditor::typedTextIsWrittenAfterThePause()
     f.editor->setOptionText(u"s1"_s, u"s1t1"_s, 1, u"No "_s);
     f.editor->setOptionText(u"s1"_s, u"s1t1"_s, 7, u"past the end"_s);
     QCOMPARE(f.tmpl->settings.exportIssueInfo, typed);
-    QCOMPARE(describe(*f.tmpl, u"first topic"_s), u"5.9 Hull plating choice [Yes|No |N/A] hint - required 0 rules "_s);
+    QCOMPARE(describe(*f.tmpl, u"first topic"_s),
+             u"5.9 Hull plating choice [Yes|No |N/A] hint - required 0 rules "_s);
     QCOMPARE(f.writes(), writes);
 
     fireTimer(f.saver().delayTimer());

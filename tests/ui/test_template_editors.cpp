@@ -229,9 +229,8 @@ void TestTemplateEditors::failedMoveGoesBack()
 
     keyMove(page->sectionList(), 0, 2);
     QCOMPARE(sectionTitles(*tmpl), (QStringList {u"1. B"_s, u"2. C"_s, u"3. A"_s}));
-    QVERIFY(waitUntil([&] {
-        return f.app().snackBar().message().startsWith(u"Could not save the template: "_s);
-    }));
+    QVERIFY(waitUntil(
+        [&] { return f.app().snackBar().message().startsWith(u"Could not save the template: "_s); }));
     QVERIFY(waitUntil([&] { return sectionTitles(*tmpl) == order; }));
     settle();
     QCOMPARE(listTexts(page->sectionList()), order);

@@ -171,7 +171,8 @@ QString StructureEditorScreen::titleFor(const QString &templateName)
 
 QString StructureEditorScreen::topicSubtitle(const TopicDef &topic)
 {
-    return fieldTypeLabel(topic.type) + (hasDemandingRule(topic) ? QStringLiteral("  -  has rules") : QString());
+    return fieldTypeLabel(topic.type)
+        + (hasDemandingRule(topic) ? QStringLiteral("  -  has rules") : QString());
 }
 
 // ---- Showing --------------------------------------------------------------------------------

@@ -192,14 +192,18 @@ QWidget *TemplateSettingsScreen::buildHeaderFooterCard()
                        "(17.1) and the findings list (17.2) each have their own Issue and Revision.")));
     content->addSpacing(6);
 
-    content->addWidget(settingField(QStringLiteral("Report (17.1) - issue info"), &TemplateSettings::exportIssueInfo));
-    content->addWidget(settingField(QStringLiteral("Report (17.1) - revision"), &TemplateSettings::exportRevision));
     content->addWidget(
-        settingField(QStringLiteral("Findings (17.2) - issue info"), &TemplateSettings::exportIssueInfoFindings));
+        settingField(QStringLiteral("Report (17.1) - issue info"), &TemplateSettings::exportIssueInfo));
     content->addWidget(
-        settingField(QStringLiteral("Findings (17.2) - revision"), &TemplateSettings::exportRevisionFindings));
-    content->addWidget(settingField(QStringLiteral("Header - authorized by"), &TemplateSettings::exportAuthorizedBy));
-    content->addWidget(settingField(QStringLiteral("Report (17.1) - intro text"), &TemplateSettings::exportIntro, 6));
+        settingField(QStringLiteral("Report (17.1) - revision"), &TemplateSettings::exportRevision));
+    content->addWidget(settingField(QStringLiteral("Findings (17.2) - issue info"),
+                                    &TemplateSettings::exportIssueInfoFindings));
+    content->addWidget(settingField(QStringLiteral("Findings (17.2) - revision"),
+                                    &TemplateSettings::exportRevisionFindings));
+    content->addWidget(
+        settingField(QStringLiteral("Header - authorized by"), &TemplateSettings::exportAuthorizedBy));
+    content->addWidget(
+        settingField(QStringLiteral("Report (17.1) - intro text"), &TemplateSettings::exportIntro, 6));
     return Card::inList(card);
 }
 
@@ -233,7 +237,8 @@ QWidget *TemplateSettingsScreen::buildPagingCard()
     return Card::inList(card);
 }
 
-QWidget *TemplateSettingsScreen::settingField(const QString &label, QString TemplateSettings::*setting, int lines)
+QWidget *TemplateSettingsScreen::settingField(const QString &label, QString TemplateSettings::*setting,
+                                              int lines)
 {
     QWidget *field = nullptr;
     const QString &text = settings().*setting;

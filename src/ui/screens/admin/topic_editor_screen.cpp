@@ -337,13 +337,14 @@ QWidget *TopicEditorScreen::ruleCard(const TopicDef &topic, int index)
         QList<LookupDropdown::Entry> entries {{anyKey, anyAnswer}};
         for (const QString &option : topic.options)
             entries.append({optionKey(option), option});
-        shown.answer = LookupDropdown::keyed(ruleAnswerKey(topic, rule), entries, [this, index](const QString &key) {
-            changeTopic([index, key](TopicDef &t) {
-                if (index < t.rules.size())
-                    t.rules[index].whenValueEquals
-                        = key == anyKey ? std::nullopt : std::optional<QString>(key.mid(1));
-            });
-        });
+        shown.answer
+            = LookupDropdown::keyed(ruleAnswerKey(topic, rule), entries, [this, index](const QString &key) {
+                  changeTopic([index, key](TopicDef &t) {
+                      if (index < t.rules.size())
+                          t.rules[index].whenValueEquals
+                              = key == anyKey ? std::nullopt : std::optional<QString>(key.mid(1));
+                  });
+              });
         shown.answer->setObjectName(QStringLiteral("ruleAnswer"));
         row->addWidget(shown.answer, 1);
     }
