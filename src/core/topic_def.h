@@ -25,8 +25,6 @@ struct TopicDef
 
     static TopicDef fromJson(const JsonReader &json);
     boost::json::object toJson() const;
-    // Records are values: a copy shares nothing with its source.
-    TopicDef copyWith() const { return *this; }
 
     // The field that chooses the vessel.
     bool isVesselSelector() const { return vesselKey == QStringLiteral("name"); }

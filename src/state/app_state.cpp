@@ -326,6 +326,12 @@ QFuture<void> AppState::deleteTemplate(std::shared_ptr<Template> tmpl)
     Q_EMIT changed();
 }
 
+void AppState::templateChanged()
+{
+    sortTemplates();
+    Q_EMIT changed();
+}
+
 // ---- Inspections ------------------------------------------------------------------------
 
 QFuture<std::shared_ptr<Inspection>> AppState::startInspection(std::shared_ptr<Template> tmpl,

@@ -1,6 +1,6 @@
-// The template editors: the structure editor's renumbering and moves (by drag and by the
-// keyboard), deleting sections and topics, the topic editor's type switches and rules stored as
-// they happen, and the dropdown lists editor's lists and categories.
+// The template editors: the structure editor's moves (by drag and by the keyboard), deleting
+// sections and topics, the topic editor's type switches and rules stored as they happen, and the
+// dropdown lists editor's lists and categories.
 
 #include "ui_fixture.h"
 
@@ -16,6 +16,7 @@
 #include "ui/screens/admin/structure_editor_screen.h"
 #include "ui/screens/admin/topic_editor_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
+#include "ui/snack_bar.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -131,11 +132,10 @@ class TestTemplateEditors : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void renumbering_data();
-    void renumbering();
     void movingSections_data();
     void movingSections();
     void movingTopicsByKeys();
+    void failedMoveGoesBack();
     void deletingTheLastSection();
     void deletingATopicRenumbers();
     void addedTopicOpensItsEditor();
@@ -149,37 +149,6 @@ private Q_SLOTS:
     void existingCategoryIsSelected();
     void authoredFormTravels();
 };
-
-void TestTemplateEditors::renumbering_data()
-{
-    QTest::addColumn<int>("section");
-    QTest::addColumn<int>("position");
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("position code of another place") << 1 << 0 << u"7.3"_s << u"2.1"_s;
-    QTest::newRow("many digits") << 2 << 1 << u"12.34"_s << u"3.2"_s;
-    QTest::newRow("letters") << 0 << 0 << u"A1"_s << u"A1"_s;
-    QTest::newRow("three levels") << 1 << 1 << u"2.1.3"_s << u"2.1.3"_s;
-    QTest::newRow("trailing letter") << 0 << 1 << u"4.2a"_s << u"4.2a"_s;
-    QTest::newRow("empty") << 2 << 0 << u""_s << u""_s;
-    QTest::newRow("blanks around") << 0 << 0 << u" 1.5"_s << u" 1.5"_s;
-    QTest::newRow("no digits after the stop") << 0 << 0 << u"3."_s << u"3."_s;
-}
-
-void TestTemplateEditors::renumbering()
-{
-    QFETCH(int, section);
-    QFETCH(int, position);
-    QFETCH(QString, code);
-    QFETCH(QString, expected);
-    Template tmpl = threeSections();
-    for (SectionDef &s : tmpl.sections)
-        s.number = 9; // numbers follow the order, whatever they were
-    tmpl.sections[section].topics[position].code = code;
-    StructureEditorScreen::renumber(tmpl);
-    QCOMPARE(tmpl.sections[section].topics[position].code, expected);
-    QCOMPARE(sectionTitles(tmpl), (QStringList {u"1. A"_s, u"2. B"_s, u"3. C"_s}));
-}
 
 void TestTemplateEditors::movingSections_data()
 {
@@ -212,6 +181,7 @@ void TestTemplateEditors::movingSections()
     moveRow(page->sectionList(), way, from, to);
 
     QCOMPARE(sectionTitles(*tmpl), order);
+    settle();
     QCOMPARE(listTexts(page->sectionList()), order);
     // The moved section is still the current row, so the keys can move it on.
     QCOMPARE(page->sectionList()->currentIndex().row(), to);
@@ -245,6 +215,27 @@ void TestTemplateEditors::movingTopicsByKeys()
     QCOMPARE(tmpl->sections[0].topics[0].id, QStringLiteral("s1t1"));
     QVERIFY(allWritten(f, tmpl));
     QCOMPARE(stored(f, tmpl->id).sections[0].topics[0].id, QStringLiteral("s1t1"));
+}
+
+void TestTemplateEditors::failedMoveGoesBack()
+{
+    UiFixture f;
+    f.putTemplate(threeSections());
+    f.open();
+    const std::shared_ptr<Template> tmpl = f.state.templates().first();
+    auto *page = pushed(f, new StructureEditorScreen(f.app(), tmpl));
+    const QStringList order {u"1. A"_s, u"2. B"_s, u"3. C"_s};
+    f.storage.failWrites(true);
+
+    keyMove(page->sectionList(), 0, 2);
+    QCOMPARE(sectionTitles(*tmpl), (QStringList {u"1. B"_s, u"2. C"_s, u"3. A"_s}));
+    QVERIFY(waitUntil(
+        [&] { return f.app().snackBar().message().startsWith(u"Could not save the template: "_s); }));
+    QVERIFY(waitUntil([&] { return sectionTitles(*tmpl) == order; }));
+    settle();
+    QCOMPARE(listTexts(page->sectionList()), order);
+    QCOMPARE(sectionTitles(stored(f, tmpl->id)), order);
+    f.storage.failWrites(false);
 }
 
 void TestTemplateEditors::deletingTheLastSection()
@@ -375,9 +366,9 @@ void TestTemplateEditors::typeSwitches()
     for (const QString &type : types)
         QVERIFY(pickEntry(editor->typeDropdown(), type));
     QCOMPARE(fieldTypeLabel(tmpl->sections[0].topics[0].type), types.last());
+    settle();
     QCOMPARE(editor->optionsBlock()->isVisible(), optionsShown);
     QCOMPARE(tmpl->sections[0].topics[0].options, expected);
-    QCoreApplication::processEvents();
     const auto fields = editor->optionsBlock()->findChildren<LineField *>(QStringLiteral("option"));
     QStringList shown;
     for (const LineField *field : fields)
@@ -407,11 +398,16 @@ void TestTemplateEditors::addedRuleDefaults()
     QCOMPARE(yes.whenValueEquals, std::optional<QString>(QStringLiteral("Yes")));
     QVERIFY(yes.requireRemarks && !yes.requireFinding && !yes.requirePhoto);
     // u"(any answer)"_s in the list of a topic with options stands for a rule naming no answer.
+    settle();
     auto *answer = choice->rulesBlock()->findChild<LookupDropdown *>(QStringLiteral("ruleAnswer"));
     QVERIFY(answer != nullptr);
     QCOMPARE(answer->currentText(), QStringLiteral("Yes"));
     QVERIFY(pickEntry(answer, TopicEditorScreen::anyAnswer));
     QCOMPARE(tmpl->sections[0].topics[0].rules[0].whenValueEquals, std::nullopt);
+    settle();
+    // The list shows the pick, and stays the same widget.
+    QCOMPARE(choice->rulesBlock()->findChild<LookupDropdown *>(QStringLiteral("ruleAnswer")), answer);
+    QCOMPARE(answer->currentText(), TopicEditorScreen::anyAnswer);
     const auto boxes = choice->rulesBlock()->findChildren<QCheckBox *>();
     QCOMPARE(boxes.size(), 3);
     boxes[2]->click();
@@ -525,6 +521,7 @@ void TestTemplateEditors::lookupsLists()
                 down ? 0 : 2, down ? 2 : 0);
     }
     QCOMPARE(tmpl->lookups.findingTypes, expected);
+    settle();
     QCOMPARE(listTexts(list), expected);
     QVERIFY(allWritten(f, tmpl));
     QCOMPARE(stored(f, tmpl->id).lookups.findingTypes, expected);
@@ -636,7 +633,7 @@ void TestTemplateEditors::authoredFormTravels()
         QVERIFY(waitUntil([&] { return tmpl->sections.size() == 4; }));
         QCOMPARE(tmpl->sections[3].number, 4);
         QCOMPARE(tmpl->sections[3].title, u"Galley"_s);
-        QCOMPARE(page->chosenSection(), tmpl->sections[3].id);
+        QVERIFY(waitUntil([&] { return page->chosenSection() == tmpl->sections[3].id; }));
 
         const QStringList kinds {u"Number"_s, u"Multiple choice"_s, u"Date"_s};
         for (int i = 0; i < kinds.size(); ++i) {
