@@ -142,7 +142,7 @@ void TestFleetEditor::saveRules()
         QVERIFY(chooseInDialog(answer));
     }
     QVERIFY(waitUntil([&] { return leaves ? f.top() != page : page->saveButton()->isEnabled(); }));
-    QTest::qWait(20);
+    settle();
     QCOMPARE(f.top() == page, !leaves);
     QCOMPARE(fleetNames(f.state), fleet);
     if (!message.isEmpty())

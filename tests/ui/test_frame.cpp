@@ -176,7 +176,7 @@ void TestFrame::backButtonAndGuard()
     QVERIFY(waitUntil([&] { return alive.isNull(); }));
     // The operation's step after the await is dropped with the page.
     slow.finish();
-    QTest::qWait(20);
+    settle();
     QVERIFY(!acted);
 }
 
@@ -196,12 +196,12 @@ void TestFrame::rebuildsOncePerEventAndWhenShown()
     f.app().navigator().push(over);
     for (int i = 0; i < 5; ++i) {
         Q_EMIT f.state.changed();
-        QTest::qWait(5);
+        settle();
     }
     QCOMPARE(page->rebuilds, 1);
     over->leave();
     QVERIFY(waitUntil([&] { return page->rebuilds == 2; }));
-    QTest::qWait(20);
+    settle();
     QCOMPARE(page->rebuilds, 2);
 }
 

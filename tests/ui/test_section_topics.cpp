@@ -4,6 +4,7 @@
 #include "core/dates.h"
 #include "core/ids.h"
 #include "state/inspection_controller.h"
+#include "state/inspection_saver.h"
 #include "ui/app_bar.h"
 #include "ui/controls/choice_buttons.h"
 #include "ui/controls/date_field.h"
@@ -30,11 +31,14 @@
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -178,11 +182,13 @@ void TestSectionTopics::typingKeepsTheFieldAndSavesOnce()
     }
     QCOMPARE(field->text(), typed);
     QCOMPARE(valueOf(opened, card->topicId()), typed);
-    // One write, after the delay from the last keystroke.
+    // One write, when the delay from the last keystroke comes due; none before it, none after.
+    QTimer &delay = f.state.saverFor(opened.controller->sharedInspection())->delayTimer();
+    settle();
     QCOMPARE(saved.size(), 0);
-    QVERIFY(waitUntil([&] { return saved.size() == 1; }));
-    QTest::qWait(500);
+    QVERIFY(fireDelayedSave(delay));
     QCOMPARE(saved.size(), 1);
+    QVERIFY(!delay.isActive());
     QVERIFY(
         f.storage.file(Repository::inspectionKey(opened.controller->inspection().id)).contains("Hull sound"));
 }
@@ -469,9 +475,19 @@ void TestSectionTopics::openingOnATopicScrollsItIntoView()
     const Opened opened = openSection(f, formOf({38}), QStringLiteral("s1"), QStringLiteral("s1-t30"));
     TopicCard *card = opened.page->card(QStringLiteral("s1-t30"));
     QVERIFY(card != nullptr);
+    // The scroll animates, after the first frame: run it to its end rather than wait it out.
     QScrollBar *bar = opened.page->cardList()->verticalScrollBar();
-    QVERIFY(waitUntil([&] { return bar->value() > 0; }));
-    QTest::qWait(450); // the scroll animates
+    QPointer<QPropertyAnimation> scroll;
+    QVERIFY(waitUntil([&] {
+        const QList<QPropertyAnimation *> running = opened.page->findChildren<QPropertyAnimation *>();
+        for (QPropertyAnimation *animation : running) {
+            if (animation->targetObject() == bar)
+                scroll = animation;
+        }
+        return !scroll.isNull();
+    }));
+    scroll->setCurrentTime(scroll->totalDuration());
+    QVERIFY(bar->value() > 0);
     const QWidget *viewport = opened.page->cardList()->viewport();
     const QRect shown(card->mapTo(viewport, QPoint()), card->size());
     QVERIFY2(viewport->rect().contains(shown.topLeft()),

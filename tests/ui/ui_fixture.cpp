@@ -11,10 +11,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
+#include <QTimerEvent>
 
 namespace uifixture {
 
@@ -179,14 +180,8 @@ void UiFixture::close()
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
+    if (!QTest::qWaitFor(condition, timeoutMs))
+        return false;
     // Let scheduled rebuilds run.
     QCoreApplication::processEvents();
     return true;
@@ -199,6 +194,16 @@ void settle()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+}
+
+bool fireDelayedSave(QTimer &delay)
+{
+    if (!delay.isActive())
+        return false;
+    QTimerEvent due(delay.timerId());
+    QCoreApplication::sendEvent(&delay, &due);
+    settle();
+    return true;
 }
 
 ModalDialog *waitForDialog(int timeoutMs)
