@@ -28,6 +28,8 @@ struct TopicDef
 
     // The field that chooses the vessel.
     bool isVesselSelector() const { return vesselKey == QStringLiteral("name"); }
+    // Takes one particular of the chosen vessel (vesselKey names it): filled when a vessel is chosen.
+    bool takesVesselParticular() const { return vesselKey && !isVesselSelector(); }
 
     friend bool operator==(const TopicDef &, const TopicDef &) = default;
 };

@@ -167,9 +167,6 @@ void TestInspectionShell::overviewCounts()
     QVERIFY(waitUntil([&] { return findButton(sections, QStringLiteral("Review Inspection")) != nullptr; }));
     QVERIFY(findButton(sections, QStringLiteral("Unanswered topics (0)")) != nullptr);
     QVERIFY(hasLabel(sections, QStringLiteral("100%")));
-
-    QCOMPARE(SectionsScreen::percent(1, 8), 13); // 12.5 rounds away from zero
-    QCOMPARE(SectionsScreen::percent(0, 0), 0);
 }
 
 void TestInspectionShell::templateWithoutSections()

@@ -135,11 +135,11 @@ void TestStartInspection::headerControls_data()
                                            << "DateRangeField"
                                            << "" << today + QStringLiteral("|");
     QTest::newRow("text with its hint") << "h-port"
-                                        << "QLineEdit"
+                                        << "LineField"
                                         << "e.g. Rotterdam"
                                         << "";
     QTest::newRow("linked field auto-filled") << "h-flag"
-                                              << "QLineEdit"
+                                              << "LineField"
                                               << "Auto-filled"
                                               << "";
     QTest::newRow("dropdown") << "h-type"
@@ -154,7 +154,7 @@ void TestStartInspection::headerControls_data()
                                  << "DateField"
                                  << "" << today;
     QTest::newRow("number") << "h-crew"
-                            << "QLineEdit"
+                            << "LineField"
                             << ""
                             << "";
 }
@@ -208,13 +208,11 @@ void TestStartInspection::vesselFillsLinkedFields()
     QCOMPARE(flag->text(), QStringLiteral("Malta"));
     QCOMPARE(klass->text(), QString());
     QCOMPARE(page->form()->values().value(QStringLiteral("h-class")), QString());
-    QVERIFY(waitUntil([&] {
-        auto *shown = page->form()->findChild<QComboBox *>(QStringLiteral("h-vessel"));
-        return shown != nullptr && shown->currentText() == QStringLiteral("NORDIC STAR");
-    }));
+    // The selector shows the pick itself, at once.
+    QCOMPARE(page->form()->findChild<QComboBox *>(QStringLiteral("h-vessel")), vessel);
+    QCOMPARE(vessel->currentText(), QStringLiteral("NORDIC STAR"));
 
-    QVERIFY(pickEntry(page->form()->findChild<QComboBox *>(QStringLiteral("h-vessel")),
-                      QStringLiteral("SEA WIND")));
+    QVERIFY(pickEntry(vessel, QStringLiteral("SEA WIND")));
     QCOMPARE(flag->text(), QStringLiteral("Panama"));
     QCOMPARE(klass->text(), QStringLiteral("DNV"));
 }
@@ -401,7 +399,7 @@ void TestStartInspection::editDetailsUpdatesVesselAnswers()
     QVERIFY(hasLabel(dialog, QStringLiteral("Update the answers from SEA WIND?")));
     QVERIFY(chooseInDialog(QStringLiteral("Update")));
     QVERIFY(waitUntil([&] { return f.top() == shell; }));
-    QCOMPARE(inspection->initialValueByLabel(QStringLiteral("Vessel")), QStringLiteral("SEA WIND"));
+    QCOMPARE(inspection->headerValue(HeaderValue::vessel), QStringLiteral("SEA WIND"));
     QCOMPARE(inspection->existingAnswer(flagTopic)->value, QStringLiteral("Panama"));
 }
 

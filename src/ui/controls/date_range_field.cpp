@@ -7,20 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-namespace {
-
-std::optional<QDate> localDate(const std::optional<DateTime> &value)
-{
-    return value && value->isValid() ? std::optional<QDate>(value->date()) : std::nullopt;
-}
-
-std::optional<DateTime> atMidnight(std::optional<QDate> date)
-{
-    return date ? std::optional<DateTime>(DateTime::local(*date)) : std::nullopt;
-}
-
-} // namespace
-
 DateRangeField::DateRangeField(const QString &value, OnChange onChange, QWidget *parent)
     : QWidget(parent)
     , m_onChange(std::move(onChange))
@@ -46,8 +32,8 @@ DateRangeField::DateRangeField(const QString &value, OnChange onChange, QWidget 
 void DateRangeField::setValue(const QString &value)
 {
     const DateRange range = parseDateRange(value);
-    m_start = localDate(range.start);
-    m_end = localDate(range.end);
+    m_start = dayOf(range.start);
+    m_end = dayOf(range.end);
     if (m_start && m_end && *m_start > *m_end)
         std::swap(m_start, m_end);
     m_from->setValue(m_start);

@@ -25,7 +25,6 @@ public:
     QPushButton *saveButton() const { return m_save; }
 
 private:
-    QString vesselValue(const OrderedMap<QString, QString> &values) const;
     QFuture<void> save();
     QFuture<bool> askUpdateAnswers(int count, QString oldName, QString newName);
 

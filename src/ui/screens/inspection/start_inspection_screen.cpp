@@ -142,7 +142,7 @@ void StartInspectionScreen::rebuild()
         m_templateField = field;
     }
     if (m_form)
-        m_form->refreshPicks();
+        m_form->refreshFleet();
 }
 
 void StartInspectionScreen::chooseTemplate(const QString &id)
@@ -206,13 +206,7 @@ QFuture<void> StartInspectionScreen::start()
         co_return;
     }
     const BusyGuard busy(*this, m_start);
-    QString vesselName;
-    for (const TopicDef &field : m_template->initialFields) {
-        if (field.isVesselSelector()) {
-            vesselName = values.value(field.id);
-            break;
-        }
-    }
+    const QString vesselName = m_form->vesselIn(values);
     std::shared_ptr<Inspection> inspection;
     try {
         inspection = co_await state().startInspection(m_template, values, state().vesselByName(vesselName));

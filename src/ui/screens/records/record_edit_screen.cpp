@@ -1,5 +1,6 @@
 #include "ui/screens/records/record_edit_screen.h"
 
+#include "core/dates.h"
 #include "core/inspection.h"
 #include "state/draft_photos.h"
 #include "state/error_text.h"
@@ -33,7 +34,7 @@ std::optional<DateTime> withDay(const std::optional<DateTime> &before, std::opti
 {
     if (!day)
         return std::nullopt;
-    if (before && before->isValid() && before->date() == *day)
+    if (dayOf(before) == day)
         return before;
     return DateTime::local(*day);
 }
@@ -62,11 +63,6 @@ RecordEditScreen::~RecordEditScreen()
 {
     if (!m_photos->isClosed())
         m_photos->discard();
-}
-
-std::optional<QDate> RecordEditScreen::dayOf(const std::optional<DateTime> &value)
-{
-    return value && value->isValid() ? std::optional<QDate>(value->date()) : std::nullopt;
 }
 
 bool RecordEditScreen::photosAdded() const

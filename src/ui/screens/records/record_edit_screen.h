@@ -81,8 +81,6 @@ protected:
     bool isNew() const { return m_isNew; }
     bool photosAdded() const;
 
-    static std::optional<QDate> dayOf(const std::optional<DateTime> &value);
-
 private:
     void updateButtons();
     void save();
