@@ -8,14 +8,13 @@
 
 namespace {
 
+// One category with subcategories, one without.
 Lookups findingLookups()
 {
     Lookups lookups;
-    lookups.findingTypes = {QStringLiteral("Observation")};
-    lookups.categories = {QStringLiteral("Hull"), QStringLiteral("Safety"), QStringLiteral("Paperwork")};
+    lookups.categories = {QStringLiteral("Hull"), QStringLiteral("Paperwork")};
     lookups.subcategories.insert(QStringLiteral("Hull"),
                                  {QStringLiteral("Corrosion"), QStringLiteral("Damage")});
-    lookups.subcategories.insert(QStringLiteral("Safety"), {QStringLiteral("Damage")});
     return lookups;
 }
 
@@ -54,16 +53,27 @@ void TestRecordValidation::findingErrors_data()
 
     const QString category = QStringLiteral("Category is required.");
     const QString subcategory = QStringLiteral("Subcategory is required.");
-    QTest::newRow("empty finding: all three")
-        << findingLookups() << "" << "" << "" << QStringList {category, subcategory, titleRequired};
-    QTest::newRow("category chosen")
-        << findingLookups() << "Hull" << "" << "" << QStringList {subcategory, titleRequired};
-    QTest::newRow("all given") << findingLookups() << "Hull" << "Corrosion" << "  Rust on deck " << QStringList {};
-    QTest::newRow("title of blanks") << findingLookups() << "Hull" << "Damage" << "   " << QStringList {titleRequired};
-    QTest::newRow("category without subcategories")
-        << findingLookups() << "Paperwork" << "" << "Log book" << QStringList {};
-    QTest::newRow("blank template: only the title") << Lookups() << "" << "" << "" << QStringList {titleRequired};
-    QTest::newRow("blank template with a title saves") << Lookups() << "" << "" << "Rust" << QStringList {};
+    QTest::newRow("empty finding: all three") << findingLookups() << ""
+                                              << ""
+                                              << "" << QStringList {category, subcategory, titleRequired};
+    QTest::newRow("category chosen") << findingLookups() << "Hull"
+                                     << ""
+                                     << "" << QStringList {subcategory, titleRequired};
+    QTest::newRow("all given") << findingLookups() << "Hull"
+                               << "Corrosion"
+                               << "  Rust on deck " << QStringList {};
+    QTest::newRow("title of blanks") << findingLookups() << "Hull"
+                                     << "Damage"
+                                     << "   " << QStringList {titleRequired};
+    QTest::newRow("category without subcategories") << findingLookups() << "Paperwork"
+                                                    << ""
+                                                    << "Log book" << QStringList {};
+    QTest::newRow("blank template: only the title") << Lookups() << ""
+                                                    << ""
+                                                    << "" << QStringList {titleRequired};
+    QTest::newRow("blank template with a title saves") << Lookups() << ""
+                                                       << ""
+                                                       << "Rust" << QStringList {};
 }
 
 void TestRecordValidation::findingErrors()
@@ -91,15 +101,25 @@ void TestRecordValidation::jobErrors_data()
 
     const QString jobType = QStringLiteral("Job Type is required.");
     const QString department = QStringLiteral("Department is required.");
-    QTest::newRow("empty job: all three")
-        << jobLookups() << "" << "" << "" << QStringList {jobType, department, titleRequired};
-    QTest::newRow("type chosen") << jobLookups() << "Repair" << "" << "" << QStringList {department, titleRequired};
-    QTest::newRow("title of blanks") << jobLookups() << "Repair" << "Deck" << "   " << QStringList {titleRequired};
-    QTest::newRow("all given, title with spaces")
-        << jobLookups() << "Survey" << "Engine" << "  Chip and paint " << QStringList {};
+    QTest::newRow("empty job: all three") << jobLookups() << ""
+                                          << ""
+                                          << "" << QStringList {jobType, department, titleRequired};
+    QTest::newRow("type chosen") << jobLookups() << "Repair"
+                                 << ""
+                                 << "" << QStringList {department, titleRequired};
+    QTest::newRow("title of blanks") << jobLookups() << "Repair"
+                                     << "Deck"
+                                     << "   " << QStringList {titleRequired};
+    QTest::newRow("all given, title with spaces") << jobLookups() << "Survey"
+                                                  << "Engine"
+                                                  << "  Chip and paint " << QStringList {};
     // A list without entries cannot be picked from: it is not required.
-    QTest::newRow("blank template: only the title") << Lookups() << "" << "" << "" << QStringList {titleRequired};
-    QTest::newRow("blank template with a title saves") << Lookups() << "" << "" << "Paint" << QStringList {};
+    QTest::newRow("blank template: only the title") << Lookups() << ""
+                                                    << ""
+                                                    << "" << QStringList {titleRequired};
+    QTest::newRow("blank template with a title saves") << Lookups() << ""
+                                                       << ""
+                                                       << "Paint" << QStringList {};
 }
 
 void TestRecordValidation::jobErrors()
