@@ -13,10 +13,10 @@
 #include "ui/controls/status_dot.h"
 #include "ui/controls/status_legend.h"
 #include "ui/controls/validation_notice.h"
-#include "ui/icons.h"
-#include "ui/navigator.h"
-#include "ui/page.h"
-#include "ui/theme.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/page.h"
+#include "ui/kit/theme.h"
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>

@@ -4,13 +4,13 @@
 #include "ui_fixture.h"
 
 #include "state/future_coroutine.h"
-#include "ui/app_bar.h"
-#include "ui/content_width.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
-#include "ui/page.h"
-#include "ui/snack_bar.h"
-#include "ui/theme.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/content_width.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/page.h"
+#include "ui/kit/snack_bar.h"
+#include "ui/kit/theme.h"
 
 #include <QLabel>
 #include <QTest>

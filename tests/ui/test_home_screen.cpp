@@ -7,14 +7,14 @@
 #include "core/json_reader.h"
 #include "core/json_writer.h"
 #include "state/inspection_controller.h"
-#include "ui/app_bar.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
 #include "ui/screens/admin/admin_screen.h"
 #include "ui/screens/home/home_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/sections_screen.h"
-#include "ui/snack_bar.h"
+#include "ui/kit/snack_bar.h"
 
 #include <QFile>
 #include <QLineEdit>

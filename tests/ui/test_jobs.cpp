@@ -9,7 +9,7 @@
 #include "ui/controls/record_row_model.h"
 #include "ui/controls/toggle_switch.h"
 #include "ui/controls/validation_notice.h"
-#include "ui/navigator.h"
+#include "ui/kit/navigator.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/topic_card.h"
 #include "ui/screens/inspection/topic_screen.h"

@@ -7,10 +7,10 @@
 #include "store/store_error.h"
 #include "ui/controls/photo_strip.h"
 #include "ui/controls/photo_thumb.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
-#include "ui/page.h"
-#include "ui/snack_bar.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/page.h"
+#include "ui/kit/snack_bar.h"
 
 #include <QApplication>
 #include <QBuffer>

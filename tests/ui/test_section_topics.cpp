@@ -5,7 +5,7 @@
 #include "core/ids.h"
 #include "state/inspection_controller.h"
 #include "state/inspection_saver.h"
-#include "ui/app_bar.h"
+#include "ui/kit/app_bar.h"
 #include "ui/controls/choice_buttons.h"
 #include "ui/controls/date_field.h"
 #include "ui/controls/date_range_field.h"
@@ -17,12 +17,12 @@
 #include "ui/controls/photo_thumb.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/status_dot.h"
-#include "ui/navigator.h"
+#include "ui/kit/navigator.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/section_topics_screen.h"
 #include "ui/screens/inspection/topic_card.h"
 #include "ui/screens/inspection/topic_screen.h"
-#include "ui/snack_bar.h"
+#include "ui/kit/snack_bar.h"
 #include "ui_fixture.h"
 
 #include <QClipboard>

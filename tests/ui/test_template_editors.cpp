@@ -10,13 +10,13 @@
 #include "ui/controls/line_field.h"
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/reorder_list.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
 #include "ui/screens/admin/lookups_editor_screen.h"
 #include "ui/screens/admin/structure_editor_screen.h"
 #include "ui/screens/admin/topic_editor_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
-#include "ui/snack_bar.h"
+#include "ui/kit/snack_bar.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -5,9 +5,9 @@
 
 #include "core/ids.h"
 #include "core/json_writer.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
-#include "ui/page.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/page.h"
 
 #include <QAction>
 #include <QApplication>

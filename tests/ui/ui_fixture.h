@@ -9,8 +9,8 @@
 #include "state/image_picker.h"
 #include "store/repository.h"
 #include "support/memory_storage.h"
-#include "ui/hullmark_app.h"
-#include "ui/platform.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/platform.h"
 
 #include <QAbstractButton>
 #include <QDate>

@@ -8,7 +8,7 @@
 #include "ui/controls/line_field.h"
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/multi_line_field.h"
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 namespace answercontrol {
 

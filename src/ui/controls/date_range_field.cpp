@@ -2,7 +2,7 @@
 
 #include "core/dates.h"
 #include "ui/controls/date_field.h"
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,15 +4,15 @@
 #include "core/template_rules.h"
 #include "state/future_coroutine.h"
 #include "state/template_editor.h"
-#include "ui/app_bar.h"
+#include "ui/kit/app_bar.h"
 #include "ui/controls/card.h"
 #include "ui/controls/line_field.h"
 #include "ui/controls/reorder_list.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
-#include "ui/icons.h"
-#include "ui/modal_dialog.h"
-#include "ui/theme.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
 #include "state/template_editor.h"
-#include "ui/app_bar.h"
+#include "ui/kit/app_bar.h"
 #include "ui/controls/card.h"
 #include "ui/controls/labeled_field.h"
 #include "ui/controls/photo_thumb.h"
@@ -12,8 +12,8 @@
 #include "ui/controls/step_slider.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
-#include "ui/icons.h"
-#include "ui/theme.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>

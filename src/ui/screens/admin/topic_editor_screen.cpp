@@ -3,15 +3,15 @@
 #include "core/template.h"
 #include "core/template_rules.h"
 #include "state/template_editor.h"
-#include "ui/app_bar.h"
+#include "ui/kit/app_bar.h"
 #include "ui/controls/labeled_field.h"
 #include "ui/controls/line_field.h"
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
-#include "ui/icons.h"
-#include "ui/theme.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme.h"
 
 #include <QCheckBox>
 #include <QFrame>

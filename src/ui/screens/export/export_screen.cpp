@@ -4,14 +4,14 @@
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
 #include "state/inspection_controller.h"
-#include "ui/app_bar.h"
+#include "ui/kit/app_bar.h"
 #include "ui/controls/busy_spinner.h"
 #include "ui/controls/card.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
-#include "ui/hullmark_app.h"
-#include "ui/platform.h"
-#include "ui/theme.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/platform.h"
+#include "ui/kit/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

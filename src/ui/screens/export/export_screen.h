@@ -2,7 +2,7 @@
 
 #include "export/export_bundle.h"
 #include "state/export_run.h"
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include <QFuture>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "core/finding.h"
 #include "core/job.h"
 #include "core/section_def.h"
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include <QHash>
 #include <QPointer>

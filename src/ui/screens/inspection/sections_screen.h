@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/topic_status.h"
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ordered_map.h"
-#include "ui/page.h"
+#include "ui/kit/page.h"
 #include "ui/screens/inspection/header_form.h"
 
 #include <QFuture>

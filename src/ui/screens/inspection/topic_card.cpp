@@ -13,11 +13,11 @@
 #include "ui/controls/text_label.h"
 #include "ui/controls/text_runs.h"
 #include "ui/controls/validation_notice.h"
-#include "ui/focus_order.h"
-#include "ui/hullmark_app.h"
-#include "ui/icons.h"
+#include "ui/kit/focus_order.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/icons.h"
 #include "ui/screens/records/record_text.h"
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QApplication>
 #include <QClipboard>

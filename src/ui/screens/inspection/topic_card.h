@@ -6,7 +6,7 @@
 #include "core/topic_status.h"
 #include "state/image_picker.h"
 #include "ui/controls/card.h"
-#include "ui/icons.h"
+#include "ui/kit/icons.h"
 
 #include <QColor>
 #include <QFuture>

@@ -6,8 +6,8 @@
 #include "ui/controls/labeled_field.h"
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/multi_line_field.h"
-#include "ui/hullmark_app.h"
-#include "ui/navigator.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/navigator.h"
 
 #include <QVBoxLayout>
 

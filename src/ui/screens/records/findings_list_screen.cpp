@@ -5,7 +5,7 @@
 #include "ui/controls/record_row_model.h"
 #include "ui/screens/records/finding_edit_screen.h"
 #include "ui/screens/records/record_text.h"
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QPushButton>
 

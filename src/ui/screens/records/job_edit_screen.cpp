@@ -4,8 +4,8 @@
 #include "state/inspection_controller.h"
 #include "state/job_validation.h"
 #include "ui/controls/multi_line_field.h"
-#include "ui/hullmark_app.h"
-#include "ui/navigator.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/navigator.h"
 
 JobEditScreen::JobEditScreen(HullmarkApp &app, InspectionController *controller, const Job &job, bool isNew,
                              QWidget *parent)

@@ -2,7 +2,7 @@
 
 #include "core/date_time.h"
 #include "state/image_picker.h"
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include <QDate>
 #include <QFuture>

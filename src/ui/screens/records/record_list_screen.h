@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/icons.h"
-#include "ui/page.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/page.h"
 
 #include <QList>
 #include <QPointer>
