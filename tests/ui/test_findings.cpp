@@ -4,13 +4,13 @@
 #include "core/ids.h"
 #include "state/inspection_controller.h"
 #include "store/repository.h"
-#include "ui/kit/app_bar.h"
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/multi_line_field.h"
 #include "ui/controls/photo_strip.h"
 #include "ui/controls/record_row_model.h"
 #include "ui/controls/topic_row_model.h"
 #include "ui/controls/validation_notice.h"
+#include "ui/kit/app_bar.h"
 #include "ui/kit/navigator.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/topic_card.h"
@@ -84,7 +84,8 @@ Opened openInspection(UiFixture &f, const Template &tmpl, const QList<Finding> &
     f.putTemplate(tmpl);
     f.putInspection(inspection);
     f.open();
-    f.app().navigator().push(new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
+    f.app().navigator().push(
+        new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
     Opened opened;
     opened.shell = qobject_cast<InspectionShell *>(f.top());
     opened.controller = &opened.shell->controller();

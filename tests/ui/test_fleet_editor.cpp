@@ -2,13 +2,13 @@
 // replacing an existing vessel after a question, renaming onto another vessel refused), a
 // failed fleet write, deleting, and the leave guard on every way out.
 
-#include "ui/kit/app_bar.h"
 #include "ui/controls/row_button.h"
+#include "ui/kit/app_bar.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/screens/admin/fleet_editor_screen.h"
 #include "ui/screens/admin/vessel_edit_screen.h"
-#include "ui/kit/snack_bar.h"
 #include "ui_fixture.h"
 
 #include <QLineEdit>

@@ -4,12 +4,12 @@
 
 #include "core/ids.h"
 #include "state/inspection_controller.h"
-#include "ui/kit/app_bar.h"
 #include "ui/controls/navigation_bar.h"
+#include "ui/kit/app_bar.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/sections_screen.h"
-#include "ui/kit/snack_bar.h"
 #include "ui_fixture.h"
 
 #include <QPushButton>

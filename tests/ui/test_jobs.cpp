@@ -40,7 +40,8 @@ InspectionShell *openShell(UiFixture &f, const Lookups &lookups, bool jobsEnable
     tmpl.lookups = lookups;
     f.putNewInspection(tmpl);
     f.open();
-    f.app().navigator().push(new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
+    f.app().navigator().push(
+        new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
     QCoreApplication::processEvents();
     return qobject_cast<InspectionShell *>(f.top());
 }

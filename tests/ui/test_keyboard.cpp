@@ -4,12 +4,12 @@
 
 #include "core/ids.h"
 #include "state/inspection_controller.h"
-#include "ui/kit/app_bar.h"
 #include "ui/controls/choice_buttons.h"
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/multi_line_field.h"
 #include "ui/controls/navigation_bar.h"
 #include "ui/controls/scroll_column.h"
+#include "ui/kit/app_bar.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
 #include "ui/screens/export/export_screen.h"

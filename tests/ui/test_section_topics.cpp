@@ -5,7 +5,6 @@
 #include "core/ids.h"
 #include "state/inspection_controller.h"
 #include "state/inspection_saver.h"
-#include "ui/kit/app_bar.h"
 #include "ui/controls/choice_buttons.h"
 #include "ui/controls/date_field.h"
 #include "ui/controls/date_range_field.h"
@@ -17,12 +16,13 @@
 #include "ui/controls/photo_thumb.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/status_dot.h"
+#include "ui/kit/app_bar.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/section_topics_screen.h"
 #include "ui/screens/inspection/topic_card.h"
 #include "ui/screens/inspection/topic_screen.h"
-#include "ui/kit/snack_bar.h"
 #include "ui_fixture.h"
 
 #include <QClipboard>
@@ -104,7 +104,8 @@ Opened openSection(UiFixture &f, const Template &tmpl, const QString &sectionId 
     f.putInspection(inspection);
     f.open(size);
     Opened opened;
-    f.app().navigator().push(new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
+    f.app().navigator().push(
+        new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
     opened.shell = qobject_cast<InspectionShell *>(f.top());
     opened.controller = &opened.shell->controller();
     f.app().navigator().push(new SectionTopicsScreen(f.app(), opened.controller, sectionId, topicId));
@@ -256,7 +257,8 @@ void TestSectionTopics::answerKinds()
         f.putTemplate(tmpl);
         f.putInspection(inspection);
         f.open();
-        f.app().navigator().push(new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
+        f.app().navigator().push(
+            new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
         opened.controller = &qobject_cast<InspectionShell *>(f.top())->controller();
         f.app().navigator().push(new SectionTopicsScreen(f.app(), opened.controller, QStringLiteral("s1")));
         opened.page = qobject_cast<SectionTopicsScreen *>(f.top());

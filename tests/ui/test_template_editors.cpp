@@ -12,11 +12,11 @@
 #include "ui/controls/reorder_list.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/screens/admin/lookups_editor_screen.h"
 #include "ui/screens/admin/structure_editor_screen.h"
 #include "ui/screens/admin/topic_editor_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
-#include "ui/kit/snack_bar.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -5,14 +5,14 @@
 
 #include "core/json_reader.h"
 #include "state/template_saver.h"
-#include "ui/kit/app_bar.h"
 #include "ui/controls/photo_thumb.h"
 #include "ui/controls/step_slider.h"
 #include "ui/controls/toggle_switch.h"
+#include "ui/kit/app_bar.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/screens/admin/template_settings_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
-#include "ui/kit/snack_bar.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -4,9 +4,9 @@
 #include "state/future_coroutine.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/page.h"
-#include "ui/screens/home/home_screen.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/kit/theme.h"
+#include "ui/screens/home/home_screen.h"
 
 #include <QApplication>
 #include <QCloseEvent>

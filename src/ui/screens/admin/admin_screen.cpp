@@ -6,8 +6,6 @@
 #include "state/future_coroutine.h"
 #include "store/repository.h"
 #include "store/storage.h"
-#include "ui/kit/app_bar.h"
-#include "ui/kit/content_width.h"
 #include "ui/controls/card.h"
 #include "ui/controls/collapsible_card.h"
 #include "ui/controls/group_label.h"
@@ -15,16 +13,18 @@
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/content_width.h"
 #include "ui/kit/hullmark_app.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/admin/fleet_editor_screen.h"
 #include "ui/screens/admin/lookups_editor_screen.h"
 #include "ui/screens/admin/structure_editor_screen.h"
 #include "ui/screens/admin/template_settings_screen.h"
 #include "ui/screens/home/home_screen.h"
-#include "ui/kit/theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,15 +2,15 @@
 
 #include "core/vessel.h"
 #include "state/app_state.h"
-#include "ui/kit/app_bar.h"
 #include "ui/controls/row_button.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
+#include "ui/kit/app_bar.h"
 #include "ui/kit/hullmark_app.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/navigator.h"
-#include "ui/screens/admin/vessel_edit_screen.h"
 #include "ui/kit/theme.h"
+#include "ui/screens/admin/vessel_edit_screen.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

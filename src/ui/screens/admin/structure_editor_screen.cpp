@@ -4,18 +4,18 @@
 #include "core/template_rules.h"
 #include "state/future_coroutine.h"
 #include "state/template_editor.h"
-#include "ui/kit/app_bar.h"
 #include "ui/controls/card.h"
 #include "ui/controls/group_label.h"
 #include "ui/controls/reorder_list.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
+#include "ui/kit/app_bar.h"
 #include "ui/kit/hullmark_app.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
-#include "ui/screens/admin/topic_editor_screen.h"
 #include "ui/kit/theme.h"
+#include "ui/screens/admin/topic_editor_screen.h"
 
 #include <QBoxLayout>
 #include <QHBoxLayout>

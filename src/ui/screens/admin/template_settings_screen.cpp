@@ -4,7 +4,6 @@
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
 #include "state/template_editor.h"
-#include "ui/kit/app_bar.h"
 #include "ui/controls/card.h"
 #include "ui/controls/labeled_field.h"
 #include "ui/controls/photo_thumb.h"
@@ -12,6 +11,7 @@
 #include "ui/controls/step_slider.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
+#include "ui/kit/app_bar.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
 

@@ -7,24 +7,25 @@
 #include "state/app_state.h"
 #include "state/error_text.h"
 #include "state/inspection_entry.h"
+#include "state/template_editor.h"
 #include "store/repository.h"
-#include "ui/kit/app_bar.h"
-#include "ui/kit/content_width.h"
 #include "ui/controls/card.h"
 #include "ui/controls/empty_panel.h"
 #include "ui/controls/group_label.h"
 #include "ui/controls/popup_menu.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/content_width.h"
 #include "ui/kit/hullmark_app.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/platform.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/admin/admin_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/start_inspection_screen.h"
-#include "ui/kit/theme.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -773,15 +774,14 @@ QFuture<void> HomeScreen::renameTemplate(std::shared_ptr<Template> tmpl)
     const TextQuestion question {QStringLiteral("Rename template"), QStringLiteral("Template name"),
                                  tmpl->name, QStringLiteral("Save")};
     const std::optional<QString> answer = co_await askText(this, question);
-    const QString name = answer.value_or(QString()).trimmed();
-    if (name.isEmpty() || name == tmpl->name)
+    if (!answer)
         co_return;
-    tmpl->name = name;
+    // The name changes in memory only with its write; a failed write is taken back and
+    // reported by the window, as for every template change.
+    TemplateEditor editor(state(), tmpl);
     try {
-        co_await state().saveTemplate(tmpl);
-    } catch (...) {
-        reportFailure(QStringLiteral("Could not rename the template"), std::current_exception());
-    }
+        co_await editor.rename(*answer);
+    } catch (...) { }
 }
 
 // ---- Events -------------------------------------------------------------------------------

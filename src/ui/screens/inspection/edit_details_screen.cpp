@@ -4,9 +4,9 @@
 #include "state/app_state.h"
 #include "state/future_coroutine.h"
 #include "state/inspection_controller.h"
-#include "ui/kit/app_bar.h"
 #include "ui/controls/bottom_bar.h"
 #include "ui/controls/scroll_column.h"
+#include "ui/kit/app_bar.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/screens/inspection/header_form.h"
 

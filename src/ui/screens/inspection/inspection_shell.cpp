@@ -7,12 +7,12 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/hullmark_app.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/export/export_screen.h"
 #include "ui/screens/inspection/sections_screen.h"
 #include "ui/screens/inspection/topic_search_screen.h"
 #include "ui/screens/records/findings_list_screen.h"
 #include "ui/screens/records/jobs_list_screen.h"
-#include "ui/kit/theme.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

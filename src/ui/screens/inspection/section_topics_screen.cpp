@@ -3,8 +3,6 @@
 #include "core/inspection.h"
 #include "core/progress.h"
 #include "state/inspection_controller.h"
-#include "ui/kit/app_bar.h"
-#include "ui/kit/content_width.h"
 #include "ui/controls/bottom_bar.h"
 #include "ui/controls/popup_menu.h"
 #include "ui/controls/progress_bar.h"
@@ -12,15 +10,17 @@
 #include "ui/controls/text_label.h"
 #include "ui/controls/topic_row_delegate.h"
 #include "ui/controls/topic_row_model.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/content_width.h"
 #include "ui/kit/focus_order.h"
 #include "ui/kit/hullmark_app.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/inspection/topic_card.h"
 #include "ui/screens/inspection/topic_screen.h"
 #include "ui/screens/records/finding_edit_screen.h"
 #include "ui/screens/records/job_edit_screen.h"
-#include "ui/kit/theme.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

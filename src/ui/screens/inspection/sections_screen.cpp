@@ -6,21 +6,21 @@
 #include "core/inspection.h"
 #include "core/progress.h"
 #include "state/inspection_controller.h"
-#include "ui/kit/app_bar.h"
 #include "ui/controls/card.h"
 #include "ui/controls/progress_bar.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/status_dot.h"
 #include "ui/controls/status_legend.h"
 #include "ui/controls/text_label.h"
+#include "ui/kit/app_bar.h"
 #include "ui/kit/hullmark_app.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/inspection/edit_details_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/section_topics_screen.h"
 #include "ui/screens/inspection/topic_search_screen.h"
 #include "ui/screens/inspection/unanswered_screen.h"
-#include "ui/kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,18 +5,18 @@
 #include "state/app_state.h"
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
-#include "ui/kit/app_bar.h"
 #include "ui/controls/bottom_bar.h"
 #include "ui/controls/labeled_field.h"
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/validation_notice.h"
+#include "ui/kit/app_bar.h"
 #include "ui/kit/hullmark_app.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/inspection/header_form.h"
 #include "ui/screens/inspection/inspection_shell.h"
-#include "ui/kit/theme.h"
 
 #include <QApplication>
 #include <QDate>

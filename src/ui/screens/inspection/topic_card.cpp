@@ -16,8 +16,8 @@
 #include "ui/kit/focus_order.h"
 #include "ui/kit/hullmark_app.h"
 #include "ui/kit/icons.h"
-#include "ui/screens/records/record_text.h"
 #include "ui/kit/theme.h"
+#include "ui/screens/records/record_text.h"
 
 #include <QApplication>
 #include <QClipboard>

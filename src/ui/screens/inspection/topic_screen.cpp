@@ -2,14 +2,14 @@
 
 #include "core/inspection.h"
 #include "state/inspection_controller.h"
-#include "ui/kit/app_bar.h"
 #include "ui/controls/bottom_bar.h"
 #include "ui/controls/scroll_column.h"
+#include "ui/kit/app_bar.h"
 #include "ui/kit/focus_order.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/inspection/topic_card.h"
 #include "ui/screens/records/finding_edit_screen.h"
 #include "ui/screens/records/job_edit_screen.h"
-#include "ui/kit/theme.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

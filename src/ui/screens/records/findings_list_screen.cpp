@@ -3,9 +3,9 @@
 #include "core/inspection.h"
 #include "state/inspection_controller.h"
 #include "ui/controls/record_row_model.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/records/finding_edit_screen.h"
 #include "ui/screens/records/record_text.h"
-#include "ui/kit/theme.h"
 
 #include <QPushButton>
 

@@ -6,7 +6,6 @@
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
 #include "state/inspection_controller.h"
-#include "ui/kit/app_bar.h"
 #include "ui/controls/bottom_bar.h"
 #include "ui/controls/date_field.h"
 #include "ui/controls/labeled_field.h"
@@ -17,6 +16,7 @@
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
 #include "ui/controls/validation_notice.h"
+#include "ui/kit/app_bar.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/theme.h"
 

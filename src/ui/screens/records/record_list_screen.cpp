@@ -1,15 +1,15 @@
 #include "ui/screens/records/record_list_screen.h"
 
 #include "state/inspection_controller.h"
-#include "ui/kit/app_bar.h"
-#include "ui/kit/content_width.h"
 #include "ui/controls/empty_panel.h"
 #include "ui/controls/record_row_delegate.h"
 #include "ui/controls/record_row_model.h"
 #include "ui/controls/row_list_view.h"
 #include "ui/controls/text_label.h"
-#include "ui/screens/records/record_text.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/content_width.h"
 #include "ui/kit/theme.h"
+#include "ui/screens/records/record_text.h"
 
 #include <QHBoxLayout>
 #include <QListView>
