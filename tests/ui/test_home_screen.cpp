@@ -590,6 +590,7 @@ void TestHomeScreen::renameTemplate()
         }));
         settle();
         QCOMPARE(f.storage.file(Repository::templateKey(tmpl.id)), stored);
+        f.storage.failWrites(false);
     } else if (name == tmpl.name) {
         settle();
         QCOMPARE(f.storage.file(Repository::templateKey(tmpl.id)), stored);

@@ -280,6 +280,8 @@ void TestTemplateSettings::logoChangeKeepsTheOldPhoto()
     QCOMPARE(before->tmpl.logoPhotoId, first);
     QVERIFY(f.storage.contains(Repository::photoKey(first)));
 
+    // The change of logo ends once its write has settled; until then the page is busy.
+    QVERIFY(waitUntil([&] { return !page->isBusy(); }));
     click(findButton(page, QStringLiteral("Remove")));
     QVERIFY(waitUntil([&] { return findButton(page, QStringLiteral("Upload logo")) != nullptr; }));
     QVERIFY(findButton(page, QStringLiteral("Remove")) == nullptr);
