@@ -5,7 +5,6 @@
 
 #include "core/json_reader.h"
 #include "state/app_state.h"
-#include "state/image_picker.h"
 #include "state/template_editor.h"
 #include "state/template_saver.h"
 #include "store/repository.h"
@@ -23,20 +22,6 @@ using namespace statefixture;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString missingFile = QStringLiteral("/nonexistent/hullmark-asset.txt");
-
-// Answers every pick with the given file, or cancels when there is none.
-class FakePicker : public ImagePicker
-{
-public:
-    std::optional<QString> file;
-
-    QFuture<std::optional<QString>> pickImage(PictureSource, int, int, int) override
-    {
-        return QtFuture::makeReadyFuture(file);
-    }
-};
 
 // Three sections "A", "B", "C" (ids s1..s3) of two topics each (s1t1 ...), coded "{n}.{m}" but
 // for one code of another form, a logo and a few dropdown entries.
@@ -120,11 +105,7 @@ struct Fixture
 
     Fixture()
     {
-        state.setAssetFiles(missingFile, missingFile);
-        auto fake = std::make_unique<FakePicker>();
-        picker = fake.get();
-        state.setImagePicker(std::move(fake));
-        await(state.load());
+        picker = loadWithFakePicker(state);
         tmpl = std::make_shared<Template>(threeSections());
         await(state.saveTemplate(tmpl));
         editor = std::make_unique<TemplateEditor>(state, tmpl);

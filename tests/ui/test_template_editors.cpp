@@ -70,6 +70,24 @@ template<class P> P *pushed(UiFixture &f, P *page)
     return page;
 }
 
+// The shared template and its editor page, shown.
+template<class P> struct Opened
+{
+    std::shared_ptr<Template> tmpl;
+    P *page = nullptr;
+};
+
+// Stores the template, opens the window and shows the editor page of the template the state
+// holds (further arguments: the ids a topic editor takes).
+template<class P, class... Ids> Opened<P> openEditor(UiFixture &f, const Template &tmpl, const Ids &...ids)
+{
+    f.putTemplate(tmpl);
+    f.open();
+    Opened<P> opened {f.state.templates().first(), nullptr};
+    opened.page = pushed(f, new P(f.app(), opened.tmpl, ids...));
+    return opened;
+}
+
 QStringList sectionTitles(const Template &tmpl)
 {
     QStringList titles;
@@ -173,10 +191,7 @@ void TestTemplateEditors::movingSections()
     QFETCH(int, to);
     QFETCH(QStringList, order);
     UiFixture f;
-    f.putTemplate(threeSections());
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new StructureEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page] = openEditor<StructureEditorScreen>(f, threeSections());
 
     moveRow(page->sectionList(), way, from, to);
 
@@ -196,10 +211,7 @@ void TestTemplateEditors::movingSections()
 void TestTemplateEditors::movingTopicsByKeys()
 {
     UiFixture f;
-    f.putTemplate(threeSections());
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new StructureEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page] = openEditor<StructureEditorScreen>(f, threeSections());
     page->chooseSection(QStringLiteral("s1"));
     ReorderList *topics = page->topicList();
     QCOMPARE(listTexts(topics), (QStringList {u"Topic 1.1"_s, u"Topic 1.2"_s}));
@@ -220,10 +232,7 @@ void TestTemplateEditors::movingTopicsByKeys()
 void TestTemplateEditors::failedMoveGoesBack()
 {
     UiFixture f;
-    f.putTemplate(threeSections());
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new StructureEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page] = openEditor<StructureEditorScreen>(f, threeSections());
     const QStringList order {u"1. A"_s, u"2. B"_s, u"3. C"_s};
     f.storage.failWrites(true);
 
@@ -241,10 +250,8 @@ void TestTemplateEditors::failedMoveGoesBack()
 void TestTemplateEditors::deletingTheLastSection()
 {
     UiFixture f;
-    f.putTemplate(smallTemplate(QStringLiteral("Small form")));
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new StructureEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page]
+        = openEditor<StructureEditorScreen>(f, smallTemplate(QStringLiteral("Small form")));
     page->chooseSection(tmpl->sections.first().id);
 
     click(findButton(page, QStringLiteral("Delete section")));
@@ -274,10 +281,7 @@ void TestTemplateEditors::deletingATopicRenumbers()
     third.id = QStringLiteral("s1t3");
     third.code = QStringLiteral("1.3");
     tmpl0.sections[0].topics.append(third);
-    f.putTemplate(tmpl0);
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new StructureEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page] = openEditor<StructureEditorScreen>(f, tmpl0);
     page->chooseSection(QStringLiteral("s1"));
 
     // Cancel keeps the topic; Delete removes it and the codes close up.
@@ -303,10 +307,7 @@ void TestTemplateEditors::addedTopicOpensItsEditor()
     UiFixture f;
     Template tmpl0 = threeSections();
     tmpl0.sections[1].topics.clear();
-    f.putTemplate(tmpl0);
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new StructureEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page] = openEditor<StructureEditorScreen>(f, tmpl0);
     page->chooseSection(QStringLiteral("s2"));
     click(findButton(page, QStringLiteral("Add topic")));
     QVERIFY(waitUntil([&] { return qobject_cast<TopicEditorScreen *>(f.top()) != nullptr; }));
@@ -358,11 +359,8 @@ void TestTemplateEditors::typeSwitches()
     Template tmpl0 = threeSections();
     tmpl0.sections[0].topics[0].type = options.isEmpty() ? FieldType::text : FieldType::choice;
     tmpl0.sections[0].topics[0].options = options;
-    f.putTemplate(tmpl0);
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *editor
-        = pushed(f, new TopicEditorScreen(f.app(), tmpl, QStringLiteral("s1"), QStringLiteral("s1t1")));
+    const auto [tmpl, editor]
+        = openEditor<TopicEditorScreen>(f, tmpl0, QStringLiteral("s1"), QStringLiteral("s1t1"));
     for (const QString &type : types)
         QVERIFY(pickEntry(editor->typeDropdown(), type));
     QCOMPARE(fieldTypeLabel(tmpl->sections[0].topics[0].type), types.last());
@@ -387,12 +385,8 @@ void TestTemplateEditors::addedRuleDefaults()
     tmpl0.sections[0].topics[0].type = FieldType::choice;
     tmpl0.sections[0].topics[0].options = {u"Yes"_s, u"No"_s, u"N/A"_s};
     tmpl0.sections[0].topics[1].type = FieldType::text;
-    f.putTemplate(tmpl0);
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-
-    auto *choice
-        = pushed(f, new TopicEditorScreen(f.app(), tmpl, QStringLiteral("s1"), QStringLiteral("s1t1")));
+    const auto [tmpl, choice]
+        = openEditor<TopicEditorScreen>(f, tmpl0, QStringLiteral("s1"), QStringLiteral("s1t1"));
     click(findButton(choice, QStringLiteral("Add rule")));
     const ValidationRule yes = tmpl->sections[0].topics[0].rules.value(0);
     QCOMPARE(yes.whenValueEquals, std::optional<QString>(QStringLiteral("Yes")));
@@ -428,10 +422,7 @@ void TestTemplateEditors::addedRuleDefaults()
 void TestTemplateEditors::quittingKeepsTopicEdits()
 {
     UiFixture f;
-    f.putTemplate(threeSections());
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new StructureEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page] = openEditor<StructureEditorScreen>(f, threeSections());
     page->chooseSection(QStringLiteral("s2"));
     Q_EMIT page->topicList()->opened(0);
     QVERIFY(waitUntil([&] { return qobject_cast<TopicEditorScreen *>(f.top()) != nullptr; }));
@@ -476,10 +467,7 @@ void TestTemplateEditors::lookupsLists()
     UiFixture f;
     Template tmpl0 = threeSections();
     tmpl0.lookups.findingTypes = {u"Observation"_s, u"Defect"_s, u"Note"_s};
-    f.putTemplate(tmpl0);
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new LookupsEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page] = openEditor<LookupsEditorScreen>(f, tmpl0);
     page->tabs()->setCurrentIndex(LookupsEditorScreen::findingTypesTab);
     ReorderList *list = page->list(LookupsEditorScreen::findingTypesTab);
     LineField *field = page->addField(LookupsEditorScreen::findingTypesTab);
@@ -534,10 +522,7 @@ void TestTemplateEditors::categoryDeleteQuestion()
     tmpl0.lookups.categories = {u"Hull"_s, u"Empty"_s, u"Deck"_s};
     tmpl0.lookups.subcategories.insert(u"Hull"_s, {u"Plating"_s, u"Coating"_s});
     tmpl0.lookups.subcategories.insert(u"Empty"_s, {});
-    f.putTemplate(tmpl0);
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new LookupsEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page] = openEditor<LookupsEditorScreen>(f, tmpl0);
     QCOMPARE(page->selectedCategory(), QStringLiteral("Hull"));
     QVERIFY(hasLabel(page, QStringLiteral("Subcategories of \"Hull\"")));
     QCOMPARE(listTexts(page->list(LookupsEditorScreen::categoriesTab)),
@@ -580,10 +565,7 @@ void TestTemplateEditors::existingCategoryIsSelected()
     Template tmpl0 = threeSections();
     tmpl0.lookups.categories = {u"Hull"_s, u"Deck"_s};
     tmpl0.lookups.subcategories.insert(u"Deck"_s, {u"Railings"_s});
-    f.putTemplate(tmpl0);
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new LookupsEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page] = openEditor<LookupsEditorScreen>(f, tmpl0);
 
     const auto addCategory = [&](const QString &name) {
         click(findButton(page, QStringLiteral("Category")));
