@@ -5,8 +5,8 @@
 #include "state/app_state.h"
 #include "store/repository.h"
 #include "store/storage.h"
-#include "ui/desktop_platform.h"
-#include "ui/hullmark_app.h"
+#include "ui/kit/desktop_platform.h"
+#include "ui/kit/hullmark_app.h"
 
 #include <QApplication>
 

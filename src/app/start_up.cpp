@@ -4,7 +4,7 @@
 #include "state/app_state.h"
 #include "state/error_text.h"
 #include "store/storage.h"
-#include "ui/hullmark_app.h"
+#include "ui/kit/hullmark_app.h"
 
 #include <QApplication>
 #include <QEventLoop>

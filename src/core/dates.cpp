@@ -189,6 +189,21 @@ DateRange parseDateRange(const QString &text)
     return range;
 }
 
+std::optional<QDate> dayOf(const std::optional<DateTime> &value)
+{
+    return value && value->isValid() ? std::optional<QDate>(value->date()) : std::nullopt;
+}
+
+std::optional<QDate> parseDay(const QString &text)
+{
+    return dayOf(parseDate(text));
+}
+
+std::optional<DateTime> atMidnight(std::optional<QDate> day)
+{
+    return day && day->isValid() ? std::optional<DateTime>(DateTime::local(*day)) : std::nullopt;
+}
+
 QString formatDate(const std::optional<DateTime> &value)
 {
     if (!value || !value->isValid())

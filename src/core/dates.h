@@ -30,6 +30,13 @@ struct DateRange
 };
 DateRange parseDateRange(const QString &text);
 
+// The calendar day of a value as written in it (a UTC value keeps its UTC day); none for none.
+std::optional<QDate> dayOf(const std::optional<DateTime> &value);
+// The day of a stored date text (parseDate); none when the text is not a date.
+std::optional<QDate> parseDay(const QString &text);
+// The local midnight that starts a day, the form a picked day is stored in; none for none.
+std::optional<DateTime> atMidnight(std::optional<QDate> day);
+
 // "dd MMM yyyy" and "dd MMM yyyy HH:mm", English month abbreviations.
 QString formatDate(const std::optional<DateTime> &value);
 QString formatDateTime(const std::optional<DateTime> &value);

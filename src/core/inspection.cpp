@@ -157,11 +157,27 @@ QStringList Inspection::allPhotoIds() const
     return out;
 }
 
-QString Inspection::initialValueByLabel(const QString &label) const
+QString Inspection::headerValue(HeaderValue which) const
 {
-    for (const TopicDef &f : tmpl.initialFields) {
-        if (f.label.compare(label, Qt::CaseInsensitive) == 0)
-            return initialData.value(f.id);
+    const auto labelled = [this](const QString &label) {
+        for (const TopicDef &f : tmpl.initialFields) {
+            if (f.label.compare(label, Qt::CaseInsensitive) == 0)
+                return initialData.value(f.id);
+        }
+        return QString();
+    };
+    switch (which) {
+    case HeaderValue::vessel:
+        for (const TopicDef &f : tmpl.initialFields) {
+            if (f.isVesselSelector())
+                return initialData.value(f.id);
+        }
+        // A form whose vessel field carries no vesselKey (made by hand) names it only by label.
+        return labelled(QStringLiteral("Vessel"));
+    case HeaderValue::date:
+        return labelled(QStringLiteral("Date"));
+    case HeaderValue::department:
+        return labelled(QStringLiteral("Department"));
     }
     return {};
 }

@@ -9,6 +9,9 @@
 
 #include <utility>
 
+// The header values the program reads itself (lists, report names, new findings and jobs).
+enum class HeaderValue { vessel, date, department };
+
 // One filled copy of a template for one vessel. The inspection keeps its own frozen copy of
 // the template (tmpl, JSON key "template"); later template edits never reach it.
 struct Inspection
@@ -45,9 +48,10 @@ struct Inspection
     QList<Job> jobsForTopic(const QString &topicId) const;
     // Photos of every answer (map order), then of every finding, then of every job.
     QStringList allPhotoIds() const;
-    // The value of the first header field whose label equals the given one ignoring case.
-    QString initialValueByLabel(const QString &label) const;
-    QString vesselName() const { return initialValueByLabel(QStringLiteral("Vessel")); }
+    // The value of the header field that holds it, empty when there is none or it has none:
+    // for the vessel the vessel selector's; for the date and the department, which no key
+    // marks, the first field so labelled, ignoring case.
+    QString headerValue(HeaderValue which) const;
 
     friend bool operator==(const Inspection &, const Inspection &) = default;
 };

@@ -8,8 +8,8 @@ InspectionSummary InspectionSummary::of(const Inspection &inspection)
     InspectionSummary s;
     s.id = inspection.id;
     s.templateName = inspection.tmpl.name;
-    s.vessel = inspection.initialValueByLabel(QStringLiteral("Vessel"));
-    s.date = inspection.initialValueByLabel(QStringLiteral("Date"));
+    s.vessel = inspection.headerValue(HeaderValue::vessel);
+    s.date = inspection.headerValue(HeaderValue::date);
     s.answered = inspection.totalAnswered();
     s.topicCount = inspection.tmpl.topicCount();
     s.findingCount = int(inspection.findings.size());

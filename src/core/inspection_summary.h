@@ -13,8 +13,8 @@ struct InspectionSummary
 {
     QString id;
     QString templateName;
-    QString vessel; // the header value labelled "Vessel"
-    QString date; // the header value labelled "Date", as stored
+    QString vessel; // the header value of the vessel
+    QString date; // the header value of the date, as stored
     int answered = 0; // Inspection::totalAnswered
     int topicCount = 0; // Template::topicCount of the inspection's template
     int findingCount = 0;

@@ -19,7 +19,6 @@ struct Lookups
 
     static Lookups fromJson(const JsonReader &json);
     boost::json::object toJson() const;
-    Lookups copy() const { return *this; }
 
     // The subcategories of a category; empty when it has none.
     QStringList subcategoriesFor(const QString &category) const { return subcategories.value(category); }

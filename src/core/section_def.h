@@ -12,7 +12,6 @@ struct SectionDef
 
     static SectionDef fromJson(const JsonReader &json);
     boost::json::object toJson() const;
-    SectionDef copy() const { return *this; }
 
     friend bool operator==(const SectionDef &, const SectionDef &) = default;
 };

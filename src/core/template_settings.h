@@ -21,7 +21,6 @@ struct TemplateSettings
 
     static TemplateSettings fromJson(const JsonReader &json);
     boost::json::object toJson() const;
-    TemplateSettings copy() const { return *this; }
 
     friend bool operator==(const TemplateSettings &, const TemplateSettings &) = default;
 };

@@ -25,11 +25,11 @@ struct TopicDef
 
     static TopicDef fromJson(const JsonReader &json);
     boost::json::object toJson() const;
-    // Records are values: a copy shares nothing with its source.
-    TopicDef copyWith() const { return *this; }
 
     // The field that chooses the vessel.
     bool isVesselSelector() const { return vesselKey == QStringLiteral("name"); }
+    // Takes one particular of the chosen vessel (vesselKey names it): filled when a vessel is chosen.
+    bool takesVesselParticular() const { return vesselKey && !isVesselSelector(); }
 
     friend bool operator==(const TopicDef &, const TopicDef &) = default;
 };

@@ -17,7 +17,6 @@ struct ValidationRule
 
     static ValidationRule fromJson(const JsonReader &json);
     boost::json::object toJson() const;
-    ValidationRule copy() const { return *this; }
 
     // The rule applies to every answer when it names no value, else to exactly that value
     // (case-sensitive, not trimmed).

@@ -423,7 +423,7 @@ QString ExportBundle::topicJobLine(const Job &job) const
 QString ExportBundle::fileBaseName() const
 {
     QString vessel;
-    for (const QChar c : m_inspection.initialValueByLabel(QStringLiteral("Vessel"))) {
+    for (const QChar c : m_inspection.headerValue(HeaderValue::vessel)) {
         const char16_t u = c.unicode();
         const bool asciiWord = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
             || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
@@ -432,7 +432,7 @@ QString ExportBundle::fileBaseName() const
     }
     vessel = vessel.trimmed();
 
-    const QString dateValue = m_inspection.initialValueByLabel(QStringLiteral("Date"));
+    const QString dateValue = m_inspection.headerValue(HeaderValue::date);
     DateTime date = m_inspection.createdAt;
     if (const DateRange range = parseDateRange(dateValue); range.start)
         date = *range.start;

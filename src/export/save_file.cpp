@@ -1,6 +1,5 @@
 #include "export/save_file.h"
 
-#include "store/file_descriptor.h"
 #include "store/store_error.h"
 
 #include <QDir>
@@ -8,25 +7,23 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QRandomGenerator>
 #include <QThreadPool>
 
 #include <system_error>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 QMutex faultHookMutex;
-SaveFaultHook faultHook;
+AtomicWriteFaultHook faultHook;
 
-bool fails(SaveStep step)
+AtomicWriteFaultHook currentFaultHook()
 {
     QMutexLocker lock(&faultHookMutex);
-    return faultHook && faultHook(step);
+    return faultHook;
 }
 
 [[noreturn]] void fail(const QString &path, int error)
@@ -34,22 +31,6 @@ bool fails(SaveStep step)
     throw StoreError(QStringLiteral("Could not save %1: %2")
                          .arg(QDir::toNativeSeparators(path),
                               QString::fromStdString(std::system_category().message(error))));
-}
-
-// A temporary file beside the target, created new (never an existing file of the user's), with
-// a short hidden name: a file manager open on the folder does not show it, and a target name
-// as long as the file system allows still leaves room for it.
-int createTemp(const QString &path, QByteArray &nativeTemp)
-{
-    const QString folder = QFileInfo(path).path();
-    for (int attempt = 0;; ++attempt) {
-        const QString suffix = QString::number(QRandomGenerator::global()->generate(), 36);
-        const QString temp = QStringLiteral("%1/.hullmark-%2.tmp").arg(folder, suffix);
-        nativeTemp = QFile::encodeName(temp);
-        const int fd = ::open(nativeTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST || attempt == 100)
-            return fd;
-    }
 }
 
 // The file a path names once symbolic links are followed, as far as they lead: the path itself
@@ -83,77 +64,23 @@ void checkWritable(const QString &path, const QByteArray &nativePath)
         fail(path, EACCES);
 }
 
-// Replaces the file at path atomically: the bytes go to a temporary file in the same folder,
-// reach the disk, and the temporary file is then renamed over the target, so the target holds
-// at every moment either its whole old or its whole new content. The folder is synced last so
-// that the rename itself survives a power loss. A symbolic link is written through: its target
-// is replaced, in the target's folder. Reasons are reported under the path as chosen.
-void writeFileAtomically(const QString &chosenPath, const QByteArray &bytes)
+// Replaces the file atomically (see atomic_write.h). A symbolic link is written through: its
+// target is replaced, in the target's folder. Reasons are reported under the path as chosen.
+void saveAtomically(const QString &chosenPath, const QByteArray &bytes)
 {
     const QString path = followLinks(chosenPath);
-    const QByteArray nativePath = QFile::encodeName(path);
-    checkWritable(chosenPath, nativePath);
-    struct stat existing = {};
-    const bool replacing = ::stat(nativePath.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
-
-    QByteArray nativeTemp;
-    if (fails(SaveStep::createTemp))
-        fail(chosenPath, EACCES);
-    const int fd = createTemp(path, nativeTemp);
-    if (fd < 0)
-        fail(chosenPath, errno);
-    FileDescriptor file(fd);
-    // From here on a failure removes the temporary file before it reports.
-    const auto failRemovingTemp = [&](int error) {
-        ::unlink(nativeTemp.constData());
-        fail(chosenPath, error);
-    };
-
-    // A replaced file keeps its permissions, as it would had it been written in place.
-    if (replacing && ::fchmod(fd, existing.st_mode & 07777) != 0)
-        failRemovingTemp(errno);
-    // A failing writeTemp stops half-way, as a full disk would.
-    const bool writeFails = fails(SaveStep::writeTemp);
-    const qsizetype length = writeFails ? bytes.size() / 2 : bytes.size();
-    qsizetype done = 0;
-    while (done < length) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(length - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            failRemovingTemp(errno);
-        }
-        done += n;
-    }
-    if (writeFails)
-        failRemovingTemp(ENOSPC);
-    if (fails(SaveStep::syncTemp))
-        failRemovingTemp(EIO);
-    if (::fsync(fd) != 0)
-        failRemovingTemp(errno);
-    if (file.close() != 0)
-        failRemovingTemp(errno);
-    if (fails(SaveStep::rename))
-        failRemovingTemp(EACCES);
-    if (::rename(nativeTemp.constData(), nativePath.constData()) != 0)
-        failRemovingTemp(errno);
-
-    // The new file is in place and its bytes are on the disk: the save has succeeded whatever
-    // the folder sync says. Some file systems cannot sync a folder at all.
-    if (fails(SaveStep::syncFolder))
-        return;
-    const int dirFd
-        = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        const FileDescriptor dir(dirFd);
-        const int synced = ::fsync(dirFd);
-        Q_UNUSED(synced)
-    }
+    checkWritable(chosenPath, QFile::encodeName(path));
+    const std::optional<AtomicWriteFailure> failure
+        = writeFileAtomically(path, bytes, FolderOwner::user, currentFaultHook());
+    // By the folder sync the new file is in place and its bytes are on the disk: the save has
+    // succeeded whatever the sync says.
+    if (failure && failure->step != AtomicWriteStep::syncFolder)
+        fail(chosenPath, failure->error);
 }
 
 } // namespace
 
-void setSaveFaultHook(SaveFaultHook hook)
+void setSaveFaultHook(AtomicWriteFaultHook hook)
 {
     QMutexLocker lock(&faultHookMutex);
     faultHook = std::move(hook);
@@ -164,8 +91,6 @@ QString SaveResult::message() const
     switch (outcome) {
     case SaveOutcome::saved:
         return QStringLiteral("Saved to %1").arg(path ? *path : QStringLiteral("your device"));
-    case SaveOutcome::shared:
-        return QStringLiteral("File ready to share");
     case SaveOutcome::cancelled:
         break;
     }
@@ -186,8 +111,7 @@ QFuture<SaveResult> saveFileImpl(QByteArray bytes, QString suggestedName, const 
         .then(QThreadPool::globalInstance(), [bytes = std::move(bytes)](const std::optional<QString> &path) {
             if (!path)
                 return SaveResult::cancelled();
-            writeFileAtomically(*path, bytes);
+            saveAtomically(*path, bytes);
             return SaveResult {SaveOutcome::saved, path};
         });
 }
-

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/atomic_write.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
@@ -8,7 +10,7 @@
 #include <optional>
 
 // What became of a file handed to the user.
-enum class SaveOutcome { saved, shared, cancelled };
+enum class SaveOutcome { saved, cancelled };
 
 struct SaveResult
 {
@@ -16,7 +18,7 @@ struct SaveResult
     // The full path of the written file; none when nothing was written.
     std::optional<QString> path;
 
-    // The text shown to the user: "Saved to {path}", "File ready to share" or "Export cancelled".
+    // The text shown to the user: "Saved to {path}" or "Export cancelled".
     QString message() const;
 
     static SaveResult cancelled() { return {}; }
@@ -32,15 +34,9 @@ using SaveLocationPicker = std::function<QFuture<std::optional<QString>>(
 // holds none).
 QString fileExtension(const QString &suggestedName);
 
-// The steps of writing a saved file, named for the fault hook of tests.
-enum class SaveStep { createTemp, writeTemp, syncTemp, rename, syncFolder };
-// Called before each step of every save; returning true makes that step fail as the file system
-// would refuse it: createTemp with "Permission denied" (a folder the user may not write to),
-// writeTemp half-way with "No space left on device", syncTemp with an I/O error, rename with
-// "Permission denied", syncFolder quietly (the file is saved by then). An empty hook (the
-// default) fails nothing.
-using SaveFaultHook = std::function<bool(SaveStep step)>;
-void setSaveFaultHook(SaveFaultHook hook);
+// Called before each step of every save (see atomic_write.h); a failed syncFolder goes
+// unreported, as the file is saved by then. An empty hook (the default) fails nothing.
+void setSaveFaultHook(AtomicWriteFaultHook hook);
 
 // Asks where to save the bytes, then writes them there on the thread pool, replacing any file,
 // flushed to disk before the future completes. Writing goes through a temporary file beside the
@@ -50,4 +46,3 @@ void setSaveFaultHook(SaveFaultHook hook);
 // the new file has taken the old one's place, the save has succeeded. The picker is called on
 // the calling thread.
 QFuture<SaveResult> saveFileImpl(QByteArray bytes, QString suggestedName, const SaveLocationPicker &pick);
-

@@ -155,6 +155,12 @@ QFuture<void> AppState::deleteTemplate(std::shared_ptr<Template> tmpl)
     Q_EMIT templatesChanged();
 }
 
+void AppState::templateChanged()
+{
+    sortTemplates();
+    Q_EMIT templatesChanged();
+}
+
 // ---- Inspections ------------------------------------------------------------------------
 
 QFuture<std::shared_ptr<Inspection>> AppState::startInspection(std::shared_ptr<Template> tmpl,

@@ -78,6 +78,9 @@ public:
     QFuture<std::shared_ptr<Template>> copyTemplate(std::shared_ptr<Template> source, QString name);
     QFuture<std::shared_ptr<Template>> importTemplate(QString json);
     QFuture<void> deleteTemplate(std::shared_ptr<Template> tmpl);
+    // Re-sorts the templates after one changed in memory without a write (a change taken back
+    // when its write failed), and notifies templatesChanged.
+    void templateChanged();
 
     // Inspections.
     QFuture<std::shared_ptr<Inspection>> startInspection(std::shared_ptr<Template> tmpl,

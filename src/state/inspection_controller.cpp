@@ -231,8 +231,8 @@ Finding InspectionController::newFinding(const QString &topicId, const QString &
     finding.topicCode = topicCode;
     finding.title = title;
     finding.findingDate = DateTime::now();
-    finding.department = m_inspection->initialValueByLabel(QStringLiteral("Department"));
-    finding.vessel = m_inspection->initialValueByLabel(QStringLiteral("Vessel"));
+    finding.department = m_inspection->headerValue(HeaderValue::department);
+    finding.vessel = m_inspection->headerValue(HeaderValue::vessel);
     return finding;
 }
 
@@ -277,8 +277,8 @@ Job InspectionController::newJobFor(const TopicDef &topic) const
     job.topicId = topic.id;
     job.topicCode = topic.code;
     job.title = topic.code.isEmpty() ? QString() : topic.code + QLatin1Char(' ');
-    job.department = m_inspection->initialValueByLabel(QStringLiteral("Department"));
-    job.vessel = m_inspection->initialValueByLabel(QStringLiteral("Vessel"));
+    job.department = m_inspection->headerValue(HeaderValue::department);
+    job.vessel = m_inspection->headerValue(HeaderValue::vessel);
     return job;
 }
 
@@ -347,7 +347,7 @@ QList<TopicDef> InspectionController::answersFromVessel(const Vessel &oldVessel)
     QList<TopicDef> linked;
     for (const SectionDef &section : m_inspection->tmpl.sections) {
         for (const TopicDef &topic : section.topics) {
-            if (!topic.vesselKey || topic.isVesselSelector())
+            if (!topic.takesVesselParticular())
                 continue;
             const QString old = oldVessel.value(*topic.vesselKey);
             const Answer *answer = m_inspection->answers.find(topic.id);

@@ -115,8 +115,6 @@ public:
     // it once no operation of it (a photo being added, a finding being deleted) still runs.
     // Each such operation ends whole and is saved after it.
     void release();
-    // Operations under way (photo picks and removals, deletions of findings and jobs).
-    int pendingOperations() const { return m_pending; }
 
     // The validation messages of the topic in this inspection (see answer_validation.h).
     QStringList validationErrors(const TopicDef &topic) const;
@@ -148,7 +146,6 @@ private:
     QFuture<QString> storePhotoFile(QString path);
     QFuture<void> addImage(QString topicId, QImage image);
     void attachPhoto(const QString &topicId, const QString &photoId);
-    QFuture<std::optional<QString>> storePickedPhoto(PictureSource source);
     QFuture<void> deletePhotosThen(QStringList photoIds, std::function<void()> removeRecord);
     // Deletes those of the photos that no other stored record names (the caller has left out
     // the ones the rest of this record still names).

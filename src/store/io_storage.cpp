@@ -51,14 +51,6 @@ QByteArray nativePath(const QString &path)
     return QFile::encodeName(path);
 }
 
-// A write that failed leaves no temp file behind when it can help it.
-[[noreturn]] void failRemovingTemp(const QByteArray &nativeTemp, const QString &what, const QString &path,
-                                   int error)
-{
-    ::unlink(nativeTemp.constData());
-    fail(what, path, error);
-}
-
 std::optional<QByteArray> readFile(const QString &path)
 {
     const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -183,73 +175,35 @@ QFuture<void> IoStorage::writeBytes(const QString &key, const QByteArray &bytes)
     return runInPool(m_io, [this, path, bytes] { writeFile(path, bytes); });
 }
 
-bool IoStorage::fails(WriteStep step) const
-{
-    QMutexLocker lock(&m_hookMutex);
-    return m_faultHook && m_faultHook(step);
-}
-
-void IoStorage::setFaultHook(FaultHook hook)
+void IoStorage::setFaultHook(AtomicWriteFaultHook hook)
 {
     QMutexLocker lock(&m_hookMutex);
     m_faultHook = std::move(hook);
 }
 
-// Atomic replace: the content goes to "<file>.tmp", reaches the disk, and is then renamed
-// over the file in one step, so the key's file is at every moment either whole old or whole
-// new content. The folder is synced last so that the rename itself survives a power loss.
+// The key's file is at every moment either whole old or whole new content; a failure names
+// the file or folder of the step that failed.
 void IoStorage::writeFile(const QString &path, const QByteArray &bytes) const
 {
-    const QString temp = path + QStringLiteral(".tmp");
-    const QByteArray nativeTemp = nativePath(temp);
-    const QString couldNotWrite = QStringLiteral("Could not write");
-
-    if (fails(WriteStep::openTemp))
-        fail(couldNotWrite, temp, EACCES);
-    const int fd = ::open(nativeTemp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        fail(couldNotWrite, temp, errno);
-    FileDescriptor file(fd);
-
-    // A failing writeTemp stops half-way, as a full disk would.
-    const bool writeFails = fails(WriteStep::writeTemp);
-    const qsizetype length = writeFails ? bytes.size() / 2 : bytes.size();
-    qsizetype done = 0;
-    while (done < length) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(length - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            failRemovingTemp(nativeTemp, couldNotWrite, temp, errno);
-        }
-        done += n;
+    AtomicWriteFaultHook hook;
+    {
+        QMutexLocker lock(&m_hookMutex);
+        hook = m_faultHook;
     }
-    if (writeFails)
-        failRemovingTemp(nativeTemp, couldNotWrite, temp, ENOSPC);
-    if (fails(WriteStep::syncTemp))
-        failRemovingTemp(nativeTemp, couldNotWrite, temp, EIO);
-    if (::fsync(fd) != 0)
-        failRemovingTemp(nativeTemp, couldNotWrite, temp, errno);
-    if (file.close() != 0)
-        failRemovingTemp(nativeTemp, couldNotWrite, temp, errno);
-
-    const QString couldNotReplace = QStringLiteral("Could not replace");
-    if (fails(WriteStep::rename))
-        failRemovingTemp(nativeTemp, couldNotReplace, path, EACCES);
-    if (::rename(nativeTemp.constData(), nativePath(path).constData()) != 0)
-        failRemovingTemp(nativeTemp, couldNotReplace, path, errno);
-
-    const QString folder = QFileInfo(path).path();
-    const QString couldNotSync = QStringLiteral("Could not sync the folder");
-    const int dirFd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
-        fail(couldNotSync, folder, errno);
-    FileDescriptor dir(dirFd);
-    if (fails(WriteStep::syncFolder))
-        fail(couldNotSync, folder, EIO);
-    // Some file systems cannot sync a folder; the rename is then as durable as they make it.
-    if (::fsync(dirFd) != 0 && errno != EINVAL && errno != ENOTSUP)
-        fail(couldNotSync, folder, errno);
+    const std::optional<AtomicWriteFailure> failure
+        = writeFileAtomically(path, bytes, FolderOwner::store, hook);
+    if (!failure)
+        return;
+    switch (failure->step) {
+    case AtomicWriteStep::createTemp:
+    case AtomicWriteStep::writeTemp:
+    case AtomicWriteStep::syncTemp:
+        fail(QStringLiteral("Could not write"), failure->file, failure->error);
+    case AtomicWriteStep::rename:
+        fail(QStringLiteral("Could not replace"), failure->file, failure->error);
+    case AtomicWriteStep::syncFolder:
+        fail(QStringLiteral("Could not sync the folder"), failure->file, failure->error);
+    }
 }
 
 QFuture<void> IoStorage::remove(const QString &key)

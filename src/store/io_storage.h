@@ -1,11 +1,10 @@
 #pragma once
 
+#include "store/atomic_write.h"
 #include "store/storage.h"
 
 #include <QMutex>
 #include <QThreadPool>
-
-#include <functional>
 
 // The store over one folder of the file system: one file per key, photos in the "photos"
 // sub-folder. Operations run one after another on a single I/O thread, in the order they
@@ -13,12 +12,6 @@
 class IoStorage : public Storage
 {
 public:
-    // The steps of an atomic write, named for the fault hook of tests.
-    enum class WriteStep { openTemp, writeTemp, syncTemp, rename, syncFolder };
-    // Called before each step of a write; returning true makes that step fail as if the file
-    // system had refused it (a failed writeTemp has already written half the content).
-    using FaultHook = std::function<bool(WriteStep step)>;
-
     // The store in "hullmark" under the user's documents folder, found by init().
     IoStorage();
     // The store in the given folder.
@@ -37,18 +30,18 @@ public:
     QString describeLocation() const override;
     void waitForIdle() override;
 
-    void setFaultHook(FaultHook hook);
+    // Called before each step of every write (see atomic_write.h), from the I/O thread.
+    void setFaultHook(AtomicWriteFaultHook hook);
 
 private:
     // The key's file, or an empty text when the key names no file of the store.
     QString fileOf(const QString &key) const;
-    void writeFile(const QString &key, const QByteArray &bytes) const;
-    bool fails(WriteStep step) const;
+    void writeFile(const QString &path, const QByteArray &bytes) const;
 
     QString m_root;
     QString m_photos;
     bool m_initialised = false;
     mutable QMutex m_hookMutex;
-    FaultHook m_faultHook;
+    AtomicWriteFaultHook m_faultHook;
     QThreadPool m_io; // one thread: the queue of the store's operations
 };

@@ -9,9 +9,9 @@
 #include "state/inspection_controller.h"
 #include "store/io_storage.h"
 #include "store/repository.h"
-#include "ui/desktop_platform.h"
-#include "ui/hullmark_app.h"
-#include "ui/modal_dialog.h"
+#include "ui/kit/desktop_platform.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/modal_dialog.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -15,6 +15,8 @@ private Q_SLOTS:
     void storedTextsRoundTrip_data();
     void storedTextsRoundTrip();
     void storeForms();
+    void daysOfTexts_data();
+    void daysOfTexts();
     void ranges_data();
     void ranges();
     void displayForms();
@@ -99,6 +101,35 @@ void TestDates::storeForms()
     QCOMPARE(storeDateRange(moment, std::nullopt), QStringLiteral("2026-03-05T00:00:00.000|"));
     QCOMPARE(parseDate(QStringLiteral("   ")), std::nullopt);
     QCOMPARE(parseDate(std::nullopt), std::nullopt);
+}
+
+void TestDates::daysOfTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("day"); // null: none
+    QTest::addColumn<QString>("stored"); // the day stored again as a date
+
+    QTest::newRow("stored date") << "2026-03-05T00:00:00.000" << QDate(2026, 3, 5)
+                                 << "2026-03-05T00:00:00.000";
+    QTest::newRow("time of day dropped")
+        << "2026-03-05T23:59:00.000" << QDate(2026, 3, 5) << "2026-03-05T00:00:00.000";
+    QTest::newRow("a UTC instant keeps its own day")
+        << "2026-03-05T23:30:00.000Z" << QDate(2026, 3, 5) << "2026-03-05T00:00:00.000";
+    QTest::newRow("blank") << "  " << QDate() << "";
+    QTest::newRow("not a date") << "tomorrow" << QDate() << "";
+}
+
+void TestDates::daysOfTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, day);
+    QFETCH(QString, stored);
+    const std::optional<QDate> read = parseDay(text);
+    QCOMPARE(read.value_or(QDate()), day);
+    QCOMPARE(read.has_value(), day.isValid());
+    QCOMPARE(dayOf(parseDate(text)), read);
+    QCOMPARE(storeDate(atMidnight(read)), stored);
+    QCOMPARE(atMidnight(QDate()), std::nullopt);
 }
 
 void TestDates::ranges_data()

@@ -1,11 +1,14 @@
 #include "core/inspection.h"
+#include "core/progress.h"
 
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(TopicStatus)
 
 namespace {
-// Two sections: s1 with topics a, b, c; s2 with d. Header fields "Vessel" twice, then "Place".
+// Two sections: s1 with topics a, b, c; s2 with d.
 Inspection makeInspection()
 {
     Inspection i;
@@ -18,13 +21,6 @@ Inspection makeInspection()
     i.tmpl.sections
         = {SectionDef {QStringLiteral("s1"), 1, QStringLiteral("One"), {topic("a"), topic("b"), topic("c")}},
            SectionDef {QStringLiteral("s2"), 2, QStringLiteral("Two"), {topic("d")}}};
-    TopicDef v1 = topic("h1"), v2 = topic("h2"), place = topic("h3");
-    v1.label = QStringLiteral("Vessel");
-    v2.label = QStringLiteral("VESSEL");
-    place.label = QStringLiteral("Place");
-    i.tmpl.initialFields = {v1, v2, place};
-    i.initialData.insert(QStringLiteral("h2"), QStringLiteral("Second"));
-    i.initialData.insert(QStringLiteral("h1"), QStringLiteral("First"));
     return i;
 }
 } // namespace
@@ -38,7 +34,11 @@ private Q_SLOTS:
     void statusRules();
     void progressAndUnanswered();
     void answerForAddsOnce();
-    void photosAndLabels();
+    void photos();
+    void headerValues_data();
+    void headerValues();
+    void progressShares_data();
+    void progressShares();
 };
 
 void TestStatus::statusRules_data()
@@ -134,6 +134,8 @@ void TestStatus::progressAndUnanswered()
     QCOMPARE(i.answeredCountIn(i.tmpl.sections[0]), 1);
     QCOMPARE(i.answeredCountIn(i.tmpl.sections[1]), 1);
     QCOMPARE(i.totalAnswered(), 2);
+    QCOMPARE(Progress::of(i), (Progress {2, 4}));
+    QCOMPARE(Progress::of(i, i.tmpl.sections[0]), (Progress {1, 3}));
     const auto open = i.unansweredTopics();
     QCOMPARE(open.size(), 2);
     QCOMPARE(open[0].first.id, QStringLiteral("s1"));
@@ -155,7 +157,7 @@ void TestStatus::answerForAddsOnce()
     QCOMPARE(i.statusOf(QStringLiteral("a")), TopicStatus::notAnswered);
 }
 
-void TestStatus::photosAndLabels()
+void TestStatus::photos()
 {
     Inspection i = makeInspection();
     i.answerFor(QStringLiteral("b")).photoIds = {QStringLiteral("p1"), QStringLiteral("p2")};
@@ -169,11 +171,88 @@ void TestStatus::photosAndLabels()
     QCOMPARE(i.allPhotoIds(),
              (QStringList {QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p1"),
                            QStringLiteral("p3"), QStringLiteral("p4"), QStringLiteral("p1")}));
+}
 
-    QCOMPARE(i.initialValueByLabel(QStringLiteral("vessel")), QStringLiteral("First"));
-    QCOMPARE(i.vesselName(), QStringLiteral("First"));
-    QCOMPARE(i.initialValueByLabel(QStringLiteral("Place")), QString());
-    QCOMPARE(i.initialValueByLabel(QStringLiteral("Master")), QString());
+void TestStatus::headerValues_data()
+{
+    // Header fields as "label" or "label=vesselKey", with their values (empty: none stored).
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("vessel");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("department");
+
+    QTest::newRow("by label, first of two, case ignored")
+        << QStringList {u"VESSEL"_s, u"Vessel"_s, u"date"_s, u"Department"_s}
+        << QStringList {u"First"_s, u"Second"_s, u"2026-03-05T00:00:00.000"_s, u"Deck"_s} << "First"
+        << "2026-03-05T00:00:00.000"
+        << "Deck";
+    QTest::newRow("the vessel selector, whatever its label")
+        << QStringList {u"Vessel"_s, u"Ship=name"_s} << QStringList {u"Typed"_s, u"MV Alpha"_s} << "MV Alpha"
+        << ""
+        << "";
+    QTest::newRow("an empty selector is the vessel")
+        << QStringList {u"Ship=name"_s, u"Vessel"_s} << QStringList {u""_s, u"Typed"_s} << ""
+        << ""
+        << "";
+    QTest::newRow("a linked field is not the vessel")
+        << QStringList {u"Flag=flag"_s, u"Vessel"_s} << QStringList {u"Malta"_s, u"MV Beta"_s} << "MV Beta"
+        << ""
+        << "";
+    QTest::newRow("no such fields") << QStringList {u"Place"_s, u"Master"_s}
+                                    << QStringList {u"Gdansk"_s, u"Smith"_s} << ""
+                                    << ""
+                                    << "";
+}
+
+void TestStatus::headerValues()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, values);
+    QFETCH(QString, vessel);
+    QFETCH(QString, date);
+    QFETCH(QString, department);
+
+    Inspection i;
+    for (qsizetype n = 0; n < fields.size(); ++n) {
+        const QStringList parts = fields.at(n).split(QLatin1Char('='));
+        TopicDef field;
+        field.id = QStringLiteral("h%1").arg(n);
+        field.label = parts.first();
+        if (parts.size() > 1)
+            field.vesselKey = parts.at(1);
+        i.tmpl.initialFields.append(field);
+        if (!values.at(n).isEmpty())
+            i.initialData.insert(field.id, values.at(n));
+    }
+    QCOMPARE(i.headerValue(HeaderValue::vessel), vessel);
+    QCOMPARE(i.headerValue(HeaderValue::date), date);
+    QCOMPARE(i.headerValue(HeaderValue::department), department);
+}
+
+void TestStatus::progressShares_data()
+{
+    QTest::addColumn<int>("answered");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("perMille");
+    QTest::addColumn<int>("percent");
+
+    QTest::newRow("no topics") << 0 << 0 << 0 << 0;
+    QTest::newRow("none answered") << 0 << 8 << 0 << 0;
+    QTest::newRow("a half percent rounds away from zero") << 1 << 8 << 125 << 13;
+    QTest::newRow("thousandths are cut") << 2 << 3 << 666 << 67;
+    QTest::newRow("all") << 8 << 8 << 1000 << 100;
+}
+
+void TestStatus::progressShares()
+{
+    QFETCH(int, answered);
+    QFETCH(int, total);
+    QFETCH(int, perMille);
+    QFETCH(int, percent);
+    const Progress progress {answered, total};
+    QCOMPARE(progress.perMille(), perMille);
+    QCOMPARE(progress.percent(), percent);
 }
 
 QTEST_GUILESS_MAIN(TestStatus)

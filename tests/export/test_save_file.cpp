@@ -185,8 +185,6 @@ private Q_SLOTS:
                                << QStringLiteral("Saved to /home/a/R.pdf");
         QTest::newRow("saved, no path")
             << int(SaveOutcome::saved) << std::optional<QString>() << QStringLiteral("Saved to your device");
-        QTest::newRow("shared") << int(SaveOutcome::shared) << std::optional<QString>()
-                                << QStringLiteral("File ready to share");
         QTest::newRow("cancelled") << int(SaveOutcome::cancelled) << std::optional<QString>()
                                    << QStringLiteral("Export cancelled");
     }
@@ -226,10 +224,11 @@ private Q_SLOTS:
         const QString oldFile = dir.filePath(QStringLiteral("Report.pdf"));
         writeAll(oldFile, old);
 
-        const QHash<QString, SaveStep> steps {{QStringLiteral("createTemp"), SaveStep::createTemp},
-                                              {QStringLiteral("writeTemp"), SaveStep::writeTemp},
-                                              {QStringLiteral("syncTemp"), SaveStep::syncTemp},
-                                              {QStringLiteral("rename"), SaveStep::rename}};
+        const QHash<QString, AtomicWriteStep> steps {
+            {QStringLiteral("createTemp"), AtomicWriteStep::createTemp},
+            {QStringLiteral("writeTemp"), AtomicWriteStep::writeTemp},
+            {QStringLiteral("syncTemp"), AtomicWriteStep::syncTemp},
+            {QStringLiteral("rename"), AtomicWriteStep::rename}};
         QString target = oldFile;
         if (failure == QLatin1String("missing folder")) {
             target = dir.filePath(QStringLiteral("gone/Report.pdf"));
@@ -238,7 +237,7 @@ private Q_SLOTS:
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Reports")));
         } else {
             QVERIFY(steps.contains(failure));
-            setSaveFaultHook([step = steps.value(failure)](SaveStep s) { return s == step; });
+            setSaveFaultHook([step = steps.value(failure)](AtomicWriteStep s) { return s == step; });
         }
         const QStringList before = entriesOf(dir.path());
 
@@ -326,9 +325,9 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("Report.pdf"));
         writeAll(path, "the old report");
         bool reached = false;
-        setSaveFaultHook([&reached](SaveStep step) {
-            reached = reached || step == SaveStep::syncFolder;
-            return step == SaveStep::syncFolder;
+        setSaveFaultHook([&reached](AtomicWriteStep step) {
+            reached = reached || step == AtomicWriteStep::syncFolder;
+            return step == AtomicWriteStep::syncFolder;
         });
         const auto noHook = qScopeGuard([] { setSaveFaultHook({}); });
 

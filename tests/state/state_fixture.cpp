@@ -1,6 +1,7 @@
 #include "state_fixture.h"
 
 #include "core/ids.h"
+#include "state/app_state.h"
 
 #include <QEventLoop>
 #include <QThreadPool>
@@ -61,6 +62,17 @@ void MemoryStorage::releaseAll()
 {
     while (!m_held.empty())
         releaseOne();
+}
+
+FakePicker *loadWithFakePicker(AppState &state)
+{
+    const QString missingFile = QStringLiteral("/nonexistent/hullmark-asset.txt");
+    state.setAssetFiles(missingFile, missingFile);
+    auto picker = std::make_unique<FakePicker>();
+    FakePicker *fake = picker.get();
+    state.setImagePicker(std::move(picker));
+    await(state.load());
+    return fake;
 }
 
 TopicDef topic(const QString &code, const QString &label, FieldType type, QList<ValidationRule> rules)

@@ -5,6 +5,7 @@
 
 #include "core/inspection.h"
 #include "core/template.h"
+#include "state/image_picker.h"
 #include "state/inspection_entry.h"
 #include "support/memory_storage.h"
 
@@ -21,6 +22,8 @@
 #include <deque>
 #include <functional>
 #include <stdexcept>
+
+class AppState;
 
 namespace statefixture {
 
@@ -105,6 +108,26 @@ private:
     QElapsedTimer m_clock;
     bool m_hold = false;
 };
+
+// Answers every pick with the given file, or cancels when there is none.
+class FakePicker : public ImagePicker
+{
+public:
+    std::optional<QString> file;
+    int calls = 0;
+    PictureSource lastSource = PictureSource::gallery;
+
+    QFuture<std::optional<QString>> pickImage(PictureSource source, int, int, int) override
+    {
+        ++calls;
+        lastSource = source;
+        return QtFuture::makeReadyFuture(file);
+    }
+};
+
+// Loads the state without the built-in assets, giving it a fake picker (which it owns); the
+// picker.
+FakePicker *loadWithFakePicker(AppState &state);
 
 // The full records of the listed inspections; nullptr for one not read in full.
 inline QList<std::shared_ptr<Inspection>> records(const QList<std::shared_ptr<InspectionEntry>> &entries)

@@ -22,24 +22,6 @@ using namespace statefixture;
 
 namespace {
 
-const QString missingFile = QStringLiteral("/nonexistent/hullmark-asset.txt");
-
-// Answers every pick with the given file, or cancels when there is none.
-class FakePicker : public ImagePicker
-{
-public:
-    std::optional<QString> file;
-    int calls = 0;
-    PictureSource lastSource = PictureSource::gallery;
-
-    QFuture<std::optional<QString>> pickImage(PictureSource source, int, int, int) override
-    {
-        ++calls;
-        lastSource = source;
-        return QtFuture::makeReadyFuture(file);
-    }
-};
-
 // A loaded state over a store in memory, one inspection of a small template, and its
 // controller.
 struct Fixture
@@ -57,11 +39,7 @@ struct Fixture
 
     Fixture()
     {
-        state.setAssetFiles(missingFile, missingFile);
-        auto fake = std::make_unique<FakePicker>();
-        picker = fake.get();
-        state.setImagePicker(std::move(fake));
-        await(state.load());
+        picker = loadWithFakePicker(state);
         yesNo = topic(QStringLiteral("1.4"), QStringLiteral("Vessel is in satisfactory general condition"));
         text = topic(QStringLiteral("1.1"), QStringLiteral("Remarks on the hull"), FieldType::text);
         tmpl = std::make_shared<Template>(templateWith(QStringLiteral("Checks"), {yesNo, text}));

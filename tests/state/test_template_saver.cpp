@@ -1,20 +1,15 @@
 // The template saver: when it writes, that overlapping requests end with the latest content,
-// failures and their retry, the flush at quit, deletion; and the template logo.
+// failures and their retry, the flush at quit, deletion.
 
 #include "state_fixture.h"
 
 #include "core/json_reader.h"
 #include "state/app_state.h"
-#include "state/image_picker.h"
-#include "state/template_logo.h"
 #include "state/template_saver.h"
 #include "store/repository.h"
 #include "store/store_error.h"
 
-#include <QFile>
-#include <QImage>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace statefixture;
@@ -23,34 +18,18 @@ namespace {
 
 const QString missingFile = QStringLiteral("/nonexistent/hullmark-asset.txt");
 
-// Answers every pick with the given file, or cancels when there is none.
-class FakePicker : public ImagePicker
-{
-public:
-    std::optional<QString> file;
-
-    QFuture<std::optional<QString>> pickImage(PictureSource, int, int, int) override
-    {
-        return QtFuture::makeReadyFuture(file);
-    }
-};
-
 // A loaded state over a store in memory holding one small template, and that template's saver.
 struct Fixture
 {
     MemoryStorage storage;
     Repository repository {storage};
     AppState state {repository};
-    FakePicker *picker = nullptr;
     std::shared_ptr<Template> tmpl;
     std::shared_ptr<TemplateSaver> saver;
 
     Fixture()
     {
         state.setAssetFiles(missingFile, missingFile);
-        auto fake = std::make_unique<FakePicker>();
-        picker = fake.get();
-        state.setImagePicker(std::move(fake));
         await(state.load());
         tmpl = std::make_shared<Template>(
             templateWith(QStringLiteral("Checks"), {topic(QStringLiteral("1.1"), QStringLiteral("Hull"))}));
@@ -82,8 +61,6 @@ private Q_SLOTS:
     void failedWriteIsAnnouncedAndTriedAgain();
     void flushAtQuitWritesWhatIsPending();
     void deletedTemplateIsNotWrittenAgain();
-    void logoChangeKeepsTheOldPhoto();
-    void logoThatIsNotAnImageIsRefused();
 };
 
 void TestTemplateSaver::oneSaverPerTemplate()
@@ -209,70 +186,6 @@ void TestTemplateSaver::deletedTemplateIsNotWrittenAgain()
     spin(600);
     await(f.state.flushTemplates());
     QVERIFY(!f.storage.contains(f.key()));
-}
-
-void TestTemplateSaver::logoChangeKeepsTheOldPhoto()
-{
-    Fixture f;
-    QTemporaryDir dir;
-    QImage image(300, 200, QImage::Format_RGB32);
-    image.fill(Qt::darkBlue);
-    const QString path = dir.filePath(QStringLiteral("logo.png"));
-    QVERIFY(image.save(path));
-    f.picker->file = path;
-
-    QCOMPARE(await(pickTemplateLogo(f.state, f.tmpl)), LogoChange::changed);
-    await(f.saver->flush());
-    const QString first = f.tmpl->logoPhotoId.value_or(QString());
-    QVERIFY(!first.isEmpty());
-    QCOMPARE(f.stored().logoPhotoId, first);
-    // Stored reduced, as JPEG.
-    QVERIFY(f.storage.file(Repository::photoKey(first)).startsWith("\xFF\xD8"));
-
-    // An inspection started now prints this logo from its own copy.
-    const auto inspection = await(f.state.startInspection(f.tmpl, {}));
-    QCOMPARE(inspection->tmpl.logoPhotoId, first);
-
-    QCOMPARE(await(pickTemplateLogo(f.state, f.tmpl)), LogoChange::changed);
-    await(f.saver->flush());
-    const QString second = f.tmpl->logoPhotoId.value_or(QString());
-    QVERIFY(second != first);
-    QCOMPARE(f.stored().logoPhotoId, second);
-    QVERIFY(f.storage.contains(Repository::photoKey(first)));
-
-    removeTemplateLogo(f.state, f.tmpl);
-    await(f.saver->flush());
-    QVERIFY(!f.stored().logoPhotoId);
-    QVERIFY(f.storage.contains(Repository::photoKey(first)));
-    QVERIFY(f.storage.contains(Repository::photoKey(second)));
-    QVERIFY(await(f.repository.loadPhoto(*inspection->tmpl.logoPhotoId)).has_value());
-
-    // A cancelled choice changes nothing.
-    f.picker->file.reset();
-    const int writes = f.writes();
-    QCOMPARE(await(pickTemplateLogo(f.state, f.tmpl)), LogoChange::cancelled);
-    QVERIFY(!f.tmpl->logoPhotoId);
-    QCOMPARE(f.writes(), writes);
-}
-
-void TestTemplateSaver::logoThatIsNotAnImageIsRefused()
-{
-    Fixture f;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("notes.jpg"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("These are not the pixels you are looking for.\n");
-    file.close();
-    f.picker->file = path;
-    f.tmpl->logoPhotoId = QStringLiteral("kept-logo");
-    const int files = int(f.storage.keys().size());
-    const int writes = f.writes();
-
-    QCOMPARE(await(pickTemplateLogo(f.state, f.tmpl)), LogoChange::notAnImage);
-    QCOMPARE(f.tmpl->logoPhotoId, QStringLiteral("kept-logo"));
-    QCOMPARE(f.storage.keys().size(), files); // no photo stored
-    QCOMPARE(f.writes(), writes);
 }
 
 QTEST_GUILESS_MAIN(TestTemplateSaver)

@@ -6,8 +6,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
-using Step = IoStorage::WriteStep;
-Q_DECLARE_METATYPE(IoStorage::WriteStep)
+using Step = AtomicWriteStep;
+Q_DECLARE_METATYPE(AtomicWriteStep)
 
 namespace {
 
@@ -248,25 +248,35 @@ void TestIoStorage::keysThatNameNoFile()
 void TestIoStorage::failedWriteKeepsOldFile_data()
 {
     QTest::addColumn<Step>("step");
-    QTest::newRow("open") << Step::openTemp;
-    QTest::newRow("write (disk full half-way)") << Step::writeTemp;
-    QTest::newRow("sync") << Step::syncTemp;
-    QTest::newRow("rename") << Step::rename;
+    QTest::addColumn<QString>("message"); // the start of the error, naming the file of the step
+    QTest::newRow("create") << Step::createTemp
+                            << QStringLiteral("Could not write %1.tmp: Permission denied");
+    QTest::newRow("write (disk full half-way)")
+        << Step::writeTemp << QStringLiteral("Could not write %1.tmp: No space left on device");
+    QTest::newRow("sync") << Step::syncTemp << QStringLiteral("Could not write %1.tmp: Input/output error");
+    QTest::newRow("rename") << Step::rename << QStringLiteral("Could not replace %1: Permission denied");
 }
 
 void TestIoStorage::failedWriteKeepsOldFile()
 {
     QFETCH(Step, step);
+    QFETCH(QString, message);
     TempStore store;
     const QString key = QStringLiteral("inspection/i.json");
+    const QString file = store.file(QStringLiteral("inspection__i.json"));
     const QByteArray old(100000, 'o');
     await(store.storage->writeBytes(key, old));
 
     store.storage->setFaultHook([step](Step s) { return s == step; });
-    QVERIFY_THROWS_EXCEPTION(StoreError, await(store.storage->writeBytes(key, QByteArray(200000, 'n'))));
+    try {
+        await(store.storage->writeBytes(key, QByteArray(200000, 'n')));
+        QFAIL("the write was accepted");
+    } catch (const StoreError &e) {
+        QCOMPARE(e.message(), message.arg(QDir::toNativeSeparators(file)));
+    }
     store.storage->setFaultHook({});
 
-    QCOMPARE(readWhole(store.file(QStringLiteral("inspection__i.json"))), old);
+    QCOMPARE(readWhole(file), old);
     QCOMPARE(filesBelow(store.root()), QStringList {QStringLiteral("inspection__i.json")});
     // The store goes on working.
     await(store.storage->writeBytes(key, "after"));

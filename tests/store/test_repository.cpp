@@ -441,8 +441,7 @@ void TestRepository::failedSaveKeepsTheStoredTemplate()
     const QByteArray stored = readWhole(store.file(QStringLiteral("template__%1.json").arg(t.id)));
 
     t.name = QStringLiteral("Lost");
-    store.storage->setFaultHook(
-        [](IoStorage::WriteStep step) { return step == IoStorage::WriteStep::writeTemp; });
+    store.storage->setFaultHook([](AtomicWriteStep step) { return step == AtomicWriteStep::writeTemp; });
     QVERIFY_THROWS_EXCEPTION(StoreError, await(repository.saveTemplate(t)));
     store.storage->setFaultHook({});
     QCOMPARE(readWhole(store.file(QStringLiteral("template__%1.json").arg(t.id))), stored);

@@ -5,8 +5,8 @@
 #include "store/io_storage.h"
 #include "store/repository.h"
 #include "tools/screenshots/shot_set.h"
-#include "ui/hullmark_app.h"
-#include "ui/modal_dialog.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/modal_dialog.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -5,15 +5,15 @@
 
 #include "state/admin_settings.h"
 #include "store/settings_store.h"
-#include "ui/app_bar.h"
 #include "ui/controls/group_label.h"
 #include "ui/controls/toggle_switch.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/screens/admin/admin_screen.h"
 #include "ui/screens/admin/fleet_editor_screen.h"
 #include "ui/screens/admin/template_settings_screen.h"
-#include "ui/snack_bar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

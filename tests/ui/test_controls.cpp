@@ -13,10 +13,10 @@
 #include "ui/controls/status_dot.h"
 #include "ui/controls/status_legend.h"
 #include "ui/controls/validation_notice.h"
-#include "ui/icons.h"
-#include "ui/navigator.h"
-#include "ui/page.h"
-#include "ui/theme.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/page.h"
+#include "ui/kit/theme.h"
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
@@ -241,7 +241,7 @@ void TestControls::dropdownReportsPicks()
 
     // A disabled dropdown does not open.
     click(disabled);
-    QTest::qWait(50);
+    settle();
     QVERIFY(!disabled->view()->isVisible());
     QCOMPARE(changes.calls.size(), 1);
 }
@@ -423,7 +423,7 @@ void TestControls::dateFieldClearAndCancel()
     // A cancelled picker reports nothing.
     click(empty);
     QVERIFY(waitUntil([this] { return m_fixture.platform.calls.size() == 1; }));
-    QTest::qWait(20);
+    settle();
     QCOMPARE(changes.calls.size(), 1);
 
     // The keyboard opens the picker too.
@@ -448,7 +448,7 @@ void TestControls::pickerAnswerAfterFieldIsGone()
     click(dateTime);
     delete date;
     delete dateTime;
-    QTest::qWait(50);
+    settle();
     QVERIFY(dates.calls.isEmpty());
     QVERIFY(dateTimes.calls.isEmpty());
 }
@@ -497,7 +497,7 @@ void TestControls::dateTimeField()
     QCOMPARE(dateCall.initial, value->date());
 
     if (!reported) {
-        QTest::qWait(50);
+        settle();
         QCOMPARE(m_fixture.platform.calls.size(), 1); // no time picker after a cancelled date
         QVERIFY(changes.calls.isEmpty());
         return;
@@ -761,11 +761,11 @@ void TestControls::focusBorderKeepsTheText()
     m_page->show({input, other});
     other->setFocus();
     QVERIFY(waitUntil([other] { return other->hasFocus(); }));
-    QTest::qWait(20);
+    settle();
     const QPoint idle = textOrigin();
     input->setFocus();
     QVERIFY(waitUntil([input] { return input->hasFocus(); }));
-    QTest::qWait(20);
+    settle();
     QCOMPARE(textOrigin(), idle);
     // The focused border is there, in accent blue.
     QVERIFY(near(pixel(input, QPoint(input->width() / 2, 0)), palette::accentBlue, 40));

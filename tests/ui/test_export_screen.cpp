@@ -4,10 +4,10 @@
 
 #include "core/ids.h"
 #include "state/inspection_controller.h"
-#include "ui/navigator.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/screens/export/export_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
-#include "ui/snack_bar.h"
 #include "ui_fixture.h"
 
 #include <QFile>

@@ -4,14 +4,14 @@
 #include "core/ids.h"
 #include "state/inspection_controller.h"
 #include "store/repository.h"
-#include "ui/app_bar.h"
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/multi_line_field.h"
 #include "ui/controls/photo_strip.h"
 #include "ui/controls/record_row_model.h"
 #include "ui/controls/topic_row_model.h"
 #include "ui/controls/validation_notice.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/navigator.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/topic_card.h"
 #include "ui/screens/inspection/topic_screen.h"
@@ -84,7 +84,8 @@ Opened openInspection(UiFixture &f, const Template &tmpl, const QList<Finding> &
     f.putTemplate(tmpl);
     f.putInspection(inspection);
     f.open();
-    f.app().navigator().push(new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
+    f.app().navigator().push(
+        new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
     Opened opened;
     opened.shell = qobject_cast<InspectionShell *>(f.top());
     opened.controller = &opened.shell->controller();
@@ -156,8 +157,7 @@ class TestFindings : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void editorValidation_data();
-    void editorValidation();
+    void editorShowsTheValidatorsMessages();
     void discardGuardWithAddedPhotos_data();
     void discardGuardWithAddedPhotos();
     void savingDropsRemovedPhotosAfterTheWrite();
@@ -169,73 +169,35 @@ private Q_SLOTS:
     void unansweredAfterAnsweringATopic();
 };
 
-void TestFindings::editorValidation_data()
+void TestFindings::editorShowsTheValidatorsMessages()
 {
-    QTest::addColumn<Lookups>("lookups");
-    QTest::addColumn<QString>("category");
-    QTest::addColumn<QString>("subcategory");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QStringList>("messages");
-
-    const QString category = QStringLiteral("Category is required.");
-    const QString subcategory = QStringLiteral("Subcategory is required.");
-    const QString title = QStringLiteral("Title is required.");
-    QTest::newRow("empty finding: all three") << fullLookups() << ""
-                                              << ""
-                                              << "" << QStringList {category, subcategory, title};
-    QTest::newRow("category chosen") << fullLookups() << "Hull"
-                                     << ""
-                                     << "" << QStringList {subcategory, title};
-    QTest::newRow("all given") << fullLookups() << "Hull"
-                               << "Corrosion"
-                               << "  Rust on deck " << QStringList {};
-    QTest::newRow("title of blanks") << fullLookups() << "Hull"
-                                     << "Damage"
-                                     << "   " << QStringList {title};
-    QTest::newRow("category without subcategories") << fullLookups() << "Paperwork"
-                                                    << ""
-                                                    << "Log book" << QStringList {};
-    QTest::newRow("blank template: only the title") << Lookups() << ""
-                                                    << ""
-                                                    << "" << QStringList {title};
-    QTest::newRow("blank template with a title saves") << Lookups() << ""
-                                                       << ""
-                                                       << "Rust" << QStringList {};
-}
-
-void TestFindings::editorValidation()
-{
-    QFETCH(Lookups, lookups);
-    QFETCH(QString, category);
-    QFETCH(QString, subcategory);
-    QFETCH(QString, title);
-    QFETCH(QStringList, messages);
-
+    // Each rule has its row in the validator's own table; here the editor shows the messages,
+    // keeps the finding out of the inspection until they are met, then stores it as typed.
     UiFixture f;
-    const Opened opened = openInspection(f, formWith(lookups));
+    const Opened opened = openInspection(f, formWith(fullLookups()));
     FindingEditScreen *editor = openEditor(f, opened, opened.controller->newStandaloneFinding(), true);
     QVERIFY(editor->notice()->messages().isEmpty()); // nothing shown before the first press
-    if (!category.isEmpty())
-        QVERIFY(pickEntry(editor->categoryField(), category));
-    QCOMPARE(editor->subcategoryField()->isEnabled(), !category.isEmpty());
-    if (!subcategory.isEmpty())
-        QVERIFY(pickEntry(editor->subcategoryField(), subcategory));
-    typeInto(editor->titleField(), title);
+    QVERIFY(!editor->subcategoryField()->isEnabled());
+    QVERIFY(pickEntry(editor->categoryField(), QStringLiteral("Hull")));
+    QVERIFY(editor->subcategoryField()->isEnabled());
+    typeInto(editor->titleField(), QStringLiteral("   "));
     click(editor->saveButton());
     QCoreApplication::processEvents();
 
     const QList<Finding> &stored = opened.controller->inspection().findings;
-    if (!messages.isEmpty()) {
-        QCOMPARE(editor->notice()->messages(), messages);
-        QCOMPARE(f.top(), editor);
-        QVERIFY(stored.isEmpty());
-        return;
-    }
+    QCOMPARE(editor->notice()->messages(),
+             QStringList({QStringLiteral("Subcategory is required."), QStringLiteral("Title is required.")}));
+    QCOMPARE(f.top(), editor);
+    QVERIFY(stored.isEmpty());
+
+    QVERIFY(pickEntry(editor->subcategoryField(), QStringLiteral("Corrosion")));
+    typeInto(editor->titleField(), QStringLiteral("Rust on deck "));
+    click(editor->saveButton());
     QVERIFY(waitUntil([&] { return f.top() == opened.shell; }));
     QCOMPARE(stored.size(), 1);
-    QCOMPARE(stored.first().title, title.trimmed());
-    QCOMPARE(stored.first().category, category);
-    QCOMPARE(stored.first().subcategory, subcategory);
+    QCOMPARE(stored.first().title, QStringLiteral("Rust on deck"));
+    QCOMPARE(stored.first().category, QStringLiteral("Hull"));
+    QCOMPARE(stored.first().subcategory, QStringLiteral("Corrosion"));
 }
 
 void TestFindings::discardGuardWithAddedPhotos_data()

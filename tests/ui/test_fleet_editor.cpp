@@ -2,13 +2,13 @@
 // replacing an existing vessel after a question, renaming onto another vessel refused), a
 // failed fleet write, deleting, and the leave guard on every way out.
 
-#include "ui/app_bar.h"
 #include "ui/controls/row_button.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/screens/admin/fleet_editor_screen.h"
 #include "ui/screens/admin/vessel_edit_screen.h"
-#include "ui/snack_bar.h"
 #include "ui_fixture.h"
 
 #include <QLineEdit>
@@ -142,7 +142,7 @@ void TestFleetEditor::saveRules()
         QVERIFY(chooseInDialog(answer));
     }
     QVERIFY(waitUntil([&] { return leaves ? f.top() != page : page->saveButton()->isEnabled(); }));
-    QTest::qWait(20);
+    settle();
     QCOMPARE(f.top() == page, !leaves);
     QCOMPARE(fleetNames(f.state), fleet);
     if (!message.isEmpty())

@@ -4,13 +4,13 @@
 #include "ui_fixture.h"
 
 #include "state/future_coroutine.h"
-#include "ui/app_bar.h"
-#include "ui/content_width.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
-#include "ui/page.h"
-#include "ui/snack_bar.h"
-#include "ui/theme.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/content_width.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/page.h"
+#include "ui/kit/snack_bar.h"
+#include "ui/kit/theme.h"
 
 #include <QLabel>
 #include <QTest>
@@ -176,7 +176,7 @@ void TestFrame::backButtonAndGuard()
     QVERIFY(waitUntil([&] { return alive.isNull(); }));
     // The operation's step after the await is dropped with the page.
     slow.finish();
-    QTest::qWait(20);
+    settle();
     QVERIFY(!acted);
 }
 
@@ -196,12 +196,12 @@ void TestFrame::rebuildsOncePerEventAndWhenShown()
     f.app().navigator().push(over);
     for (int i = 0; i < 5; ++i) {
         Q_EMIT f.state.templatesChanged();
-        QTest::qWait(5);
+        settle();
     }
     QCOMPARE(page->rebuilds, 1);
     over->leave();
     QVERIFY(waitUntil([&] { return page->rebuilds == 2; }));
-    QTest::qWait(20);
+    settle();
     QCOMPARE(page->rebuilds, 2);
 }
 

@@ -9,9 +9,10 @@
 #include "state/admin_settings.h"
 #include "state/inspection_controller.h"
 #include "store/settings_store.h"
-#include "ui/app_bar.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/screens/admin/admin_screen.h"
 #include "ui/screens/home/home_screen.h"
 #include "ui/screens/home/inspection_row_delegate.h"
@@ -19,7 +20,6 @@
 #include "ui/screens/home/inspections_tab.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/sections_screen.h"
-#include "ui/snack_bar.h"
 
 #include <QContextMenuEvent>
 #include <QFile>
@@ -579,13 +579,18 @@ void TestHomeScreen::renameTemplate_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("failWrite");
     QTest::newRow("new name") << QStringLiteral(" Hold check ") << QStringLiteral("Save")
-                              << QStringLiteral("Hold check");
+                              << QStringLiteral("Hold check") << false;
     QTest::newRow("same name") << QStringLiteral("Tank check") << QStringLiteral("Save")
-                               << QStringLiteral("Tank check");
-    QTest::newRow("blank") << QStringLiteral("  ") << QStringLiteral("Save") << QStringLiteral("Tank check");
+                               << QStringLiteral("Tank check") << false;
+    QTest::newRow("blank") << QStringLiteral("  ") << QStringLiteral("Save") << QStringLiteral("Tank check")
+                           << false;
     QTest::newRow("cancel") << QStringLiteral("Other") << QStringLiteral("Cancel")
-                            << QStringLiteral("Tank check");
+                            << QStringLiteral("Tank check") << false;
+    // The name changes only with its write: a failed one leaves the old name, said so.
+    QTest::newRow("write fails") << QStringLiteral("Hold check") << QStringLiteral("Save")
+                                 << QStringLiteral("Tank check") << true;
 }
 
 void TestHomeScreen::renameTemplate()
@@ -593,6 +598,7 @@ void TestHomeScreen::renameTemplate()
     QFETCH(QString, typed);
     QFETCH(QString, button);
     QFETCH(QString, name);
+    QFETCH(bool, failWrite);
     UiFixture f;
     const Template tmpl = formWith(QStringLiteral("Tank check"), 1);
     f.putTemplate(tmpl);
@@ -602,9 +608,17 @@ void TestHomeScreen::renameTemplate()
     chooseFromMenu(f, QStringLiteral("Manage"), QStringLiteral("Rename"));
     QCOMPARE(textQuestionField(waitForDialog())->text(), QStringLiteral("Tank check"));
     typeIntoDialog(typed);
+    f.storage.failWrites(failWrite);
     answerDialog(button);
     QVERIFY(waitForNoDialog());
-    if (name == tmpl.name) {
+    if (failWrite) {
+        QVERIFY(waitUntil([&] {
+            return f.app().snackBar().message().startsWith(QStringLiteral("Could not save the template"));
+        }));
+        settle();
+        QCOMPARE(f.storage.file(Repository::templateKey(tmpl.id)), stored);
+        f.storage.failWrites(false);
+    } else if (name == tmpl.name) {
         settle();
         QCOMPARE(f.storage.file(Repository::templateKey(tmpl.id)), stored);
     } else {

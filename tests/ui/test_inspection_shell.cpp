@@ -4,12 +4,12 @@
 
 #include "core/ids.h"
 #include "state/inspection_controller.h"
-#include "ui/app_bar.h"
 #include "ui/controls/navigation_bar.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/sections_screen.h"
-#include "ui/snack_bar.h"
 #include "ui_fixture.h"
 
 #include <QPushButton>
@@ -167,9 +167,6 @@ void TestInspectionShell::overviewCounts()
     QVERIFY(waitUntil([&] { return findButton(sections, QStringLiteral("Review Inspection")) != nullptr; }));
     QVERIFY(findButton(sections, QStringLiteral("Unanswered topics (0)")) != nullptr);
     QVERIFY(hasLabel(sections, QStringLiteral("100%")));
-
-    QCOMPARE(SectionsScreen::percent(1, 8), 13); // 12.5 rounds away from zero
-    QCOMPARE(SectionsScreen::percent(0, 0), 0);
 }
 
 void TestInspectionShell::templateWithoutSections()

@@ -9,7 +9,7 @@
 #include "ui/controls/record_row_model.h"
 #include "ui/controls/toggle_switch.h"
 #include "ui/controls/validation_notice.h"
-#include "ui/navigator.h"
+#include "ui/kit/navigator.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/topic_card.h"
 #include "ui/screens/inspection/topic_screen.h"
@@ -40,7 +40,8 @@ InspectionShell *openShell(UiFixture &f, const Lookups &lookups, bool jobsEnable
     tmpl.lookups = lookups;
     f.putNewInspection(tmpl);
     f.open();
-    f.app().navigator().push(new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
+    f.app().navigator().push(
+        new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
     QCoreApplication::processEvents();
     return qobject_cast<InspectionShell *>(f.top());
 }
@@ -71,54 +72,17 @@ class TestJobs : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void editorValidation_data();
-    void editorValidation();
+    void editorShowsTheValidatorsMessages();
     void raiseFromACardAndOpenFromTheList();
     void nothingOfJobsWhenSwitchedOff();
 };
 
-void TestJobs::editorValidation_data()
+void TestJobs::editorShowsTheValidatorsMessages()
 {
-    QTest::addColumn<Lookups>("lookups");
-    QTest::addColumn<QString>("jobType");
-    QTest::addColumn<QString>("department");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QStringList>("messages");
-
-    const QString jobType = QStringLiteral("Job Type is required.");
-    const QString department = QStringLiteral("Department is required.");
-    const QString title = QStringLiteral("Title is required.");
-    QTest::newRow("empty job: all three") << jobLookups() << ""
-                                          << ""
-                                          << "" << QStringList {jobType, department, title};
-    QTest::newRow("type chosen") << jobLookups() << "Repair"
-                                 << ""
-                                 << "" << QStringList {department, title};
-    QTest::newRow("title of blanks") << jobLookups() << "Repair"
-                                     << "Deck"
-                                     << "   " << QStringList {title};
-    QTest::newRow("all given, title trimmed") << jobLookups() << "Survey"
-                                              << "Engine"
-                                              << "  Chip and paint " << QStringList {};
-    // A list without entries cannot be picked from: it is not required.
-    QTest::newRow("blank template: only the title") << Lookups() << ""
-                                                    << ""
-                                                    << "" << QStringList {title};
-    QTest::newRow("blank template with a title saves") << Lookups() << ""
-                                                       << ""
-                                                       << "Paint" << QStringList {};
-}
-
-void TestJobs::editorValidation()
-{
-    QFETCH(Lookups, lookups);
-    QFETCH(QString, jobType);
-    QFETCH(QString, department);
-    QFETCH(QString, title);
-    QFETCH(QStringList, messages);
-
+    // Each rule has its row in the validator's own table; here the editor shows the messages,
+    // keeps the job out of the inspection until they are met, then stores it as typed.
     UiFixture f;
-    InspectionShell *shell = openShell(f, lookups, true);
+    InspectionShell *shell = openShell(f, jobLookups(), true);
     InspectionController &controller = shell->controller();
     const TopicDef topic = controller.inspection().tmpl.sections.first().topics.first();
     f.app().navigator().push(new JobEditScreen(f.app(), &controller, controller.newJobFor(topic), true));
@@ -126,30 +90,29 @@ void TestJobs::editorValidation()
     QVERIFY(waitUntil([editor] { return editor->isVisible(); }));
     QVERIFY(editor->completedSwitch() == nullptr && editor->deleteButton() == nullptr);
     QVERIFY(editor->notice()->messages().isEmpty()); // nothing shown before the first press
-    if (!jobType.isEmpty())
-        QVERIFY(pickEntry(editor->jobTypeField(), jobType));
-    if (!department.isEmpty())
-        QVERIFY(pickEntry(editor->departmentField(), department));
+    QVERIFY(pickEntry(editor->jobTypeField(), QStringLiteral("Repair")));
     // A new job's title starts with its topic's code.
     QCOMPARE(editor->titleField()->text(), editor->draft().topicCode + QLatin1Char(' '));
-    retype(editor->titleField(), title);
+    retype(editor->titleField(), QStringLiteral("   "));
     retype(editor->descriptionField(), QStringLiteral(" as typed "));
     click(editor->saveButton());
     QCoreApplication::processEvents();
 
     const QList<Job> &stored = controller.inspection().jobs;
-    if (!messages.isEmpty()) {
-        QCOMPARE(editor->notice()->messages(), messages);
-        QCOMPARE(f.top(), editor);
-        QVERIFY(stored.isEmpty());
-        return;
-    }
+    QCOMPARE(editor->notice()->messages(),
+             QStringList({QStringLiteral("Department is required."), QStringLiteral("Title is required.")}));
+    QCOMPARE(f.top(), editor);
+    QVERIFY(stored.isEmpty());
+
+    QVERIFY(pickEntry(editor->departmentField(), QStringLiteral("Engine")));
+    retype(editor->titleField(), QStringLiteral("  Chip and paint "));
+    click(editor->saveButton());
     QVERIFY(waitUntil([&] { return f.top() == shell; }));
     QCOMPARE(stored.size(), 1);
-    QCOMPARE(stored.first().title, title.trimmed());
+    QCOMPARE(stored.first().title, QStringLiteral("Chip and paint"));
     QCOMPARE(stored.first().description, QStringLiteral(" as typed "));
-    QCOMPARE(stored.first().jobType, jobType);
-    QCOMPARE(stored.first().department, department);
+    QCOMPARE(stored.first().jobType, QStringLiteral("Repair"));
+    QCOMPARE(stored.first().department, QStringLiteral("Engine"));
 }
 
 void TestJobs::raiseFromACardAndOpenFromTheList()

@@ -7,10 +7,10 @@
 #include "store/store_error.h"
 #include "ui/controls/photo_strip.h"
 #include "ui/controls/photo_thumb.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
-#include "ui/page.h"
-#include "ui/snack_bar.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/page.h"
+#include "ui/kit/snack_bar.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -210,7 +210,7 @@ void TestPhotoStrip::addPhoto()
     else
         click(findButton(sheet, row));
     QVERIFY(waitUntil([] { return sourceSheet() == nullptr; }));
-    QTest::qWait(20);
+    settle();
     QCOMPARE(m_added, source ? QList<PictureSource>({*source}) : QList<PictureSource>());
     QCOMPARE(m_fixture.app().snackBar().message(), QString());
 }
@@ -247,7 +247,7 @@ void TestPhotoStrip::failedAdd()
     adding.setException(std::make_exception_ptr(StoreError(QStringLiteral("The disk is full."))));
     adding.finish();
     if (stripGone) {
-        QTest::qWait(50);
+        settle();
         QCOMPARE(m_fixture.app().snackBar().message(), QString());
         return;
     }
@@ -261,7 +261,8 @@ void TestPhotoStrip::thumbGoneWhileLoading()
     // Thumbnails of a page rebuilt before their photos are decoded go without a trace.
     for (int i = 0; i < 4; ++i)
         delete new PhotoThumb(m_fixture.repository, i % 2 ? m_storedId : newId(), 84, PhotoThumb::Fit::cover);
-    QTest::qWait(100);
+    // The decodes end on the pool and post their results to thumbnails that are gone.
+    settle();
 }
 
 void TestPhotoStrip::preview_data()
@@ -315,7 +316,7 @@ void TestPhotoStrip::preview()
         click(findButton(ModalDialog::current(), answer));
     }
     QVERIFY(waitForNoDialog());
-    QTest::qWait(20);
+    settle();
     QCOMPARE(m_removed, removes ? QStringList({m_storedId}) : QStringList());
     // Removed only once the dialog has closed, in every row that removes.
     QCOMPARE(m_dialogOpenAtRemoval, removes ? std::optional<bool>(false) : std::nullopt);

@@ -4,7 +4,7 @@
 #include "core/dates.h"
 #include "core/ids.h"
 #include "state/inspection_controller.h"
-#include "ui/app_bar.h"
+#include "state/inspection_saver.h"
 #include "ui/controls/choice_buttons.h"
 #include "ui/controls/date_field.h"
 #include "ui/controls/date_range_field.h"
@@ -16,12 +16,13 @@
 #include "ui/controls/photo_thumb.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/status_dot.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/section_topics_screen.h"
 #include "ui/screens/inspection/topic_card.h"
 #include "ui/screens/inspection/topic_screen.h"
-#include "ui/snack_bar.h"
 #include "ui_fixture.h"
 
 #include <QClipboard>
@@ -30,11 +31,14 @@
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -100,7 +104,8 @@ Opened openSection(UiFixture &f, const Template &tmpl, const QString &sectionId 
     f.putInspection(inspection);
     f.open(size);
     Opened opened;
-    f.app().navigator().push(new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
+    f.app().navigator().push(
+        new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
     opened.shell = qobject_cast<InspectionShell *>(f.top());
     opened.controller = &opened.shell->controller();
     f.app().navigator().push(new SectionTopicsScreen(f.app(), opened.controller, sectionId, topicId));
@@ -178,11 +183,13 @@ void TestSectionTopics::typingKeepsTheFieldAndSavesOnce()
     }
     QCOMPARE(field->text(), typed);
     QCOMPARE(valueOf(opened, card->topicId()), typed);
-    // One write, after the delay from the last keystroke.
+    // One write, when the delay from the last keystroke comes due; none before it, none after.
+    QTimer &delay = f.state.saverFor(opened.controller->sharedInspection())->delayTimer();
+    settle();
     QCOMPARE(saved.size(), 0);
-    QVERIFY(waitUntil([&] { return saved.size() == 1; }));
-    QTest::qWait(500);
+    QVERIFY(fireDelayedSave(delay));
     QCOMPARE(saved.size(), 1);
+    QVERIFY(!delay.isActive());
     QVERIFY(
         f.storage.file(Repository::inspectionKey(opened.controller->inspection().id)).contains("Hull sound"));
 }
@@ -250,7 +257,8 @@ void TestSectionTopics::answerKinds()
         f.putTemplate(tmpl);
         f.putInspection(inspection);
         f.open();
-        f.app().navigator().push(new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
+        f.app().navigator().push(
+            new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first()))));
         opened.controller = &qobject_cast<InspectionShell *>(f.top())->controller();
         f.app().navigator().push(new SectionTopicsScreen(f.app(), opened.controller, QStringLiteral("s1")));
         opened.page = qobject_cast<SectionTopicsScreen *>(f.top());
@@ -469,9 +477,19 @@ void TestSectionTopics::openingOnATopicScrollsItIntoView()
     const Opened opened = openSection(f, formOf({38}), QStringLiteral("s1"), QStringLiteral("s1-t30"));
     TopicCard *card = opened.page->card(QStringLiteral("s1-t30"));
     QVERIFY(card != nullptr);
+    // The scroll animates, after the first frame: run it to its end rather than wait it out.
     QScrollBar *bar = opened.page->cardList()->verticalScrollBar();
-    QVERIFY(waitUntil([&] { return bar->value() > 0; }));
-    QTest::qWait(450); // the scroll animates
+    QPointer<QPropertyAnimation> scroll;
+    QVERIFY(waitUntil([&] {
+        const QList<QPropertyAnimation *> running = opened.page->findChildren<QPropertyAnimation *>();
+        for (QPropertyAnimation *animation : running) {
+            if (animation->targetObject() == bar)
+                scroll = animation;
+        }
+        return !scroll.isNull();
+    }));
+    scroll->setCurrentTime(scroll->totalDuration());
+    QVERIFY(bar->value() > 0);
     const QWidget *viewport = opened.page->cardList()->viewport();
     const QRect shown(card->mapTo(viewport, QPoint()), card->size());
     QVERIFY2(viewport->rect().contains(shown.topLeft()),

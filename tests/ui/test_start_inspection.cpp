@@ -6,18 +6,18 @@
 #include "core/dates.h"
 #include "core/ids.h"
 #include "state/inspection_controller.h"
-#include "ui/app_bar.h"
 #include "ui/controls/date_field.h"
 #include "ui/controls/date_range_field.h"
 #include "ui/controls/date_time_field.h"
 #include "ui/controls/lookup_dropdown.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/screens/inspection/edit_details_screen.h"
 #include "ui/screens/inspection/header_form.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/start_inspection_screen.h"
-#include "ui/snack_bar.h"
 #include "ui_fixture.h"
 
 #include "state/inspection_entry.h"
@@ -135,11 +135,11 @@ void TestStartInspection::headerControls_data()
                                            << "DateRangeField"
                                            << "" << today + QStringLiteral("|");
     QTest::newRow("text with its hint") << "h-port"
-                                        << "QLineEdit"
+                                        << "LineField"
                                         << "e.g. Rotterdam"
                                         << "";
     QTest::newRow("linked field auto-filled") << "h-flag"
-                                              << "QLineEdit"
+                                              << "LineField"
                                               << "Auto-filled"
                                               << "";
     QTest::newRow("dropdown") << "h-type"
@@ -154,7 +154,7 @@ void TestStartInspection::headerControls_data()
                                  << "DateField"
                                  << "" << today;
     QTest::newRow("number") << "h-crew"
-                            << "QLineEdit"
+                            << "LineField"
                             << ""
                             << "";
 }
@@ -208,13 +208,11 @@ void TestStartInspection::vesselFillsLinkedFields()
     QCOMPARE(flag->text(), QStringLiteral("Malta"));
     QCOMPARE(klass->text(), QString());
     QCOMPARE(page->form()->values().value(QStringLiteral("h-class")), QString());
-    QVERIFY(waitUntil([&] {
-        auto *shown = page->form()->findChild<QComboBox *>(QStringLiteral("h-vessel"));
-        return shown != nullptr && shown->currentText() == QStringLiteral("NORDIC STAR");
-    }));
+    // The selector shows the pick itself, at once.
+    QCOMPARE(page->form()->findChild<QComboBox *>(QStringLiteral("h-vessel")), vessel);
+    QCOMPARE(vessel->currentText(), QStringLiteral("NORDIC STAR"));
 
-    QVERIFY(pickEntry(page->form()->findChild<QComboBox *>(QStringLiteral("h-vessel")),
-                      QStringLiteral("SEA WIND")));
+    QVERIFY(pickEntry(vessel, QStringLiteral("SEA WIND")));
     QCOMPARE(flag->text(), QStringLiteral("Panama"));
     QCOMPARE(klass->text(), QStringLiteral("DNV"));
 }
@@ -401,7 +399,7 @@ void TestStartInspection::editDetailsUpdatesVesselAnswers()
     QVERIFY(hasLabel(dialog, QStringLiteral("Update the answers from SEA WIND?")));
     QVERIFY(chooseInDialog(QStringLiteral("Update")));
     QVERIFY(waitUntil([&] { return f.top() == shell; }));
-    QCOMPARE(inspection->initialValueByLabel(QStringLiteral("Vessel")), QStringLiteral("SEA WIND"));
+    QCOMPARE(inspection->headerValue(HeaderValue::vessel), QStringLiteral("SEA WIND"));
     QCOMPARE(inspection->existingAnswer(flagTopic)->value, QStringLiteral("Panama"));
 }
 

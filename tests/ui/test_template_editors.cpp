@@ -1,6 +1,6 @@
-// The template editors: the structure editor's renumbering and moves (by drag and by the
-// keyboard), deleting sections and topics, the topic editor's type switches and rules stored as
-// they happen, and the dropdown lists editor's lists and categories.
+// The template editors: the structure editor's moves (by drag and by the keyboard), deleting
+// sections and topics, the topic editor's type switches and rules stored as they happen, and the
+// dropdown lists editor's lists and categories.
 
 #include "ui_fixture.h"
 
@@ -10,8 +10,9 @@
 #include "ui/controls/line_field.h"
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/reorder_list.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/screens/admin/lookups_editor_screen.h"
 #include "ui/screens/admin/structure_editor_screen.h"
 #include "ui/screens/admin/topic_editor_screen.h"
@@ -67,6 +68,24 @@ template<class P> P *pushed(UiFixture &f, P *page)
     f.app().navigator().push(page);
     waitUntil([&] { return f.top() == page && page->isVisible(); });
     return page;
+}
+
+// The shared template and its editor page, shown.
+template<class P> struct Opened
+{
+    std::shared_ptr<Template> tmpl;
+    P *page = nullptr;
+};
+
+// Stores the template, opens the window and shows the editor page of the template the state
+// holds (further arguments: the ids a topic editor takes).
+template<class P, class... Ids> Opened<P> openEditor(UiFixture &f, const Template &tmpl, const Ids &...ids)
+{
+    f.putTemplate(tmpl);
+    f.open();
+    Opened<P> opened {f.state.templates().first(), nullptr};
+    opened.page = pushed(f, new P(f.app(), opened.tmpl, ids...));
+    return opened;
 }
 
 QStringList sectionTitles(const Template &tmpl)
@@ -131,11 +150,10 @@ class TestTemplateEditors : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void renumbering_data();
-    void renumbering();
     void movingSections_data();
     void movingSections();
     void movingTopicsByKeys();
+    void failedMoveGoesBack();
     void deletingTheLastSection();
     void deletingATopicRenumbers();
     void addedTopicOpensItsEditor();
@@ -149,37 +167,6 @@ private Q_SLOTS:
     void existingCategoryIsSelected();
     void authoredFormTravels();
 };
-
-void TestTemplateEditors::renumbering_data()
-{
-    QTest::addColumn<int>("section");
-    QTest::addColumn<int>("position");
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("position code of another place") << 1 << 0 << u"7.3"_s << u"2.1"_s;
-    QTest::newRow("many digits") << 2 << 1 << u"12.34"_s << u"3.2"_s;
-    QTest::newRow("letters") << 0 << 0 << u"A1"_s << u"A1"_s;
-    QTest::newRow("three levels") << 1 << 1 << u"2.1.3"_s << u"2.1.3"_s;
-    QTest::newRow("trailing letter") << 0 << 1 << u"4.2a"_s << u"4.2a"_s;
-    QTest::newRow("empty") << 2 << 0 << u""_s << u""_s;
-    QTest::newRow("blanks around") << 0 << 0 << u" 1.5"_s << u" 1.5"_s;
-    QTest::newRow("no digits after the stop") << 0 << 0 << u"3."_s << u"3."_s;
-}
-
-void TestTemplateEditors::renumbering()
-{
-    QFETCH(int, section);
-    QFETCH(int, position);
-    QFETCH(QString, code);
-    QFETCH(QString, expected);
-    Template tmpl = threeSections();
-    for (SectionDef &s : tmpl.sections)
-        s.number = 9; // numbers follow the order, whatever they were
-    tmpl.sections[section].topics[position].code = code;
-    StructureEditorScreen::renumber(tmpl);
-    QCOMPARE(tmpl.sections[section].topics[position].code, expected);
-    QCOMPARE(sectionTitles(tmpl), (QStringList {u"1. A"_s, u"2. B"_s, u"3. C"_s}));
-}
 
 void TestTemplateEditors::movingSections_data()
 {
@@ -204,14 +191,12 @@ void TestTemplateEditors::movingSections()
     QFETCH(int, to);
     QFETCH(QStringList, order);
     UiFixture f;
-    f.putTemplate(threeSections());
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new StructureEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page] = openEditor<StructureEditorScreen>(f, threeSections());
 
     moveRow(page->sectionList(), way, from, to);
 
     QCOMPARE(sectionTitles(*tmpl), order);
+    settle();
     QCOMPARE(listTexts(page->sectionList()), order);
     // The moved section is still the current row, so the keys can move it on.
     QCOMPARE(page->sectionList()->currentIndex().row(), to);
@@ -226,10 +211,7 @@ void TestTemplateEditors::movingSections()
 void TestTemplateEditors::movingTopicsByKeys()
 {
     UiFixture f;
-    f.putTemplate(threeSections());
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new StructureEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page] = openEditor<StructureEditorScreen>(f, threeSections());
     page->chooseSection(QStringLiteral("s1"));
     ReorderList *topics = page->topicList();
     QCOMPARE(listTexts(topics), (QStringList {u"Topic 1.1"_s, u"Topic 1.2"_s}));
@@ -247,13 +229,29 @@ void TestTemplateEditors::movingTopicsByKeys()
     QCOMPARE(stored(f, tmpl->id).sections[0].topics[0].id, QStringLiteral("s1t1"));
 }
 
+void TestTemplateEditors::failedMoveGoesBack()
+{
+    UiFixture f;
+    const auto [tmpl, page] = openEditor<StructureEditorScreen>(f, threeSections());
+    const QStringList order {u"1. A"_s, u"2. B"_s, u"3. C"_s};
+    f.storage.failWrites(true);
+
+    keyMove(page->sectionList(), 0, 2);
+    QCOMPARE(sectionTitles(*tmpl), (QStringList {u"1. B"_s, u"2. C"_s, u"3. A"_s}));
+    QVERIFY(waitUntil(
+        [&] { return f.app().snackBar().message().startsWith(u"Could not save the template: "_s); }));
+    QVERIFY(waitUntil([&] { return sectionTitles(*tmpl) == order; }));
+    settle();
+    QCOMPARE(listTexts(page->sectionList()), order);
+    QCOMPARE(sectionTitles(stored(f, tmpl->id)), order);
+    f.storage.failWrites(false);
+}
+
 void TestTemplateEditors::deletingTheLastSection()
 {
     UiFixture f;
-    f.putTemplate(smallTemplate(QStringLiteral("Small form")));
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new StructureEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page]
+        = openEditor<StructureEditorScreen>(f, smallTemplate(QStringLiteral("Small form")));
     page->chooseSection(tmpl->sections.first().id);
 
     click(findButton(page, QStringLiteral("Delete section")));
@@ -283,10 +281,7 @@ void TestTemplateEditors::deletingATopicRenumbers()
     third.id = QStringLiteral("s1t3");
     third.code = QStringLiteral("1.3");
     tmpl0.sections[0].topics.append(third);
-    f.putTemplate(tmpl0);
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new StructureEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page] = openEditor<StructureEditorScreen>(f, tmpl0);
     page->chooseSection(QStringLiteral("s1"));
 
     // Cancel keeps the topic; Delete removes it and the codes close up.
@@ -312,10 +307,7 @@ void TestTemplateEditors::addedTopicOpensItsEditor()
     UiFixture f;
     Template tmpl0 = threeSections();
     tmpl0.sections[1].topics.clear();
-    f.putTemplate(tmpl0);
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new StructureEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page] = openEditor<StructureEditorScreen>(f, tmpl0);
     page->chooseSection(QStringLiteral("s2"));
     click(findButton(page, QStringLiteral("Add topic")));
     QVERIFY(waitUntil([&] { return qobject_cast<TopicEditorScreen *>(f.top()) != nullptr; }));
@@ -367,17 +359,14 @@ void TestTemplateEditors::typeSwitches()
     Template tmpl0 = threeSections();
     tmpl0.sections[0].topics[0].type = options.isEmpty() ? FieldType::text : FieldType::choice;
     tmpl0.sections[0].topics[0].options = options;
-    f.putTemplate(tmpl0);
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *editor
-        = pushed(f, new TopicEditorScreen(f.app(), tmpl, QStringLiteral("s1"), QStringLiteral("s1t1")));
+    const auto [tmpl, editor]
+        = openEditor<TopicEditorScreen>(f, tmpl0, QStringLiteral("s1"), QStringLiteral("s1t1"));
     for (const QString &type : types)
         QVERIFY(pickEntry(editor->typeDropdown(), type));
     QCOMPARE(fieldTypeLabel(tmpl->sections[0].topics[0].type), types.last());
+    settle();
     QCOMPARE(editor->optionsBlock()->isVisible(), optionsShown);
     QCOMPARE(tmpl->sections[0].topics[0].options, expected);
-    QCoreApplication::processEvents();
     const auto fields = editor->optionsBlock()->findChildren<LineField *>(QStringLiteral("option"));
     QStringList shown;
     for (const LineField *field : fields)
@@ -396,22 +385,23 @@ void TestTemplateEditors::addedRuleDefaults()
     tmpl0.sections[0].topics[0].type = FieldType::choice;
     tmpl0.sections[0].topics[0].options = {u"Yes"_s, u"No"_s, u"N/A"_s};
     tmpl0.sections[0].topics[1].type = FieldType::text;
-    f.putTemplate(tmpl0);
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-
-    auto *choice
-        = pushed(f, new TopicEditorScreen(f.app(), tmpl, QStringLiteral("s1"), QStringLiteral("s1t1")));
+    const auto [tmpl, choice]
+        = openEditor<TopicEditorScreen>(f, tmpl0, QStringLiteral("s1"), QStringLiteral("s1t1"));
     click(findButton(choice, QStringLiteral("Add rule")));
     const ValidationRule yes = tmpl->sections[0].topics[0].rules.value(0);
     QCOMPARE(yes.whenValueEquals, std::optional<QString>(QStringLiteral("Yes")));
     QVERIFY(yes.requireRemarks && !yes.requireFinding && !yes.requirePhoto);
     // u"(any answer)"_s in the list of a topic with options stands for a rule naming no answer.
+    settle();
     auto *answer = choice->rulesBlock()->findChild<LookupDropdown *>(QStringLiteral("ruleAnswer"));
     QVERIFY(answer != nullptr);
     QCOMPARE(answer->currentText(), QStringLiteral("Yes"));
     QVERIFY(pickEntry(answer, TopicEditorScreen::anyAnswer));
     QCOMPARE(tmpl->sections[0].topics[0].rules[0].whenValueEquals, std::nullopt);
+    settle();
+    // The list shows the pick, and stays the same widget.
+    QCOMPARE(choice->rulesBlock()->findChild<LookupDropdown *>(QStringLiteral("ruleAnswer")), answer);
+    QCOMPARE(answer->currentText(), TopicEditorScreen::anyAnswer);
     const auto boxes = choice->rulesBlock()->findChildren<QCheckBox *>();
     QCOMPARE(boxes.size(), 3);
     boxes[2]->click();
@@ -432,10 +422,7 @@ void TestTemplateEditors::addedRuleDefaults()
 void TestTemplateEditors::quittingKeepsTopicEdits()
 {
     UiFixture f;
-    f.putTemplate(threeSections());
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new StructureEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page] = openEditor<StructureEditorScreen>(f, threeSections());
     page->chooseSection(QStringLiteral("s2"));
     Q_EMIT page->topicList()->opened(0);
     QVERIFY(waitUntil([&] { return qobject_cast<TopicEditorScreen *>(f.top()) != nullptr; }));
@@ -480,10 +467,7 @@ void TestTemplateEditors::lookupsLists()
     UiFixture f;
     Template tmpl0 = threeSections();
     tmpl0.lookups.findingTypes = {u"Observation"_s, u"Defect"_s, u"Note"_s};
-    f.putTemplate(tmpl0);
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new LookupsEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page] = openEditor<LookupsEditorScreen>(f, tmpl0);
     page->tabs()->setCurrentIndex(LookupsEditorScreen::findingTypesTab);
     ReorderList *list = page->list(LookupsEditorScreen::findingTypesTab);
     LineField *field = page->addField(LookupsEditorScreen::findingTypesTab);
@@ -525,6 +509,7 @@ void TestTemplateEditors::lookupsLists()
                 down ? 0 : 2, down ? 2 : 0);
     }
     QCOMPARE(tmpl->lookups.findingTypes, expected);
+    settle();
     QCOMPARE(listTexts(list), expected);
     QVERIFY(allWritten(f, tmpl));
     QCOMPARE(stored(f, tmpl->id).lookups.findingTypes, expected);
@@ -537,10 +522,7 @@ void TestTemplateEditors::categoryDeleteQuestion()
     tmpl0.lookups.categories = {u"Hull"_s, u"Empty"_s, u"Deck"_s};
     tmpl0.lookups.subcategories.insert(u"Hull"_s, {u"Plating"_s, u"Coating"_s});
     tmpl0.lookups.subcategories.insert(u"Empty"_s, {});
-    f.putTemplate(tmpl0);
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new LookupsEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page] = openEditor<LookupsEditorScreen>(f, tmpl0);
     QCOMPARE(page->selectedCategory(), QStringLiteral("Hull"));
     QVERIFY(hasLabel(page, QStringLiteral("Subcategories of \"Hull\"")));
     QCOMPARE(listTexts(page->list(LookupsEditorScreen::categoriesTab)),
@@ -583,10 +565,7 @@ void TestTemplateEditors::existingCategoryIsSelected()
     Template tmpl0 = threeSections();
     tmpl0.lookups.categories = {u"Hull"_s, u"Deck"_s};
     tmpl0.lookups.subcategories.insert(u"Deck"_s, {u"Railings"_s});
-    f.putTemplate(tmpl0);
-    f.open();
-    const std::shared_ptr<Template> tmpl = f.state.templates().first();
-    auto *page = pushed(f, new LookupsEditorScreen(f.app(), tmpl));
+    const auto [tmpl, page] = openEditor<LookupsEditorScreen>(f, tmpl0);
 
     const auto addCategory = [&](const QString &name) {
         click(findButton(page, QStringLiteral("Category")));
@@ -636,7 +615,7 @@ void TestTemplateEditors::authoredFormTravels()
         QVERIFY(waitUntil([&] { return tmpl->sections.size() == 4; }));
         QCOMPARE(tmpl->sections[3].number, 4);
         QCOMPARE(tmpl->sections[3].title, u"Galley"_s);
-        QCOMPARE(page->chosenSection(), tmpl->sections[3].id);
+        QVERIFY(waitUntil([&] { return page->chosenSection() == tmpl->sections[3].id; }));
 
         const QStringList kinds {u"Number"_s, u"Multiple choice"_s, u"Date"_s};
         for (int i = 0; i < kinds.size(); ++i) {

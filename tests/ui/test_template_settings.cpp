@@ -1,18 +1,18 @@
 // The template settings page: texts, switches and the slider stored through the template's
-// saver, the logo, a failed write, and the jobs switch reaching new inspections only.
+// editor, the logo, failed writes, and the jobs switch reaching new inspections only.
 
 #include "ui_fixture.h"
 
 #include "core/json_reader.h"
 #include "state/template_saver.h"
-#include "ui/app_bar.h"
 #include "ui/controls/photo_thumb.h"
 #include "ui/controls/step_slider.h"
 #include "ui/controls/toggle_switch.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/screens/admin/template_settings_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
-#include "ui/snack_bar.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -73,6 +73,15 @@ void retype(QWidget *field, const QString &text)
         QTest::keyClicks(field, text);
 }
 
+// Ends the saver's typing pause now, as its timer does.
+void endPause(TemplateSaver &saver)
+{
+    QTimer &timer = saver.delayTimer();
+    QVERIFY(timer.isActive());
+    QTimerEvent event(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &event);
+}
+
 void wheel(QWidget *widget, int delta)
 {
     const QPointF at = QRectF(widget->rect()).center();
@@ -102,7 +111,7 @@ private Q_SLOTS:
     void dragStoresOnceAndTheWheelNeedsFocus();
     void logoChangeKeepsTheOldPhoto();
     void fileThatIsNotAnImageIsRefused();
-    void saveFailureIsShownAndTheNextChangeTriesAgain();
+    void failedSwitchGoesBackAndFailedTypingStays();
     void jobsTabFollowsTheSettingInNewInspectionsOnly();
 };
 
@@ -128,9 +137,11 @@ void TestTemplateSettings::textsSwitchesAndSliderAreStored()
     // The switches store at once, and the export subtitle follows.
     QVERIFY(hasLabel(page, QStringLiteral("They appear with a \"Not answered\" mark.")));
     click(page->unansweredSwitch());
+    settle();
     QVERIFY(!page->unansweredSwitch()->isChecked());
     QVERIFY(hasLabel(page, QStringLiteral("They are left out of the file completely.")));
     click(page->jobsSwitch());
+    settle();
     QVERIFY(page->jobsSwitch()->isChecked());
     QVERIFY(allWritten(f, tmpl));
     QVERIFY(!stored(f, tmpl->id).settings.includeUnansweredInExport);
@@ -269,6 +280,8 @@ void TestTemplateSettings::logoChangeKeepsTheOldPhoto()
     QCOMPARE(before->tmpl.logoPhotoId, first);
     QVERIFY(f.storage.contains(Repository::photoKey(first)));
 
+    // The change of logo ends once its write has settled; until then the page is busy.
+    QVERIFY(waitUntil([&] { return !page->isBusy(); }));
     click(findButton(page, QStringLiteral("Remove")));
     QVERIFY(waitUntil([&] { return findButton(page, QStringLiteral("Upload logo")) != nullptr; }));
     QVERIFY(findButton(page, QStringLiteral("Remove")) == nullptr);
@@ -300,23 +313,31 @@ void TestTemplateSettings::fileThatIsNotAnImageIsRefused()
     QCOMPARE(f.storage.keys().size(), files);
 }
 
-void TestTemplateSettings::saveFailureIsShownAndTheNextChangeTriesAgain()
+void TestTemplateSettings::failedSwitchGoesBackAndFailedTypingStays()
 {
     UiFixture f;
     const auto [tmpl, page] = openSettings(f);
+    TemplateSaver &saver = *f.state.templateSaverFor(tmpl);
     f.storage.failWrites(true);
     click(page->jobsSwitch());
+    QVERIFY(tmpl->settings.jobsEnabled);
     QVERIFY(waitUntil([&] {
         return f.app().snackBar().message().startsWith(QStringLiteral("Could not save the template: "));
     }));
-    QVERIFY(page->jobsSwitch()->isChecked()); // the change stays on the page and in memory
-    QVERIFY(!stored(f, tmpl->id).settings.jobsEnabled);
+    QVERIFY(waitUntil([&] { return !tmpl->settings.jobsEnabled; })); // taken back
+    settle();
+    QVERIFY(!page->jobsSwitch()->isChecked());
 
-    f.storage.failWrites(false);
+    // Typing whose write fails stays on the page and in memory, and is written when the page goes.
     retype(page->field(authorizedBy), QStringLiteral("Authorized By: DPA"));
+    endPause(saver);
+    settle();
+    QCOMPARE(tmpl->settings.exportAuthorizedBy, QStringLiteral("Authorized By: DPA"));
+    QVERIFY(saver.hasUnsavedChanges());
+    f.storage.failWrites(false);
     f.app().navigator().back();
     QVERIFY(allWritten(f, tmpl));
-    QVERIFY(stored(f, tmpl->id).settings.jobsEnabled);
+    QVERIFY(!stored(f, tmpl->id).settings.jobsEnabled);
     QCOMPARE(stored(f, tmpl->id).settings.exportAuthorizedBy, QStringLiteral("Authorized By: DPA"));
 }
 
@@ -339,6 +360,7 @@ void TestTemplateSettings::jobsTabFollowsTheSettingInNewInspectionsOnly()
     QVERIFY(hasJobsTab(startedOn));
 
     click(page->jobsSwitch());
+    settle();
     QVERIFY(!page->jobsSwitch()->isChecked());
     const auto startedOffAgain = await(f.state.startInspection(tmpl, {}));
     QVERIFY(!hasJobsTab(startedOffAgain));

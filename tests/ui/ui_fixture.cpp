@@ -7,16 +7,17 @@
 #include "core/json_writer.h"
 #include "state/store_loader.h"
 #include "store/settings_store.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
-#include "ui/page.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/page.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
+#include <QTimerEvent>
 
 namespace uifixture {
 
@@ -181,14 +182,8 @@ void UiFixture::close()
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
+    if (!QTest::qWaitFor(condition, timeoutMs))
+        return false;
     // Let scheduled rebuilds run.
     QCoreApplication::processEvents();
     return true;
@@ -201,6 +196,16 @@ void settle()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+}
+
+bool fireDelayedSave(QTimer &delay)
+{
+    if (!delay.isActive())
+        return false;
+    QTimerEvent due(delay.timerId());
+    QCoreApplication::sendEvent(&delay, &due);
+    settle();
+    return true;
 }
 
 ModalDialog *waitForDialog(int timeoutMs)

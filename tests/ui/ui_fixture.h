@@ -9,8 +9,8 @@
 #include "state/image_picker.h"
 #include "store/repository.h"
 #include "support/memory_storage.h"
-#include "ui/hullmark_app.h"
-#include "ui/platform.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/platform.h"
 
 #include <QAbstractButton>
 #include <QDate>
@@ -26,6 +26,7 @@
 
 class ModalDialog;
 class QComboBox;
+class QTimer;
 class Page;
 
 namespace uifixture {
@@ -126,6 +127,9 @@ template<typename T> T await(QFuture<T> future, int timeoutMs = 10000)
 // what follows it: waits for the pool, then runs what its results posted to the event loop,
 // a few rounds over since each step may start the next.
 void settle();
+// Lets a pending delayed save come due now rather than on the clock (the delay timer of an
+// inspection's or a template's saver), then settles; false when no save was pending.
+bool fireDelayedSave(QTimer &delay);
 
 // The dialog shown now (waits for one to appear), or nullptr.
 ModalDialog *waitForDialog(int timeoutMs = 5000);

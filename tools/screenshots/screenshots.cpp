@@ -8,9 +8,9 @@
 #include "store/io_storage.h"
 #include "store/repository.h"
 #include "tools/screenshots/shot_set.h"
-#include "ui/hullmark_app.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
 #include "ui/screens/home/home_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
 

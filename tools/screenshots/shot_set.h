@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/desktop_platform.h"
+#include "ui/kit/desktop_platform.h"
 
 #include <QImage>
 #include <QList>

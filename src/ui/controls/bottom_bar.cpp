@@ -1,7 +1,7 @@
 #include "ui/controls/bottom_bar.h"
 
-#include "ui/content_width.h"
-#include "ui/theme.h"
+#include "ui/kit/content_width.h"
+#include "ui/kit/theme.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

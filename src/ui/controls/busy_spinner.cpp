@@ -1,6 +1,6 @@
 #include "ui/controls/busy_spinner.h"
 
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QPainter>
 

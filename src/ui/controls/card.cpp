@@ -1,6 +1,6 @@
 #include "ui/controls/card.h"
 
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "ui/controls/choice_buttons.h"
 
 #include "ui/controls/flow_layout.h"
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>

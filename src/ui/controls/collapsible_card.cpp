@@ -2,7 +2,7 @@
 
 #include "ui/controls/row_button.h"
 #include "ui/controls/text_label.h"
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

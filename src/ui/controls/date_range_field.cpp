@@ -2,24 +2,10 @@
 
 #include "core/dates.h"
 #include "ui/controls/date_field.h"
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-
-namespace {
-
-std::optional<QDate> localDate(const std::optional<DateTime> &value)
-{
-    return value && value->isValid() ? std::optional<QDate>(value->date()) : std::nullopt;
-}
-
-std::optional<DateTime> atMidnight(std::optional<QDate> date)
-{
-    return date ? std::optional<DateTime>(DateTime::local(*date)) : std::nullopt;
-}
-
-} // namespace
 
 DateRangeField::DateRangeField(const QString &value, OnChange onChange, QWidget *parent)
     : QWidget(parent)
@@ -46,8 +32,8 @@ DateRangeField::DateRangeField(const QString &value, OnChange onChange, QWidget 
 void DateRangeField::setValue(const QString &value)
 {
     const DateRange range = parseDateRange(value);
-    m_start = localDate(range.start);
-    m_end = localDate(range.end);
+    m_start = dayOf(range.start);
+    m_end = dayOf(range.end);
     if (m_start && m_end && *m_start > *m_end)
         std::swap(m_start, m_end);
     m_from->setValue(m_start);

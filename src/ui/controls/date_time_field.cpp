@@ -3,8 +3,8 @@
 #include "core/dates.h"
 #include "state/future_coroutine.h"
 #include "ui/controls/date_field.h"
-#include "ui/hullmark_app.h"
-#include "ui/platform.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/platform.h"
 
 #include <QTime>
 

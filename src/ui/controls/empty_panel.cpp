@@ -1,7 +1,7 @@
 #include "ui/controls/empty_panel.h"
 
 #include "ui/controls/text_label.h"
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "ui/controls/group_label.h"
 
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 GroupLabel::GroupLabel(const QString &text, QWidget *parent)
     : QLabel(text.toUpper(), parent)

@@ -1,7 +1,7 @@
 #include "ui/controls/item_tile.h"
 
 #include "ui/controls/text_label.h"
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "ui/controls/labeled_field.h"
 
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

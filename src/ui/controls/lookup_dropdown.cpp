@@ -1,7 +1,7 @@
 #include "ui/controls/lookup_dropdown.h"
 
-#include "ui/icons.h"
-#include "ui/theme.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>

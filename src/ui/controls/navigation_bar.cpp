@@ -1,6 +1,6 @@
 #include "ui/controls/navigation_bar.h"
 
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>

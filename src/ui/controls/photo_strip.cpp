@@ -4,10 +4,10 @@
 #include "state/future_coroutine.h"
 #include "ui/controls/photo_thumb.h"
 #include "ui/controls/text_label.h"
-#include "ui/hullmark_app.h"
-#include "ui/icons.h"
-#include "ui/modal_dialog.h"
-#include "ui/theme.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/theme.h"
 
 #include <QAbstractButton>
 #include <QDragEnterEvent>

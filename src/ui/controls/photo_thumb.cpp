@@ -2,8 +2,8 @@
 
 #include "state/future_coroutine.h"
 #include "store/repository.h"
-#include "ui/icons.h"
-#include "ui/theme.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme.h"
 
 #include <QBuffer>
 #include <QImageReader>

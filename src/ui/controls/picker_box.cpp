@@ -1,6 +1,6 @@
 #include "ui/controls/picker_box.h"
 
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

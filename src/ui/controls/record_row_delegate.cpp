@@ -2,7 +2,7 @@
 
 #include "ui/controls/record_row_model.h"
 #include "ui/controls/row_list_view.h"
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QPainter>
 

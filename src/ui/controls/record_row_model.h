@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/icons.h"
+#include "ui/kit/icons.h"
 
 #include "ui/controls/row_list_model.h"
 

@@ -1,6 +1,6 @@
 #include "ui/controls/reorder_list.h"
 
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QAction>
 #include <QDrag>

@@ -1,7 +1,7 @@
 #include "ui/controls/reorder_row_delegate.h"
 
 #include "ui/controls/reorder_list_model.h"
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QPainter>
 

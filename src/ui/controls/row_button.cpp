@@ -1,6 +1,6 @@
 #include "ui/controls/row_button.h"
 
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "ui/controls/row_list_view.h"
 
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QPainter>
 #include <QStyleOptionViewItem>

@@ -1,6 +1,6 @@
 #include "ui/controls/scroll_column.h"
 
-#include "ui/content_width.h"
+#include "ui/kit/content_width.h"
 
 #include <QAbstractButton>
 #include <QApplication>

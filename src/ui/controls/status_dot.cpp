@@ -1,6 +1,6 @@
 #include "ui/controls/status_dot.h"
 
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

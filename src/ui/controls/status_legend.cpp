@@ -1,7 +1,7 @@
 #include "ui/controls/status_legend.h"
 
 #include "ui/controls/status_dot.h"
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "ui/controls/step_slider.h"
 
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QWheelEvent>
 

@@ -1,6 +1,6 @@
 #include "ui/controls/text_label.h"
 
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/icons.h"
+#include "ui/kit/icons.h"
 
 #include <QColor>
 #include <QLabel>

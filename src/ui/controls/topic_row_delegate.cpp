@@ -3,8 +3,8 @@
 #include "ui/controls/row_list_view.h"
 #include "ui/controls/status_dot.h"
 #include "ui/controls/topic_row_model.h"
-#include "ui/icons.h"
-#include "ui/theme.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme.h"
 
 #include <QPainter>
 

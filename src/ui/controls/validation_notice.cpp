@@ -1,7 +1,7 @@
 #include "ui/controls/validation_notice.h"
 
-#include "ui/icons.h"
-#include "ui/theme.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -8,8 +8,6 @@
 #include "state/future_coroutine.h"
 #include "store/repository.h"
 #include "store/storage.h"
-#include "ui/app_bar.h"
-#include "ui/content_width.h"
 #include "ui/controls/card.h"
 #include "ui/controls/collapsible_card.h"
 #include "ui/controls/group_label.h"
@@ -17,15 +15,17 @@
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
-#include "ui/hullmark_app.h"
-#include "ui/icons.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/content_width.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/admin/fleet_editor_screen.h"
 #include "ui/screens/admin/lookups_editor_screen.h"
 #include "ui/screens/admin/structure_editor_screen.h"
 #include "ui/screens/admin/template_settings_screen.h"
-#include "ui/theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -130,6 +130,8 @@ AdminScreen::AdminScreen(HullmarkApp &app, QWidget *parent)
 
 void AdminScreen::rebuild()
 {
+    // A short column of cards without a text field: rebuilt whole, the scroll column keeps
+    // the scroll position and the focus.
     m_list->setColumn(buildColumn());
 }
 

@@ -2,15 +2,15 @@
 
 #include "core/vessel.h"
 #include "state/app_state.h"
-#include "ui/app_bar.h"
 #include "ui/controls/row_button.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
-#include "ui/hullmark_app.h"
-#include "ui/icons.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/admin/vessel_edit_screen.h"
-#include "ui/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -50,6 +50,8 @@ QString FleetEditorScreen::subtitleOf(const Vessel &vessel)
 
 void FleetEditorScreen::rebuild()
 {
+    // A short list of rows without a text field: rebuilt whole, the scroll column keeps the
+    // scroll position and the focus.
     QVBoxLayout *layout = nullptr;
     QWidget *column = ScrollColumn::newColumn(&layout);
     const QList<Vessel> &fleet = state().fleet();

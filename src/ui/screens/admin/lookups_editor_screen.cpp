@@ -1,18 +1,18 @@
 #include "ui/screens/admin/lookups_editor_screen.h"
 
 #include "core/template.h"
-#include "state/app_state.h"
+#include "core/template_rules.h"
 #include "state/future_coroutine.h"
-#include "state/template_saver.h"
-#include "ui/app_bar.h"
+#include "state/template_editor.h"
 #include "ui/controls/card.h"
 #include "ui/controls/line_field.h"
 #include "ui/controls/reorder_list.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
-#include "ui/icons.h"
-#include "ui/modal_dialog.h"
-#include "ui/theme.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,16 +27,19 @@ namespace {
 
 enum { editButton = 0, deleteButton = 1 };
 
+// The list of each tab, in the order of the tabs.
+constexpr std::array<LookupList, 5> tabList {LookupList::subcategories, LookupList::findingTypes,
+                                             LookupList::departments, LookupList::jobTypes,
+                                             LookupList::vessels};
+
 } // namespace
 
 LookupsEditorScreen::LookupsEditorScreen(HullmarkApp &app, std::shared_ptr<Template> tmpl, QWidget *parent)
     : Page(app, parent)
-    , m_template(std::move(tmpl))
-    , m_saver(state().templateSaverFor(m_template))
+    , m_editor(new TemplateEditor(state(), std::move(tmpl), this))
 {
-    appBar()->setTitle(titleFor(m_template->name));
-    if (!m_template->lookups.categories.isEmpty())
-        m_selected = m_template->lookups.categories.first();
+    appBar()->setTitle(titleFor(m_editor->tmpl().name));
+    keepSelectionValid();
 
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(QStringLiteral("lookupTabs"));
@@ -52,11 +55,7 @@ LookupsEditorScreen::LookupsEditorScreen(HullmarkApp &app, std::shared_ptr<Templ
     m_tabs->addTab(buildSimpleTab(vesselsTab, QStringLiteral("vessel")), QStringLiteral("Vessels"));
     setBody(m_tabs);
     showCategories();
-}
-
-LookupsEditorScreen::~LookupsEditorScreen()
-{
-    (void)m_saver->flush();
+    rebuildOn(m_editor, &TemplateEditor::changed);
 }
 
 QString LookupsEditorScreen::titleFor(const QString &templateName)
@@ -64,30 +63,25 @@ QString LookupsEditorScreen::titleFor(const QString &templateName)
     return QStringLiteral("Dropdowns - %1").arg(templateName);
 }
 
-QStringList &LookupsEditorScreen::entries(Tab tab) const
+QStringList LookupsEditorScreen::entries(Tab tab) const
 {
-    Lookups &lookups = m_template->lookups;
-    switch (tab) {
-    case findingTypesTab:
-        return lookups.findingTypes;
-    case departmentsTab:
-        return lookups.departments;
-    case jobTypesTab:
-        return lookups.jobTypes;
-    case vesselsTab:
-        return lookups.vessels;
-    case categoriesTab:
-        break;
-    }
-    // A selected category without a list gets an empty one, stored with the next change.
-    return lookups.subcategories[m_selected.value_or(QString())];
+    return lookupEntries(m_editor->tmpl().lookups, tabList[tab], selectedCategory());
+}
+
+void LookupsEditorScreen::keepSelectionValid()
+{
+    const QStringList &categories = m_editor->tmpl().lookups.categories;
+    if (m_selected && categories.contains(*m_selected))
+        return;
+    m_selected = categories.isEmpty() ? std::nullopt : std::optional<QString>(categories.first());
 }
 
 // ---- Building -------------------------------------------------------------------------------
 
 QWidget *LookupsEditorScreen::buildSimpleTab(Tab tab, const QString &noun)
 {
-    for (qsizetype i = 0; i < entries(tab).size(); ++i)
+    const qsizetype count = entries(tab).size();
+    for (qsizetype i = 0; i < count; ++i)
         m_rowIds[tab].append(QString::number(m_nextRowId++));
 
     QVBoxLayout *layout = nullptr;
@@ -250,9 +244,25 @@ QWidget *LookupsEditorScreen::addBar(Tab tab, const QString &noun)
 
 // ---- Showing --------------------------------------------------------------------------------
 
+void LookupsEditorScreen::rebuild()
+{
+    keepSelectionValid();
+    showCategories();
+    for (Tab tab : {findingTypesTab, departmentsTab, jobTypesTab, vesselsTab}) {
+        // Rows whose number no longer matches (a change taken back) are told apart afresh.
+        const qsizetype count = entries(tab).size();
+        if (m_rowIds[tab].size() != count) {
+            m_rowIds[tab].clear();
+            for (qsizetype i = 0; i < count; ++i)
+                m_rowIds[tab].append(QString::number(m_nextRowId++));
+        }
+        showList(tab);
+    }
+}
+
 void LookupsEditorScreen::showList(Tab tab)
 {
-    const QStringList &texts = entries(tab);
+    const QStringList texts = entries(tab);
     QList<ReorderEntry> rows;
     for (qsizetype i = 0; i < texts.size(); ++i) {
         // Subcategories are not moved: their place tells them apart.
@@ -266,22 +276,28 @@ void LookupsEditorScreen::showList(Tab tab)
 
 void LookupsEditorScreen::showCategories()
 {
-    const QStringList &categories = m_template->lookups.categories;
-    for (QPushButton *chip : m_chips)
-        chip->deleteLater();
-    m_chips.clear();
-    for (const QString &category : categories) {
-        auto *chip = new QPushButton(category);
+    const QStringList &categories = m_editor->tmpl().lookups.categories;
+    // One chip per category, kept in place: a chip stands for the category at its position.
+    while (m_chips.size() > categories.size())
+        delete m_chips.takeLast();
+    while (m_chips.size() < categories.size()) {
+        auto *chip = new QPushButton;
         chip->setObjectName(QStringLiteral("categoryChip"));
-        const bool selected = m_selected && *m_selected == category;
-        setRole(chip, selected ? role::filled : role::outlined);
         chip->setCheckable(true);
         chip->setFixedHeight(34);
-        chip->setChecked(selected);
         chip->setCursor(Qt::PointingHandCursor);
-        connect(chip, &QPushButton::clicked, this, [this, category] { selectCategory(category); });
+        const qsizetype index = m_chips.size();
+        connect(chip, &QPushButton::clicked, this,
+                [this, index] { selectCategory(m_editor->tmpl().lookups.categories.value(index)); });
         m_chipRow->insertWidget(m_chipRow->count() - 1, chip);
         m_chips.append(chip);
+    }
+    for (qsizetype i = 0; i < categories.size(); ++i) {
+        QPushButton *chip = m_chips[i];
+        const bool selected = m_selected && *m_selected == categories[i];
+        chip->setText(categories[i]);
+        setRole(chip, selected ? role::filled : role::outlined);
+        chip->setChecked(selected);
     }
     m_categoryHeading->setText(m_selected ? QStringLiteral("Subcategories of \"%1\"").arg(*m_selected)
                                           : QStringLiteral("Add a category to begin"));
@@ -298,16 +314,11 @@ void LookupsEditorScreen::showCategories()
                                             && m_lists[categoriesTab]->rows()->rowCount() == 0);
 }
 
-void LookupsEditorScreen::store()
-{
-    m_saver->saveNow();
-}
-
 // ---- Changes --------------------------------------------------------------------------------
 
 void LookupsEditorScreen::selectCategory(const QString &name)
 {
-    if (!m_template->lookups.categories.contains(name))
+    if (!m_editor->tmpl().lookups.categories.contains(name))
         return;
     m_selected = name;
     showCategories();
@@ -317,58 +328,46 @@ void LookupsEditorScreen::add(Tab tab, const QString &text)
 {
     if (tab == categoriesTab && !m_selected)
         return;
-    entries(tab).append(text);
     if (tab != categoriesTab)
         m_rowIds[tab].append(QString::number(m_nextRowId++));
-    showList(tab);
-    store();
+    (void)m_editor->addLookupEntry(tabList[tab], selectedCategory(), text);
 }
 
 void LookupsEditorScreen::remove(Tab tab, int row)
 {
-    QStringList &list = entries(tab);
-    if (row < 0 || row >= list.size())
+    if (row < 0 || row >= entries(tab).size())
         return;
-    list.removeAt(row);
     if (tab != categoriesTab)
         m_rowIds[tab].removeAt(row);
-    showList(tab);
-    store();
+    (void)m_editor->removeLookupEntry(tabList[tab], selectedCategory(), row);
 }
 
 void LookupsEditorScreen::move(Tab tab, int from, int to)
 {
-    QStringList &list = entries(tab);
-    if (tab == categoriesTab || from < 0 || from >= list.size() || to < 0 || to >= list.size())
+    const qsizetype count = entries(tab).size();
+    if (tab == categoriesTab || from < 0 || from >= count || to < 0 || to >= count)
         return;
-    list.move(from, to);
     m_rowIds[tab].move(from, to);
-    showList(tab);
-    store();
+    (void)m_editor->moveLookupEntry(tabList[tab], QString(), from, to);
 }
 
 QFuture<void> LookupsEditorScreen::editEntry(Tab tab, int row)
 {
     const Tab shownTab = tab;
     const int shownRow = row;
-    if (shownRow < 0 || shownRow >= entries(shownTab).size())
+    const QStringList shown = entries(shownTab);
+    if (shownRow < 0 || shownRow >= shown.size())
         co_return;
-    const QString before = entries(shownTab)[shownRow];
+    const QString before = shown[shownRow];
+    const QString category = selectedCategory();
     TextQuestion question;
     question.title = before.isEmpty() ? QStringLiteral("Add") : QStringLiteral("Edit");
     question.initialText = before;
     question.acceptText = QStringLiteral("Save");
     const std::optional<QString> answer = co_await askText(this, question);
-    const QString text = answer ? answer->trimmed() : QString();
-    if (text.isEmpty())
-        co_return;
     // The list may have changed while the dialog was open: only the same entry is replaced.
-    QStringList &list = entries(shownTab);
-    if (shownRow >= list.size() || list[shownRow] != before)
-        co_return;
-    list[shownRow] = text;
-    showList(shownTab);
-    store();
+    if (answer)
+        (void)m_editor->replaceLookupEntry(tabList[shownTab], category, shownRow, before, *answer);
 }
 
 QFuture<void> LookupsEditorScreen::addCategory()
@@ -380,17 +379,9 @@ QFuture<void> LookupsEditorScreen::addCategory()
     const QString name = answer ? answer->trimmed() : QString();
     if (name.isEmpty())
         co_return;
-    Lookups &lookups = m_template->lookups;
-    // A name already in the list is chosen, not added: two entries would share one list.
-    if (lookups.categories.contains(name)) {
-        selectCategory(name);
-        co_return;
-    }
-    lookups.categories.append(name);
-    lookups.subcategories.insert(name, {});
-    m_selected = name;
-    showCategories();
-    store();
+    // A name already in the list is chosen, not added.
+    (void)m_editor->addCategory(name);
+    selectCategory(name);
 }
 
 QFuture<void> LookupsEditorScreen::deleteCategory()
@@ -398,7 +389,7 @@ QFuture<void> LookupsEditorScreen::deleteCategory()
     if (!m_selected)
         co_return;
     const QString name = *m_selected;
-    const qsizetype count = m_template->lookups.subcategoriesFor(name).size();
+    const qsizetype count = m_editor->tmpl().lookups.subcategoriesFor(name).size();
     if (count > 0) {
         Confirmation question;
         question.title = QStringLiteral("Delete this category?");
@@ -410,13 +401,7 @@ QFuture<void> LookupsEditorScreen::deleteCategory()
         if (!confirmed.value_or(false))
             co_return;
     }
-    Lookups &lookups = m_template->lookups;
-    lookups.subcategories.remove(name);
-    lookups.categories.removeOne(name);
-    if (lookups.categories.isEmpty())
-        m_selected.reset();
-    else
-        m_selected = lookups.categories.first();
+    (void)m_editor->deleteCategory(name);
+    keepSelectionValid();
     showCategories();
-    store();
 }

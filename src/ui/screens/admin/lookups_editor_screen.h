@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include <QFuture>
 #include <QList>
@@ -20,13 +20,14 @@ class QScrollArea;
 class QTabWidget;
 class QToolButton;
 class ReorderList;
-class TemplateSaver;
+class TemplateEditor;
 struct Template;
 
 // The dropdown lists of one template: finding categories with their subcategories, finding
 // types, departments, job types and vessel names, one tab each. The simple lists are reordered
-// by dragging or with "Move up" / "Move down"; every change is stored at once through the
-// template's saver. Inspections keep the copy of the template they were started with.
+// by dragging or with "Move up" / "Move down"; every change goes through the template's editor
+// and is stored at once. Inspections keep the copy of the template they were started with. The
+// lists and the chips are refreshed in place when the template changes.
 class LookupsEditorScreen : public Page
 {
     Q_OBJECT
@@ -34,7 +35,6 @@ public:
     enum Tab { categoriesTab, findingTypesTab, departmentsTab, jobTypesTab, vesselsTab };
 
     LookupsEditorScreen(HullmarkApp &app, std::shared_ptr<Template> tmpl, QWidget *parent = nullptr);
-    ~LookupsEditorScreen() override;
 
     static QString titleFor(const QString &templateName);
 
@@ -52,8 +52,13 @@ public:
     QFuture<void> deleteCategory();
     void selectCategory(const QString &name);
 
+protected:
+    void rebuild() override;
+
 private:
-    QStringList &entries(Tab tab) const; // the simple tab's list, or the selected subcategories
+    QStringList entries(Tab tab) const; // the simple tab's list, or the selected subcategories
+    // Keeps the selected category one of the categories: the first one, or none, otherwise.
+    void keepSelectionValid();
     QWidget *buildSimpleTab(Tab tab, const QString &noun);
     QWidget *buildCategoriesTab();
     QWidget *addBar(Tab tab, const QString &noun);
@@ -62,10 +67,8 @@ private:
     void move(Tab tab, int from, int to);
     void showList(Tab tab);
     void showCategories();
-    void store();
 
-    std::shared_ptr<Template> m_template;
-    std::shared_ptr<TemplateSaver> m_saver;
+    TemplateEditor *m_editor;
     std::optional<QString> m_selected;
     QTabWidget *m_tabs = nullptr;
     std::array<ReorderList *, 5> m_lists {};

@@ -1,31 +1,27 @@
 #include "ui/screens/admin/structure_editor_screen.h"
 
-#include "core/ids.h"
 #include "core/template.h"
-#include "state/app_state.h"
+#include "core/template_rules.h"
 #include "state/future_coroutine.h"
-#include "state/template_saver.h"
-#include "ui/app_bar.h"
+#include "state/template_editor.h"
 #include "ui/controls/card.h"
 #include "ui/controls/group_label.h"
 #include "ui/controls/reorder_list.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
-#include "ui/hullmark_app.h"
-#include "ui/icons.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/admin/topic_editor_screen.h"
-#include "ui/theme.h"
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -48,10 +44,9 @@ QLabel *greyLine(const QString &text)
 StructureEditorScreen::StructureEditorScreen(HullmarkApp &app, std::shared_ptr<Template> tmpl,
                                              QWidget *parent)
     : Page(app, parent)
-    , m_template(std::move(tmpl))
-    , m_saver(state().templateSaverFor(m_template))
+    , m_editor(new TemplateEditor(state(), std::move(tmpl), this))
 {
-    appBar()->setTitle(titleFor(m_template->name));
+    appBar()->setTitle(titleFor(m_editor->tmpl().name));
 
     QVBoxLayout *layout = nullptr;
     QWidget *column = ScrollColumn::newColumn(&layout);
@@ -138,7 +133,7 @@ StructureEditorScreen::StructureEditorScreen(HullmarkApp &app, std::shared_ptr<T
     connect(add, &QPushButton::clicked, this, &StructureEditorScreen::addSection);
     setFloatingButton(add);
 
-    connect(m_sections->rows(), &ReorderListModel::moved, this, &StructureEditorScreen::moveSection);
+    connect(m_sections->rows(), &ReorderListModel::moved, m_editor, &TemplateEditor::moveSection);
     connect(m_sections->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
                 if (!current.isValid())
@@ -156,12 +151,8 @@ StructureEditorScreen::StructureEditorScreen(HullmarkApp &app, std::shared_ptr<T
     });
     connect(m_addTopic, &QPushButton::clicked, this, &StructureEditorScreen::addTopic);
     connect(m_deleteSection, &QPushButton::clicked, this, &StructureEditorScreen::deleteSection);
-    refresh();
-}
-
-StructureEditorScreen::~StructureEditorScreen()
-{
-    (void)m_saver->flush();
+    rebuild();
+    rebuildOn(m_editor, &TemplateEditor::changed);
 }
 
 void StructureEditorScreen::resizeEvent(QResizeEvent *event)
@@ -178,45 +169,19 @@ QString StructureEditorScreen::titleFor(const QString &templateName)
     return QStringLiteral("Structure - %1").arg(templateName);
 }
 
-void StructureEditorScreen::renumber(Template &tmpl)
-{
-    static const QRegularExpression positionCode(QStringLiteral("^\\d+\\.\\d+$"));
-    for (qsizetype i = 0; i < tmpl.sections.size(); ++i) {
-        SectionDef &section = tmpl.sections[i];
-        section.number = int(i + 1);
-        for (qsizetype j = 0; j < section.topics.size(); ++j) {
-            TopicDef &topic = section.topics[j];
-            if (positionCode.match(topic.code).hasMatch())
-                topic.code = QStringLiteral("%1.%2").arg(i + 1).arg(j + 1);
-        }
-    }
-}
-
-TopicDef StructureEditorScreen::newTopic(int sectionNumber, qsizetype count)
-{
-    TopicDef topic;
-    topic.id = newId();
-    topic.code = QStringLiteral("%1.%2").arg(sectionNumber).arg(count + 1);
-    topic.label = QStringLiteral("New topic");
-    topic.type = FieldType::choice;
-    topic.options = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("N/A")};
-    return topic;
-}
-
 QString StructureEditorScreen::topicSubtitle(const TopicDef &topic)
 {
-    const bool hasRules = std::any_of(topic.rules.begin(), topic.rules.end(), [](const ValidationRule &rule) {
-        return rule.requireRemarks || rule.requireFinding || rule.requirePhoto;
-    });
-    return fieldTypeLabel(topic.type) + (hasRules ? QStringLiteral("  -  has rules") : QString());
+    return fieldTypeLabel(topic.type)
+        + (hasDemandingRule(topic) ? QStringLiteral("  -  has rules") : QString());
 }
 
 // ---- Showing --------------------------------------------------------------------------------
 
 int StructureEditorScreen::chosenIndex() const
 {
-    for (qsizetype i = 0; i < m_template->sections.size(); ++i)
-        if (m_template->sections[i].id == m_chosen)
+    const QList<SectionDef> &sections = m_editor->tmpl().sections;
+    for (qsizetype i = 0; i < sections.size(); ++i)
+        if (sections[i].id == m_chosen)
             return int(i);
     return -1;
 }
@@ -226,13 +191,13 @@ void StructureEditorScreen::chooseSection(const QString &sectionId)
     if (m_chosen == sectionId)
         return;
     m_chosen = sectionId;
-    refresh();
+    rebuild();
 }
 
-void StructureEditorScreen::refresh()
+void StructureEditorScreen::rebuild()
 {
     QList<ReorderEntry> sections;
-    for (const SectionDef &section : m_template->sections)
+    for (const SectionDef &section : m_editor->tmpl().sections)
         sections.append({section.id,
                          sectionText(section),
                          countText(section.topics.size(), QStringLiteral("topic")),
@@ -254,7 +219,7 @@ void StructureEditorScreen::refresh()
     }
     QList<ReorderEntry> topics;
     if (chosen >= 0) {
-        const SectionDef &section = m_template->sections[chosen];
+        const SectionDef &section = m_editor->tmpl().sections[chosen];
         m_detailTitle->setText(sectionText(section));
         m_detailSubtitle->setText(countText(section.topics.size(), QStringLiteral("topic")));
         for (const TopicDef &topic : section.topics)
@@ -265,34 +230,12 @@ void StructureEditorScreen::refresh()
     m_noTopics->setVisible(topics.isEmpty());
 }
 
-void StructureEditorScreen::changed()
-{
-    renumber(*m_template);
-    refresh();
-    m_saver->saveNow();
-}
-
 // ---- Changes --------------------------------------------------------------------------------
-
-void StructureEditorScreen::moveSection(int from, int to)
-{
-    QList<SectionDef> &sections = m_template->sections;
-    if (from < 0 || from >= sections.size() || to < 0 || to >= sections.size())
-        return;
-    sections.move(from, to);
-    changed();
-}
 
 void StructureEditorScreen::moveTopic(int from, int to)
 {
-    const int chosen = chosenIndex();
-    if (chosen < 0)
-        return;
-    QList<TopicDef> &topics = m_template->sections[chosen].topics;
-    if (from < 0 || from >= topics.size() || to < 0 || to >= topics.size())
-        return;
-    topics.move(from, to);
-    changed();
+    if (chosenIndex() >= 0)
+        (void)m_editor->moveTopic(m_chosen, from, to);
 }
 
 QFuture<void> StructureEditorScreen::addSection()
@@ -305,14 +248,8 @@ QFuture<void> StructureEditorScreen::addSection()
     const QString title = answer ? answer->trimmed() : QString();
     if (title.isEmpty())
         co_return;
-    SectionDef section;
-    section.id = newId();
-    section.number = int(m_template->sections.size()) + 1;
-    section.title = title;
-    m_template->sections.append(section);
-    m_chosen = section.id;
-    refresh();
-    m_saver->saveNow();
+    m_chosen = co_await m_editor->addSection(title);
+    rebuild();
 }
 
 QFuture<void> StructureEditorScreen::deleteSection()
@@ -321,7 +258,7 @@ QFuture<void> StructureEditorScreen::deleteSection()
     if (chosen < 0)
         co_return;
     const QString sectionId = m_chosen;
-    const SectionDef &section = m_template->sections[chosen];
+    const SectionDef &section = m_editor->tmpl().sections[chosen];
     Confirmation question;
     question.title = QStringLiteral("Delete this section?");
     question.message = QStringLiteral("Section %1 and its %2 topic(s) will be removed from the template.")
@@ -332,30 +269,27 @@ QFuture<void> StructureEditorScreen::deleteSection()
     const std::optional<bool> confirmed = co_await askConfirmation(this, question);
     if (!confirmed.value_or(false))
         co_return;
-    QList<SectionDef> &sections = m_template->sections;
-    sections.removeIf([&sectionId](const SectionDef &s) { return s.id == sectionId; });
     m_chosen.clear();
-    changed();
+    (void)m_editor->deleteSection(sectionId);
 }
 
 QFuture<void> StructureEditorScreen::addTopic()
 {
-    const int chosen = chosenIndex();
-    if (chosen < 0)
+    if (chosenIndex() < 0)
         co_return;
-    SectionDef &section = m_template->sections[chosen];
-    const TopicDef topic = newTopic(section.number, section.topics.size());
-    section.topics.append(topic);
-    changed();
-    co_await editTopic(section.id, topic.id);
+    const QString sectionId = m_chosen;
+    // The topic's editor opens once the topic is stored: a topic whose write failed is gone.
+    const QString topicId = co_await m_editor->addTopic(sectionId);
+    if (!topicId.isEmpty())
+        co_await editTopic(sectionId, topicId);
 }
 
 QFuture<void> StructureEditorScreen::openTopic(int row)
 {
     const int chosen = chosenIndex();
-    if (chosen < 0 || row < 0 || row >= m_template->sections[chosen].topics.size())
+    if (chosen < 0 || row < 0 || row >= m_editor->tmpl().sections[chosen].topics.size())
         co_return;
-    const SectionDef &section = m_template->sections[chosen];
+    const SectionDef &section = m_editor->tmpl().sections[chosen];
     co_await editTopic(section.id, section.topics[row].id);
 }
 
@@ -365,31 +299,31 @@ QFuture<void> StructureEditorScreen::editTopic(QString sectionId, QString topicI
     const QString topic = topicId;
     if (!isShown())
         co_return;
-    co_await app().navigator().push(new TopicEditorScreen(app(), m_template, section, topic));
+    co_await app().navigator().push(new TopicEditorScreen(app(), m_editor->sharedTemplate(), section, topic));
+    // The topic editor changed the template through its own editor.
+    scheduleRebuild();
     // A code typed in the form "{section}.{position}" takes the topic's place.
-    changed();
+    co_await m_editor->renumber();
 }
 
 QFuture<void> StructureEditorScreen::deleteTopic(int row)
 {
     const int chosen = chosenIndex();
-    if (chosen < 0 || row < 0 || row >= m_template->sections[chosen].topics.size())
+    if (chosen < 0 || row < 0 || row >= m_editor->tmpl().sections[chosen].topics.size())
         co_return;
     const QString sectionId = m_chosen;
-    const QString topicId = m_template->sections[chosen].topics[row].id;
+    const TopicDef &topic = m_editor->tmpl().sections[chosen].topics[row];
+    const QString topicId = topic.id;
     Confirmation question;
     question.title = QStringLiteral("Delete this topic?");
     question.message
         = QStringLiteral("\"%1\" will be removed from the template. Inspections already started are "
                          "not affected - each one keeps its own copy.")
-              .arg(m_template->sections[chosen].topics[row].label);
+              .arg(topic.label);
     question.confirmText = QStringLiteral("Delete");
     question.destructive = true;
     const std::optional<bool> confirmed = co_await askConfirmation(this, question);
     if (!confirmed.value_or(false))
         co_return;
-    for (SectionDef &section : m_template->sections)
-        if (section.id == sectionId)
-            section.topics.removeIf([&topicId](const TopicDef &t) { return t.id == topicId; });
-    changed();
+    (void)m_editor->deleteTopic(sectionId, topicId);
 }

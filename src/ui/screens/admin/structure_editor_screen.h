@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include <QFuture>
 #include <QString>
@@ -13,28 +13,22 @@ class ScrollColumn;
 class QPushButton;
 class QWidget;
 class ReorderList;
-class TemplateSaver;
+class TemplateEditor;
 struct Template;
 struct TopicDef;
 
 // The outline of one template: its sections in order and the topics of each. Sections are a
 // reorderable list; the section chosen in it shows its topics below, also reorderable, with
-// "Add topic" and "Delete section". A topic opens the topic editor. Works on the template
-// object the state holds and stores every change through the template's saver. Section numbers
-// and the codes of the form "{section}.{position}" follow the order after each change.
+// "Add topic" and "Delete section". A topic opens the topic editor. Every change goes through
+// the template's editor and is stored at once; section numbers and the codes of the form
+// "{section}.{position}" follow the order after each change. The lists are refreshed in place.
 class StructureEditorScreen : public Page
 {
     Q_OBJECT
 public:
     StructureEditorScreen(HullmarkApp &app, std::shared_ptr<Template> tmpl, QWidget *parent = nullptr);
-    ~StructureEditorScreen() override;
 
     static QString titleFor(const QString &templateName);
-    // Numbers the sections from 1 in their order and rewrites each topic code made of digits,
-    // one full stop and digits to "{section}.{position}"; other codes stay as they are.
-    static void renumber(Template &tmpl);
-    // A new topic at the end of a section numbered sectionNumber that holds count topics.
-    static TopicDef newTopic(int sectionNumber, qsizetype count);
     // "Multiple choice", then "  -  has rules" when a rule demands something.
     static QString topicSubtitle(const TopicDef &topic);
 
@@ -51,18 +45,15 @@ public:
     QFuture<void> deleteTopic(int row);
 
 protected:
+    void rebuild() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void refresh();
-    void changed(); // renumber, show and store
     int chosenIndex() const;
-    void moveSection(int from, int to);
     void moveTopic(int from, int to);
     QFuture<void> editTopic(QString sectionId, QString topicId);
 
-    std::shared_ptr<Template> m_template;
-    std::shared_ptr<TemplateSaver> m_saver;
+    TemplateEditor *m_editor;
     QString m_chosen; // the id of the section whose topics are shown
     QBoxLayout *m_split = nullptr;
     ScrollColumn *m_scroll = nullptr;

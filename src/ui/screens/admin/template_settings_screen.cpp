@@ -1,12 +1,9 @@
 #include "ui/screens/admin/template_settings_screen.h"
 
 #include "core/template.h"
-#include "state/app_state.h"
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
-#include "state/template_logo.h"
-#include "state/template_saver.h"
-#include "ui/app_bar.h"
+#include "state/template_editor.h"
 #include "ui/controls/card.h"
 #include "ui/controls/labeled_field.h"
 #include "ui/controls/photo_thumb.h"
@@ -14,8 +11,9 @@
 #include "ui/controls/step_slider.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
-#include "ui/icons.h"
-#include "ui/theme.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
@@ -23,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -82,10 +81,9 @@ void fitLines(QPlainTextEdit *edit, int maxLines)
 TemplateSettingsScreen::TemplateSettingsScreen(HullmarkApp &app, std::shared_ptr<Template> tmpl,
                                                QWidget *parent)
     : Page(app, parent)
-    , m_template(std::move(tmpl))
-    , m_saver(state().templateSaverFor(m_template))
+    , m_editor(new TemplateEditor(state(), std::move(tmpl), this))
 {
-    appBar()->setTitle(titleFor(m_template->name));
+    appBar()->setTitle(titleFor(m_editor->tmpl().name));
 
     QVBoxLayout *layout = nullptr;
     QWidget *column = ScrollColumn::newColumn(&layout);
@@ -97,12 +95,8 @@ TemplateSettingsScreen::TemplateSettingsScreen(HullmarkApp &app, std::shared_ptr
     auto *list = new ScrollColumn(8, 24);
     list->setColumn(column);
     setBody(list);
-}
-
-TemplateSettingsScreen::~TemplateSettingsScreen()
-{
-    // Leaving writes the last typing at once; a failure is reported by the window.
-    (void)m_saver->flush();
+    rebuild();
+    rebuildOn(m_editor, &TemplateEditor::changed);
 }
 
 QString TemplateSettingsScreen::titleFor(const QString &templateName)
@@ -119,6 +113,11 @@ QString TemplateSettingsScreen::pagingText(int topicsPerPage)
 {
     return topicsPerPage > 0 ? QStringLiteral("%1 topic(s) per page.").arg(topicsPerPage)
                              : QStringLiteral("The whole section scrolls on one page (fastest).");
+}
+
+const TemplateSettings &TemplateSettingsScreen::settings() const
+{
+    return m_editor->tmpl().settings;
 }
 
 // ---- Cards --------------------------------------------------------------------------------
@@ -138,7 +137,10 @@ QWidget *TemplateSettingsScreen::buildLogoCard()
     m_removeLogo = new QPushButton(QStringLiteral("Remove"));
     setRole(m_removeLogo, role::outlined);
     m_removeLogo->setCursor(Qt::PointingHandCursor);
-    connect(m_removeLogo, &QPushButton::clicked, this, &TemplateSettingsScreen::removeLogo);
+    connect(m_removeLogo, &QPushButton::clicked, this, [this] {
+        if (!isBusy())
+            (void)m_editor->removeLogo();
+    });
     m_pickLogo = new QPushButton(makeIcon(Icon::photoLibrary, Qt::white), QString());
     setRole(m_pickLogo, role::filled);
     m_pickLogo->setIconSize(QSize(20, 20));
@@ -148,7 +150,6 @@ QWidget *TemplateSettingsScreen::buildLogoCard()
     m_logoRow->addWidget(m_pickLogo, 0, Qt::AlignVCenter);
     m_logoRow->addStretch(1);
     card->content()->addLayout(m_logoRow);
-    showLogo();
     return Card::inList(card);
 }
 
@@ -157,8 +158,7 @@ QWidget *TemplateSettingsScreen::buildJobsCard()
     auto *card = new Card;
     card->setObjectName(QStringLiteral("jobsCard"));
     m_jobs = new ToggleSwitch;
-    m_jobs->setChecked(m_template->settings.jobsEnabled);
-    connect(m_jobs, &ToggleSwitch::toggleRequested, this, &TemplateSettingsScreen::setJobsEnabled);
+    connect(m_jobs, &ToggleSwitch::toggleRequested, m_editor, &TemplateEditor::setJobsEnabled);
     card->content()->addLayout(switchRow(
         QStringLiteral("Enable Jobs"),
         greyText(QStringLiteral("Jobs are built and ready. Turn this on to show the Jobs tab and the "
@@ -172,13 +172,11 @@ QWidget *TemplateSettingsScreen::buildExportCard()
     auto *card = new Card;
     card->setObjectName(QStringLiteral("exportCard"));
     m_unanswered = new ToggleSwitch;
-    m_unanswered->setChecked(m_template->settings.includeUnansweredInExport);
-    connect(m_unanswered, &ToggleSwitch::toggleRequested, this,
-            &TemplateSettingsScreen::setIncludeUnanswered);
+    connect(m_unanswered, &ToggleSwitch::toggleRequested, m_editor,
+            &TemplateEditor::setIncludeUnansweredInExport);
     m_unansweredSubtitle = greyText(QString());
     card->content()->addLayout(switchRow(QStringLiteral("Print unanswered topics in the export"),
                                          m_unansweredSubtitle, m_unanswered));
-    showUnansweredSubtitle();
     return Card::inList(card);
 }
 
@@ -194,23 +192,18 @@ QWidget *TemplateSettingsScreen::buildHeaderFooterCard()
                        "(17.1) and the findings list (17.2) each have their own Issue and Revision.")));
     content->addSpacing(6);
 
-    TemplateSettings &settings = m_template->settings;
-    content->addWidget(settingField(QStringLiteral("Report (17.1) - issue info"), settings.exportIssueInfo,
-                                    [&settings](const QString &text) { settings.exportIssueInfo = text; }));
-    content->addWidget(settingField(QStringLiteral("Report (17.1) - revision"), settings.exportRevision,
-                                    [&settings](const QString &text) { settings.exportRevision = text; }));
     content->addWidget(
-        settingField(QStringLiteral("Findings (17.2) - issue info"), settings.exportIssueInfoFindings,
-                     [&settings](const QString &text) { settings.exportIssueInfoFindings = text; }));
+        settingField(QStringLiteral("Report (17.1) - issue info"), &TemplateSettings::exportIssueInfo));
     content->addWidget(
-        settingField(QStringLiteral("Findings (17.2) - revision"), settings.exportRevisionFindings,
-                     [&settings](const QString &text) { settings.exportRevisionFindings = text; }));
+        settingField(QStringLiteral("Report (17.1) - revision"), &TemplateSettings::exportRevision));
+    content->addWidget(settingField(QStringLiteral("Findings (17.2) - issue info"),
+                                    &TemplateSettings::exportIssueInfoFindings));
+    content->addWidget(settingField(QStringLiteral("Findings (17.2) - revision"),
+                                    &TemplateSettings::exportRevisionFindings));
     content->addWidget(
-        settingField(QStringLiteral("Header - authorized by"), settings.exportAuthorizedBy,
-                     [&settings](const QString &text) { settings.exportAuthorizedBy = text; }));
-    content->addWidget(settingField(
-        QStringLiteral("Report (17.1) - intro text"), settings.exportIntro,
-        [&settings](const QString &text) { settings.exportIntro = text; }, 6));
+        settingField(QStringLiteral("Header - authorized by"), &TemplateSettings::exportAuthorizedBy));
+    content->addWidget(
+        settingField(QStringLiteral("Report (17.1) - intro text"), &TemplateSettings::exportIntro, 6));
     return Card::inList(card);
 }
 
@@ -227,8 +220,6 @@ QWidget *TemplateSettingsScreen::buildPagingCard()
     row->setSpacing(12);
     m_slider = new StepSlider(0, maxTopicsPerPage);
     m_slider->setAccessibleName(QStringLiteral("Topics per page"));
-    // A stored count above the range puts the slider at its end; the line keeps the count.
-    m_slider->setValue(std::clamp(m_template->settings.topicsPerPage, 0, maxTopicsPerPage));
     m_bubble = textLabel(QString(), 13, 600, Qt::white);
     m_bubble->setObjectName(QStringLiteral("sliderBubble"));
     m_bubble->setAlignment(Qt::AlignCenter);
@@ -239,29 +230,24 @@ QWidget *TemplateSettingsScreen::buildPagingCard()
     row->addWidget(m_slider, 1);
     row->addWidget(m_bubble, 0, Qt::AlignVCenter);
     card->content()->addLayout(row);
-    showPaging();
 
     // Every position shows at once; only a settled value is stored.
-    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
-        m_template->settings.topicsPerPage = value;
-        showPaging();
-    });
-    connect(m_slider, &StepSlider::valueCommitted, this, &TemplateSettingsScreen::setTopicsPerPage);
+    connect(m_slider, &QSlider::valueChanged, this, &TemplateSettingsScreen::showPaging);
+    connect(m_slider, &StepSlider::valueCommitted, m_editor, &TemplateEditor::setTopicsPerPage);
     return Card::inList(card);
 }
 
-QWidget *TemplateSettingsScreen::settingField(const QString &label, const QString &text,
-                                              const std::function<void(const QString &)> &write, int lines)
+QWidget *TemplateSettingsScreen::settingField(const QString &label, QString TemplateSettings::*setting,
+                                              int lines)
 {
     QWidget *field = nullptr;
+    const QString &text = settings().*setting;
     if (lines <= 1) {
         auto *edit = new QLineEdit(text);
         edit->setClearButtonEnabled(false);
         // Only the user's edits: the field is never set while it is shown.
-        connect(edit, &QLineEdit::textEdited, this, [this, write](const QString &typed) {
-            write(typed);
-            m_saver->scheduleSave();
-        });
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, setting](const QString &typed) { m_editor->setSettingText(setting, typed); });
         field = edit;
     } else {
         auto *edit = new QPlainTextEdit;
@@ -272,10 +258,8 @@ QWidget *TemplateSettingsScreen::settingField(const QString &label, const QStrin
                 [edit, lines] { fitLines(edit, lines); });
         fitLines(edit, lines);
         // Connected after the text is in: what follows are the user's edits.
-        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, write] {
-            write(edit->toPlainText());
-            m_saver->scheduleSave();
-        });
+        connect(edit, &QPlainTextEdit::textChanged, this,
+                [this, edit, setting] { m_editor->setSettingText(setting, edit->toPlainText()); });
         field = edit;
     }
     field->setObjectName(label);
@@ -283,11 +267,29 @@ QWidget *TemplateSettingsScreen::settingField(const QString &label, const QStrin
     return new LabeledField(label, field);
 }
 
-// ---- What follows a setting -----------------------------------------------------------------
+// ---- Showing --------------------------------------------------------------------------------
+
+void TemplateSettingsScreen::rebuild()
+{
+    const TemplateSettings &current = settings();
+    m_jobs->setChecked(current.jobsEnabled);
+    m_unanswered->setChecked(current.includeUnansweredInExport);
+    m_unansweredSubtitle->setText(current.includeUnansweredInExport
+                                      ? QStringLiteral("They appear with a \"Not answered\" mark.")
+                                      : QStringLiteral("They are left out of the file completely."));
+    if (!m_slider->isSliderDown()) {
+        // A stored count above the range puts the slider at its end; the line keeps the count.
+        // Set quietly: a value shown is not a value chosen.
+        const QSignalBlocker quiet(m_slider);
+        m_slider->setValue(std::clamp(current.topicsPerPage, 0, maxTopicsPerPage));
+        showPaging(current.topicsPerPage);
+    }
+    showLogo();
+}
 
 void TemplateSettingsScreen::showLogo()
 {
-    const std::optional<QString> &logo = m_template->logoPhotoId;
+    const std::optional<QString> &logo = m_editor->tmpl().logoPhotoId;
     const QString shown = m_logoThumb != nullptr ? m_logoThumb->photoId() : QString();
     if (!logo || *logo != shown) {
         delete m_logoThumb;
@@ -302,42 +304,13 @@ void TemplateSettingsScreen::showLogo()
     m_pickLogo->setText(logo ? QStringLiteral("Change") : QStringLiteral("Upload logo"));
 }
 
-void TemplateSettingsScreen::showUnansweredSubtitle()
+void TemplateSettingsScreen::showPaging(int count)
 {
-    m_unansweredSubtitle->setText(m_template->settings.includeUnansweredInExport
-                                      ? QStringLiteral("They appear with a \"Not answered\" mark.")
-                                      : QStringLiteral("They are left out of the file completely."));
-}
-
-void TemplateSettingsScreen::showPaging()
-{
-    m_pagingLine->setText(pagingText(m_template->settings.topicsPerPage));
+    m_pagingLine->setText(pagingText(count));
     m_bubble->setText(bubbleText(m_slider->value()));
 }
 
 // ---- Changes --------------------------------------------------------------------------------
-
-void TemplateSettingsScreen::setJobsEnabled(bool on)
-{
-    m_template->settings.jobsEnabled = on;
-    m_jobs->setChecked(on);
-    m_saver->saveNow();
-}
-
-void TemplateSettingsScreen::setIncludeUnanswered(bool on)
-{
-    m_template->settings.includeUnansweredInExport = on;
-    m_unanswered->setChecked(on);
-    showUnansweredSubtitle();
-    m_saver->saveNow();
-}
-
-void TemplateSettingsScreen::setTopicsPerPage(int count)
-{
-    m_template->settings.topicsPerPage = count;
-    showPaging();
-    m_saver->saveNow();
-}
 
 QFuture<void> TemplateSettingsScreen::pickLogo()
 {
@@ -346,25 +319,13 @@ QFuture<void> TemplateSettingsScreen::pickLogo()
     const BusyGuard busy(*this, m_pickLogo);
     LogoChange change = LogoChange::cancelled;
     try {
-        change = co_await pickTemplateLogo(state(), m_template);
+        change = co_await m_editor->pickLogo();
     } catch (...) {
         if (isShown())
             showSnackBar(
                 QStringLiteral("Could not add the logo: %1").arg(errorText(std::current_exception())));
         co_return;
     }
-    if (!isShown())
-        co_return;
-    if (change == LogoChange::notAnImage)
+    if (isShown() && change == LogoChange::notAnImage)
         showSnackBar(QStringLiteral("That file is not an image."));
-    else if (change == LogoChange::changed)
-        showLogo();
-}
-
-void TemplateSettingsScreen::removeLogo()
-{
-    if (isBusy())
-        return;
-    removeTemplateLogo(state(), m_template);
-    showLogo();
 }

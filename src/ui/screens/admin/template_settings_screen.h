@@ -1,11 +1,10 @@
 #pragma once
 
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include <QFuture>
 #include <QHash>
 
-#include <functional>
 #include <memory>
 
 class PhotoThumb;
@@ -14,18 +13,20 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class StepSlider;
-class TemplateSaver;
+class TemplateEditor;
 class ToggleSwitch;
 struct Template;
+struct TemplateSettings;
 
 // The settings of one template and its logo: the jobs switch, whether unanswered topics are
 // printed, the controlled-document texts and the introduction of the reports, and the paging of
-// the section topics. Works on the template object the state holds and stores every change
-// through the template's saver; there is no save button. Inspections keep the copy of the
-// template they were started with, so a change applies to inspections started afterwards.
+// the section topics. Every change goes through the template's editor and is stored as it is
+// made; there is no save button. Inspections keep the copy of the template they were started
+// with, so a change applies to inspections started afterwards.
 //
-// The page is built once: the fields show what the user types, and the texts that follow a
-// setting (the subtitles, the paging line, the logo row) change in place.
+// The page is built once: the fields show what the user types, and the switches, the slider
+// and the texts that follow a setting (the subtitles, the paging line, the logo row) are
+// refreshed in place from the template.
 class TemplateSettingsScreen : public Page
 {
     Q_OBJECT
@@ -33,8 +34,6 @@ public:
     static constexpr int maxTopicsPerPage = 20;
 
     TemplateSettingsScreen(HullmarkApp &app, std::shared_ptr<Template> tmpl, QWidget *parent = nullptr);
-    // Writes what is still pending.
-    ~TemplateSettingsScreen() override;
 
     static QString titleFor(const QString &templateName);
     // "Whole section" at 0, else the number.
@@ -48,28 +47,25 @@ public:
     ToggleSwitch *unansweredSwitch() const { return m_unanswered; }
     StepSlider *topicsSlider() const { return m_slider; }
 
+protected:
+    void rebuild() override;
+
 private:
     QWidget *buildLogoCard();
     QWidget *buildJobsCard();
     QWidget *buildExportCard();
     QWidget *buildHeaderFooterCard();
     QWidget *buildPagingCard();
-    // One labelled text field showing the text; every edit is written by the action into the
-    // setting and stored after the typing pauses.
-    QWidget *settingField(const QString &label, const QString &text,
-                          const std::function<void(const QString &)> &write, int lines = 1);
+    // One labelled text field showing the text setting; every edit is typed into it.
+    QWidget *settingField(const QString &label, QString TemplateSettings::*setting, int lines = 1);
 
+    const TemplateSettings &settings() const;
     void showLogo();
-    void showUnansweredSubtitle();
-    void showPaging();
-    void setJobsEnabled(bool on);
-    void setIncludeUnanswered(bool on);
-    void setTopicsPerPage(int count);
+    // The paging line for the count, the bubble for the slider's position.
+    void showPaging(int count);
     QFuture<void> pickLogo();
-    void removeLogo();
 
-    std::shared_ptr<Template> m_template;
-    std::shared_ptr<TemplateSaver> m_saver;
+    TemplateEditor *m_editor;
     QHash<QString, QWidget *> m_fields; // by label
     QHBoxLayout *m_logoRow = nullptr;
     PhotoThumb *m_logoThumb = nullptr;

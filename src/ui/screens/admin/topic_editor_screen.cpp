@@ -1,17 +1,17 @@
 #include "ui/screens/admin/topic_editor_screen.h"
 
 #include "core/template.h"
-#include "state/app_state.h"
-#include "state/template_saver.h"
-#include "ui/app_bar.h"
+#include "core/template_rules.h"
+#include "state/template_editor.h"
 #include "ui/controls/labeled_field.h"
 #include "ui/controls/line_field.h"
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
-#include "ui/icons.h"
-#include "ui/theme.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -25,6 +25,22 @@ namespace {
 
 constexpr int typeCount = int(FieldType::choice) + 1;
 const QColor ruleCardFill {0xF9, 0xFA, 0xFC};
+
+// The keys of a rule's answer list: one entry for every answer, then one per option.
+const QString anyKey = QStringLiteral("any");
+
+QString optionKey(const QString &option)
+{
+    return QStringLiteral("=") + option;
+}
+
+// The entry the rule's list selects: none for a value that is no longer an option.
+QString ruleAnswerKey(const TopicDef &topic, const ValidationRule &rule)
+{
+    if (!rule.whenValueEquals)
+        return anyKey;
+    return topic.options.contains(*rule.whenValueEquals) ? optionKey(*rule.whenValueEquals) : QString();
+}
 
 QStringList typeLabels()
 {
@@ -94,8 +110,7 @@ void clearLayout(QVBoxLayout *layout)
 TopicEditorScreen::TopicEditorScreen(HullmarkApp &app, std::shared_ptr<Template> tmpl, QString sectionId,
                                      QString topicId, QWidget *parent)
     : Page(app, parent)
-    , m_template(std::move(tmpl))
-    , m_saver(state().templateSaverFor(m_template))
+    , m_editor(new TemplateEditor(state(), std::move(tmpl), this))
     , m_sectionId(std::move(sectionId))
     , m_topicId(std::move(topicId))
 {
@@ -124,7 +139,9 @@ TopicEditorScreen::TopicEditorScreen(HullmarkApp &app, std::shared_ptr<Template>
     layout->addLayout(firstRow);
 
     m_type = new LookupDropdown(fieldTypeLabel(current.type), typeLabels(), [this](const QString &picked) {
-        setTypeIndex(int(typeLabels().indexOf(picked)));
+        const int type = int(typeLabels().indexOf(picked));
+        if (type >= 0 && type < typeCount)
+            changeTopic([type](TopicDef &t) { setAnswerType(t, FieldType(type)); });
     });
     m_type->setObjectName(QStringLiteral("Answer type"));
     layout->addWidget(new LabeledField(QStringLiteral("Answer type"), m_type));
@@ -137,26 +154,14 @@ TopicEditorScreen::TopicEditorScreen(HullmarkApp &app, std::shared_ptr<Template>
         connect(field, &LineField::edited, this, &TopicEditorScreen::commitText);
 
     m_remarks = new ToggleSwitch;
-    m_remarks->setChecked(current.allowRemarks);
     layout->addLayout(switchRow(QStringLiteral("Allow remarks"), QString(), m_remarks));
     m_required = new ToggleSwitch;
-    m_required->setChecked(current.required);
     layout->addLayout(switchRow(QStringLiteral("Required"),
                                 QStringLiteral("Must be answered before the form is done"), m_required));
-    connect(m_remarks, &ToggleSwitch::toggleRequested, this, [this](bool on) {
-        if (TopicDef *t = topic()) {
-            t->allowRemarks = on;
-            m_remarks->setChecked(on);
-            changed();
-        }
-    });
-    connect(m_required, &ToggleSwitch::toggleRequested, this, [this](bool on) {
-        if (TopicDef *t = topic()) {
-            t->required = on;
-            m_required->setChecked(on);
-            changed();
-        }
-    });
+    connect(m_remarks, &ToggleSwitch::toggleRequested, this,
+            [this](bool on) { changeTopic([on](TopicDef &t) { t.allowRemarks = on; }); });
+    connect(m_required, &ToggleSwitch::toggleRequested, this,
+            [this](bool on) { changeTopic([on](TopicDef &t) { t.required = on; }); });
 
     m_options = new QWidget;
     m_options->setObjectName(QStringLiteral("optionsBlock"));
@@ -170,14 +175,8 @@ TopicEditorScreen::TopicEditorScreen(HullmarkApp &app, std::shared_ptr<Template>
     options->addLayout(m_optionRows);
     QPushButton *addOption = addButton(QStringLiteral("Add option"));
     options->addWidget(addOption, 0, Qt::AlignLeft);
-    connect(addOption, &QPushButton::clicked, this, [this] {
-        if (TopicDef *t = topic()) {
-            t->options.append(QString());
-            showOptions();
-            showRules();
-            changed();
-        }
-    });
+    connect(addOption, &QPushButton::clicked, this,
+            [this] { changeTopic([](TopicDef &t) { t.options.append(QString()); }); });
     layout->addWidget(m_options);
 
     m_rules = new QWidget;
@@ -197,142 +196,121 @@ TopicEditorScreen::TopicEditorScreen(HullmarkApp &app, std::shared_ptr<Template>
     rules->addLayout(m_ruleCards);
     QPushButton *addRule = addButton(QStringLiteral("Add rule"));
     rules->addWidget(addRule, 0, Qt::AlignLeft);
-    connect(addRule, &QPushButton::clicked, this, [this] {
-        TopicDef *t = topic();
-        if (t == nullptr)
-            return;
-        ValidationRule rule;
-        if (!t->options.isEmpty())
-            rule.whenValueEquals = t->options.first();
-        rule.requireRemarks = true;
-        t->rules.append(rule);
-        showRules();
-        changed();
-    });
+    connect(addRule, &QPushButton::clicked, this,
+            [this] { changeTopic([](TopicDef &t) { t.rules.append(newRule(t)); }); });
     layout->addWidget(m_rules);
     layout->addStretch(1);
 
     auto *scroll = new ScrollColumn(0, 0);
     scroll->setColumn(column);
     setBody(scroll);
-    showOptions();
-    showRules();
+    rebuild();
+    rebuildOn(m_editor, &TemplateEditor::changed);
 }
 
-TopicEditorScreen::~TopicEditorScreen()
+const TopicDef *TopicEditorScreen::topic() const
 {
-    // Typing not yet stored is written now; the structure editor renumbers after this.
-    (void)m_saver->flush();
-}
-
-bool TopicEditorScreen::usesOptions(const TopicDef &topic)
-{
-    return topic.type == FieldType::choice || topic.type == FieldType::dropdown;
-}
-
-TopicDef *TopicEditorScreen::topic() const
-{
-    for (SectionDef &section : m_template->sections) {
-        if (section.id != m_sectionId)
-            continue;
-        for (TopicDef &topic : section.topics)
-            if (topic.id == m_topicId)
-                return &topic;
-    }
-    return nullptr;
-}
-
-void TopicEditorScreen::typed()
-{
-    m_saver->scheduleSave();
-}
-
-void TopicEditorScreen::changed()
-{
-    m_saver->saveNow();
+    return m_editor->topic(m_sectionId, m_topicId);
 }
 
 void TopicEditorScreen::commitText()
 {
-    TopicDef *t = topic();
-    if (t == nullptr)
-        return;
-    t->code = m_code->text().trimmed();
-    t->label = m_label->text().trimmed();
-    const QString hint = m_hint->text().trimmed();
-    t->hint = hint.isEmpty() ? std::nullopt : std::optional<QString>(hint);
-    typed();
+    m_editor->setTopicTexts(m_sectionId, m_topicId, m_code->text(), m_label->text(), m_hint->text());
 }
 
-void TopicEditorScreen::setTypeIndex(int type)
+void TopicEditorScreen::changeTopic(const std::function<void(TopicDef &)> &edit)
 {
-    TopicDef *t = topic();
-    if (t == nullptr || type < 0 || type >= typeCount)
+    const TopicDef *current = topic();
+    if (current == nullptr)
         return;
-    t->type = FieldType(type);
-    // Options are kept when the type leaves choice or dropdown, for its return.
-    if (t->type == FieldType::choice && t->options.isEmpty())
-        t->options = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("N/A")};
-    m_type->setValue(fieldTypeLabel(t->type));
-    showOptions();
-    showRules();
-    changed();
+    TopicDef changed = *current;
+    edit(changed);
+    (void)m_editor->updateTopic(m_sectionId, changed);
 }
 
-void TopicEditorScreen::showOptions()
+// The text fields are not refreshed: they show what the user types, which is never taken back.
+void TopicEditorScreen::rebuild()
 {
-    const TopicDef *t = topic();
-    m_options->setVisible(t != nullptr && usesOptions(*t));
+    const TopicDef *shown = topic();
+    const TopicDef blank;
+    const TopicDef &current = shown != nullptr ? *shown : blank;
+    m_type->setValue(fieldTypeLabel(current.type));
+    m_remarks->setChecked(current.allowRemarks);
+    m_required->setChecked(current.required);
+    m_options->setVisible(shown != nullptr && usesOptions(current));
+    showOptions(current);
+    showRules(current);
+}
+
+void TopicEditorScreen::showOptions(const TopicDef &topic)
+{
+    // The rows are made afresh when the options differ from what the fields show (one was added
+    // or removed): each row's field and bin button stand for the option at its position.
+    QStringList shown;
+    for (const LineField *field : std::as_const(m_optionFields))
+        shown.append(field->text());
+    if (shown == topic.options)
+        return;
     clearLayout(m_optionRows);
-    if (t == nullptr)
-        return;
-    for (int i = 0; i < t->options.size(); ++i) {
+    m_optionFields.clear();
+    for (int i = 0; i < topic.options.size(); ++i) {
         auto *row = new QWidget;
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(6);
-        auto *field = new LineField(t->options[i]);
+        auto *field = new LineField(topic.options[i]);
         field->setObjectName(QStringLiteral("option"));
         field->setPlaceholderText(QStringLiteral("Option %1").arg(i + 1));
         field->setAccessibleName(QStringLiteral("Option %1").arg(i + 1));
         field->setCursorPosition(int(field->text().size()));
-        connect(field, &LineField::edited, this, [this, i](const QString &text) {
-            TopicDef *topic = this->topic();
-            if (topic == nullptr || i >= topic->options.size())
-                return;
-            topic->options[i] = text;
-            typed();
-        });
+        connect(field, &LineField::edited, this,
+                [this, i](const QString &text) { m_editor->setOptionText(m_sectionId, m_topicId, i, text); });
         QToolButton *remove = binButton(QStringLiteral("Delete option"));
         connect(remove, &QToolButton::clicked, this, [this, i] {
-            TopicDef *topic = this->topic();
-            if (topic == nullptr || i >= topic->options.size())
-                return;
-            topic->options.removeAt(i);
-            showOptions();
-            showRules();
-            changed();
+            changeTopic([i](TopicDef &t) {
+                if (i < t.options.size())
+                    t.options.removeAt(i);
+            });
         });
         rowLayout->addWidget(field, 1);
         rowLayout->addWidget(remove);
         m_optionRows->addWidget(row);
+        m_optionFields.append(field);
     }
 }
 
-void TopicEditorScreen::showRules()
+void TopicEditorScreen::showRules(const TopicDef &topic)
 {
-    clearLayout(m_ruleCards);
-    const TopicDef *t = topic();
-    if (t == nullptr)
+    // The cards are made afresh when the number of rules, or of the options their lists offer,
+    // changes; otherwise each card's answer and flags are set in place.
+    if (m_shownRules.size() != topic.rules.size() || m_shownOptionCount != topic.options.size()) {
+        clearLayout(m_ruleCards);
+        m_shownRules.clear();
+        m_shownOptionCount = topic.options.size();
+        for (int i = 0; i < topic.rules.size(); ++i)
+            m_ruleCards->addWidget(ruleCard(topic, i));
         return;
-    for (int i = 0; i < t->rules.size(); ++i)
-        m_ruleCards->addWidget(ruleCard(i));
+    }
+    for (qsizetype i = 0; i < m_shownRules.size(); ++i) {
+        const ValidationRule &rule = topic.rules[i];
+        const RuleCard &card = m_shownRules[i];
+        if (card.answer != nullptr) {
+            const int answer = card.answer->findData(ruleAnswerKey(topic, rule));
+            if (card.answer->currentIndex() != answer) {
+                card.answer->setCurrentIndex(answer);
+                setStyleFlag(card.answer, "empty", answer < 0);
+            }
+        }
+        const std::array<bool, 3> flags {rule.requireRemarks, rule.requireFinding, rule.requirePhoto};
+        for (std::size_t f = 0; f < flags.size(); ++f)
+            card.flags[f]->setChecked(flags[f]);
+    }
 }
 
-QWidget *TopicEditorScreen::ruleCard(int index)
+QWidget *TopicEditorScreen::ruleCard(const TopicDef &topic, int index)
 {
-    const TopicDef *t = topic();
-    const ValidationRule &rule = t->rules[index];
+    const ValidationRule &rule = topic.rules[index];
+    RuleCard &shown = m_shownRules.emplace_back();
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("ruleCard"));
     card->setAutoFillBackground(true);
@@ -347,7 +325,7 @@ QWidget *TopicEditorScreen::ruleCard(int index)
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
     row->addWidget(plainLabel(QStringLiteral("When answer is"), 14, 400, palette::bodyText));
-    if (t->options.isEmpty()) {
+    if (topic.options.isEmpty()) {
         QLabel *any = plainLabel(anyAnswer, 14, 400, palette::secondaryText);
         QFont italic = any->font();
         italic.setItalic(true);
@@ -356,52 +334,48 @@ QWidget *TopicEditorScreen::ruleCard(int index)
     } else {
         // Keyed by the option's text; the first entry stands for a rule that names no answer.
         // A value that is no longer an option selects nothing until one is chosen.
-        QList<LookupDropdown::Entry> entries {{QStringLiteral("any"), anyAnswer}};
-        for (const QString &option : t->options)
-            entries.append({QStringLiteral("=") + option, option});
-        QString currentKey;
-        if (!rule.whenValueEquals)
-            currentKey = QStringLiteral("any");
-        else if (t->options.contains(*rule.whenValueEquals))
-            currentKey = QStringLiteral("=") + *rule.whenValueEquals;
-        LookupDropdown *answer
-            = LookupDropdown::keyed(currentKey, entries, [this, index](const QString &key) {
-                  TopicDef *topic = this->topic();
-                  if (topic == nullptr || index >= topic->rules.size())
-                      return;
-                  topic->rules[index].whenValueEquals
-                      = key == QStringLiteral("any") ? std::nullopt : std::optional<QString>(key.mid(1));
-                  changed();
+        QList<LookupDropdown::Entry> entries {{anyKey, anyAnswer}};
+        for (const QString &option : topic.options)
+            entries.append({optionKey(option), option});
+        shown.answer
+            = LookupDropdown::keyed(ruleAnswerKey(topic, rule), entries, [this, index](const QString &key) {
+                  changeTopic([index, key](TopicDef &t) {
+                      if (index < t.rules.size())
+                          t.rules[index].whenValueEquals
+                              = key == anyKey ? std::nullopt : std::optional<QString>(key.mid(1));
+                  });
               });
-        answer->setObjectName(QStringLiteral("ruleAnswer"));
-        row->addWidget(answer, 1);
+        shown.answer->setObjectName(QStringLiteral("ruleAnswer"));
+        row->addWidget(shown.answer, 1);
     }
     QToolButton *remove = binButton(QStringLiteral("Delete rule"));
     connect(remove, &QToolButton::clicked, this, [this, index] {
-        TopicDef *topic = this->topic();
-        if (topic == nullptr || index >= topic->rules.size())
-            return;
-        topic->rules.removeAt(index);
-        showRules();
-        changed();
+        changeTopic([index](TopicDef &t) {
+            if (index < t.rules.size())
+                t.rules.removeAt(index);
+        });
     });
     row->addWidget(remove);
     layout->addLayout(row);
 
-    const auto flagBox = [this, index, layout](const QString &text, bool on, bool ValidationRule::*flag) {
+    const std::array<std::pair<QString, bool ValidationRule::*>, 3> flags {{
+        {QStringLiteral("Require remarks"), &ValidationRule::requireRemarks},
+        {QStringLiteral("Require a Finding"), &ValidationRule::requireFinding},
+        {QStringLiteral("Require a photo"), &ValidationRule::requirePhoto},
+    }};
+    for (std::size_t f = 0; f < flags.size(); ++f) {
+        const auto &[text, flag] = flags[f];
         auto *box = new QCheckBox(text);
-        box->setChecked(on);
-        connect(box, &QCheckBox::toggled, this, [this, index, flag](bool checked) {
-            TopicDef *topic = this->topic();
-            if (topic == nullptr || index >= topic->rules.size())
-                return;
-            topic->rules[index].*flag = checked;
-            changed();
+        box->setChecked(rule.*flag);
+        // Clicked, not toggled: only the user's choice is a change.
+        connect(box, &QCheckBox::clicked, this, [this, index, flag](bool checked) {
+            changeTopic([index, flag, checked](TopicDef &t) {
+                if (index < t.rules.size())
+                    t.rules[index].*flag = checked;
+            });
         });
         layout->addWidget(box);
-    };
-    flagBox(QStringLiteral("Require remarks"), rule.requireRemarks, &ValidationRule::requireRemarks);
-    flagBox(QStringLiteral("Require a Finding"), rule.requireFinding, &ValidationRule::requireFinding);
-    flagBox(QStringLiteral("Require a photo"), rule.requirePhoto, &ValidationRule::requirePhoto);
+        shown.flags[f] = box;
+    }
     return card;
 }

@@ -1,23 +1,28 @@
 #pragma once
 
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
+#include <QList>
 #include <QString>
 
+#include <array>
+#include <functional>
 #include <memory>
 
 class LineField;
 class LookupDropdown;
+class QCheckBox;
 class QVBoxLayout;
-class TemplateSaver;
+class TemplateEditor;
 class ToggleSwitch;
 struct Template;
 struct TopicDef;
 
 // One topic of a template: code, label, answer type, hint, the remarks and required switches,
-// the options and the validation rules. Every change lands in the topic at once and is stored
-// through the template's saver (typing after a pause, the rest at once), so nothing waits for
-// the page to close. The topic is looked up by its ids at each change, never held.
+// the options and the validation rules. Every change goes through the template's editor and
+// is stored as it is made (typing after a pause, the rest at once), so nothing waits for the
+// page to close. The topic is looked up by its ids at each change, never held. The fields show
+// what the user types; switches, lists and flags are refreshed in place.
 class TopicEditorScreen : public Page
 {
     Q_OBJECT
@@ -28,10 +33,6 @@ public:
 
     TopicEditorScreen(HullmarkApp &app, std::shared_ptr<Template> tmpl, QString sectionId, QString topicId,
                       QWidget *parent = nullptr);
-    ~TopicEditorScreen() override;
-
-    // Whether the answer type shows options (choice and dropdown).
-    static bool usesOptions(const TopicDef &topic);
 
     LineField *codeField() const { return m_code; }
     LineField *labelField() const { return m_label; }
@@ -40,18 +41,26 @@ public:
     QWidget *optionsBlock() const { return m_options; }
     QWidget *rulesBlock() const { return m_rules; }
 
-private:
-    TopicDef *topic() const;
-    void commitText();
-    void setTypeIndex(int type);
-    void showOptions();
-    void showRules();
-    QWidget *ruleCard(int rule);
-    void typed(); // stores after the typing pauses
-    void changed(); // stores at once
+protected:
+    void rebuild() override;
 
-    std::shared_ptr<Template> m_template;
-    std::shared_ptr<TemplateSaver> m_saver;
+private:
+    // The widgets of one rule's card that show its values.
+    struct RuleCard
+    {
+        LookupDropdown *answer = nullptr; // none when the topic has no option
+        std::array<QCheckBox *, 3> flags {};
+    };
+
+    const TopicDef *topic() const;
+    void commitText();
+    // A copy of the topic, changed by the edit, stored at once.
+    void changeTopic(const std::function<void(TopicDef &)> &edit);
+    void showOptions(const TopicDef &topic);
+    void showRules(const TopicDef &topic);
+    QWidget *ruleCard(const TopicDef &topic, int rule);
+
+    TemplateEditor *m_editor;
     QString m_sectionId;
     QString m_topicId;
     LineField *m_code = nullptr;
@@ -62,6 +71,9 @@ private:
     ToggleSwitch *m_required = nullptr;
     QWidget *m_options = nullptr;
     QVBoxLayout *m_optionRows = nullptr;
+    QList<LineField *> m_optionFields;
     QWidget *m_rules = nullptr;
     QVBoxLayout *m_ruleCards = nullptr;
+    QList<RuleCard> m_shownRules;
+    qsizetype m_shownOptionCount = 0; // the options the rule cards offer
 };

@@ -4,13 +4,13 @@
 #include "state/app_state.h"
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
-#include "ui/app_bar.h"
 #include "ui/controls/bottom_bar.h"
 #include "ui/controls/labeled_field.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
-#include "ui/modal_dialog.h"
-#include "ui/theme.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/theme.h"
 
 #include <QFrame>
 #include <QKeySequence>

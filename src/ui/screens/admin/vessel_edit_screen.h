@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/vessel.h"
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include <QFuture>
 #include <QHash>

@@ -1,73 +1,26 @@
 #include "ui/screens/export/export_screen.h"
 
 #include "core/inspection.h"
-#include "export/docx_exporter.h"
-#include "export/pdf_exporter.h"
-#include "export/save_file.h"
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
 #include "state/inspection_controller.h"
-#include "store/pool_task.h"
-#include "ui/app_bar.h"
 #include "ui/controls/busy_spinner.h"
 #include "ui/controls/card.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
-#include "ui/hullmark_app.h"
-#include "ui/platform.h"
-#include "ui/theme.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/platform.h"
+#include "ui/kit/theme.h"
 
 #include <QFrame>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
-#include <functional>
-
 namespace {
-
-// One export, from the save of the inspection to the written file. It belongs to the
-// application, not to the page that started it, so it ends whole when that page is gone.
-struct ExportRun
-{
-    Repository *repository;
-    std::shared_ptr<Inspection> inspection;
-    ExportScope scope;
-    ExportFormat format;
-    QFuture<void> saved; // the inspection's save, asked for when the export started
-    SaveLocationPicker pick;
-    // Tell the page (while it lives) what is under way.
-    std::function<void(const QString &)> phase;
-    std::function<void(QFuture<ExportBundle>)> watch;
-};
-
-QFuture<QByteArray> renderReport(const ExportBundle &bundle, ExportFormat format)
-{
-    if (format == ExportFormat::pdf)
-        return PdfExporter::build(bundle);
-    // The Word file is built on the pool too: the window never waits for a report.
-    return runInPool(*QThreadPool::globalInstance(), [bundle] { return DocxExporter::build(bundle); });
-}
-
-QFuture<SaveResult> runExport(ExportRun run)
-{
-    co_await run.saved;
-    const QFuture<ExportBundle> building = ExportBundle::build(*run.repository, *run.inspection, run.scope);
-    run.watch(building);
-    const ExportBundle bundle = co_await building;
-    run.phase(run.format == ExportFormat::pdf ? QStringLiteral("Building the PDF...")
-                                              : QStringLiteral("Building the Word file..."));
-    const QFuture<QByteArray> rendering = renderReport(bundle, run.format);
-    const QByteArray bytes = co_await rendering;
-    const QString name = bundle.fileBaseName()
-        + (run.format == ExportFormat::pdf ? QStringLiteral(".pdf") : QStringLiteral(".docx"));
-    const QFuture<SaveResult> saving = saveFileImpl(bytes, name, run.pick);
-    co_return co_await saving;
-}
 
 // A label and its value at the right end.
 QWidget *summaryRow(const QString &label, const QString &value)
@@ -99,7 +52,7 @@ ExportScreen::ExportScreen(HullmarkApp &app, InspectionController *controller, Q
 
 void ExportScreen::setScope(ExportScope scope)
 {
-    if (m_busy || scope == m_scope)
+    if (isBusy() || scope == m_scope)
         return;
     m_scope = scope;
     rebuild();
@@ -138,7 +91,7 @@ void ExportScreen::rebuild()
     pdf->setMinimumHeight(44);
     pdf->setIconSize(QSize(20, 20));
     pdf->setCursor(Qt::PointingHandCursor);
-    pdf->setEnabled(!m_busy);
+    pdf->setEnabled(!isBusy());
     connect(pdf, &QPushButton::clicked, this, [this] { exportAs(ExportFormat::pdf); });
     buttonColumn->addWidget(pdf);
     auto *word = new QPushButton(makeIcon(Icon::description, palette::brandNavy),
@@ -147,7 +100,7 @@ void ExportScreen::rebuild()
     word->setObjectName(QStringLiteral("exportWord"));
     word->setIconSize(QSize(20, 20));
     word->setCursor(Qt::PointingHandCursor);
-    word->setEnabled(!m_busy);
+    word->setEnabled(!isBusy());
     connect(word, &QPushButton::clicked, this, [this] { exportAs(ExportFormat::docx); });
     buttonColumn->addWidget(word);
     QLabel *note
@@ -219,8 +172,8 @@ QWidget *ExportScreen::scopeCard(ExportScope scope, const QString &title, const 
     auto *card = new Card;
     card->setObjectName(QStringLiteral("scopeCard"));
     card->setAccessibleName(title);
-    card->setClickable(!m_busy);
-    card->setEnabled(!m_busy);
+    card->setClickable(!isBusy());
+    card->setEnabled(!isBusy());
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
     auto *radio = new QRadioButton;
@@ -279,60 +232,59 @@ void ExportScreen::toggleCompleted()
     rebuild();
 }
 
-void ExportScreen::watchBundle(QFuture<ExportBundle> bundle)
+QString ExportScreen::progressText(ExportFormat format, const ExportProgress &progress)
 {
-    delete m_bundleWatcher;
-    m_bundleWatcher = new QFutureWatcher<ExportBundle>(this);
-    connect(m_bundleWatcher, &QFutureWatcherBase::progressValueChanged, this, [this](int done) {
-        const int total = m_bundleWatcher->progressMaximum();
-        if (m_busy && total > 0 && m_progress.startsWith(QStringLiteral("Preparing photos")))
-            setProgress(QStringLiteral("Preparing photos... %1 of %2").arg(done).arg(total));
-    });
-    m_bundleWatcher->setFuture(bundle);
+    switch (progress.phase) {
+    case ExportPhase::preparingPhotos:
+        return progress.photosTotal > 0 ? QStringLiteral("Preparing photos... %1 of %2")
+                                              .arg(progress.photosDone)
+                                              .arg(progress.photosTotal)
+                                        : QStringLiteral("Preparing photos...");
+    case ExportPhase::building:
+        return format == ExportFormat::pdf ? QStringLiteral("Building the PDF...")
+                                           : QStringLiteral("Building the Word file...");
+    }
+    return {};
 }
 
 QFuture<void> ExportScreen::exportAs(ExportFormat format)
 {
-    if (m_busy || !m_controller)
+    if (isBusy() || !m_controller)
         co_return;
-    m_busy = true;
-    m_progress = QStringLiteral("Preparing photos...");
-    rebuild();
-
-    const QPointer<ExportScreen> self(this);
-    HullmarkApp *window = &app();
-    ExportRun run {&repository(), m_controller->sharedInspection(), m_scope, format, m_controller->saveNow(),
-                   // The dialog opens over this page, or over the window once the page is gone.
-                   [self, window](const QString &name, const QString &label, const QString &extension) {
-                       QWidget *parent = self ? static_cast<QWidget *>(self.data()) : window;
-                       return window->platform().saveFileLocation(parent, name, label, extension);
-                   },
-                   [self](const QString &text) {
-                       if (self)
-                           self->setProgress(text);
-                   },
-                   [self](QFuture<ExportBundle> bundle) {
-                       if (self)
-                           self->watchBundle(bundle);
-                   }};
-    const QFuture<SaveResult> running = runExport(std::move(run));
-    try {
-        const SaveResult result = co_await running;
-        if (isShown()) {
-            m_progress.clear();
-            if (result.outcome == SaveOutcome::saved && result.path) {
-                const QString path = *result.path;
-                app().showSnackBar(result.message(), QStringLiteral("Open"),
-                                   [window, path] { window->platform().openWithDefaultProgram(path); });
-            } else {
-                showSnackBar(result.message());
+    {
+        // The scopes and buttons are built disabled while the page is busy.
+        const BusyGuard busy(*this, nullptr);
+        const QPointer<ExportScreen> self(this);
+        HullmarkApp *window = &app();
+        ExportRun run {&repository(), m_controller->sharedInspection(), m_scope, format,
+                       m_controller->saveNow(),
+                       // The dialog opens over this page, or over the window once the page is gone.
+                       [self, window](const QString &name, const QString &label, const QString &extension) {
+                           QWidget *parent = self ? static_cast<QWidget *>(self.data()) : window;
+                           return window->platform().saveFileLocation(parent, name, label, extension);
+                       },
+                       [self, format](const ExportProgress &progress) {
+                           if (self)
+                               self->setProgress(progressText(format, progress));
+                       }};
+        const QFuture<SaveResult> running = runExport(std::move(run));
+        try {
+            const SaveResult result = co_await running;
+            if (isShown()) {
+                m_progress.clear();
+                if (result.outcome == SaveOutcome::saved && result.path) {
+                    const QString path = *result.path;
+                    app().showSnackBar(result.message(), QStringLiteral("Open"),
+                                       [window, path] { window->platform().openWithDefaultProgram(path); });
+                } else {
+                    showSnackBar(result.message());
+                }
             }
+        } catch (...) {
+            if (isShown())
+                showSnackBar(QStringLiteral("Export failed: %1").arg(errorText(std::current_exception())));
         }
-    } catch (...) {
-        if (isShown())
-            showSnackBar(QStringLiteral("Export failed: %1").arg(errorText(std::current_exception())));
     }
-    m_busy = false;
     m_progress.clear();
     rebuild();
 }

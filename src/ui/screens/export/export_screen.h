@@ -1,7 +1,8 @@
 #pragma once
 
 #include "export/export_bundle.h"
-#include "ui/page.h"
+#include "state/export_run.h"
+#include "ui/kit/page.h"
 
 #include <QFuture>
 #include <QPointer>
@@ -9,15 +10,15 @@
 
 class InspectionController;
 class ScrollColumn;
-template<typename T> class QFutureWatcher;
-
-// The report formats.
-enum class ExportFormat { docx, pdf };
 
 // The "Export" page of an open inspection: whether it is complete, what to include, the
 // export as PDF or Word file saved where the user chooses, and marking the inspection
-// completed or reopening it. An export runs in the application's context: leaving the page
-// does not stop it (the file is still written once a place was chosen), only its messages.
+// completed or reopening it. An export (runExport) runs in the application's context: leaving
+// the page does not stop it (the file is still written once a place was chosen), only its
+// messages. The page is busy while it runs: the scopes and the export buttons are disabled.
+//
+// A page of a few fixed cards: it rebuilds them whole after each change (the scroll column
+// keeps the scroll position and the keyboard's place).
 class ExportScreen : public Page
 {
     Q_OBJECT
@@ -26,8 +27,10 @@ public:
 
     ExportScope scope() const { return m_scope; }
     void setScope(ExportScope scope);
-    bool isExporting() const { return m_busy; }
+    bool isExporting() const { return isBusy(); }
     QString progressText() const { return m_progress; }
+    // What the page shows of an export under way.
+    static QString progressText(ExportFormat format, const ExportProgress &progress);
 
     // Runs one export; completes when its message is shown.
     QFuture<void> exportAs(ExportFormat format);
@@ -41,12 +44,9 @@ private:
     QWidget *progressRow();
     void setProgress(const QString &text);
     void toggleCompleted();
-    void watchBundle(QFuture<ExportBundle> bundle);
 
     QPointer<InspectionController> m_controller;
     ScrollColumn *m_list;
     ExportScope m_scope = ExportScope::full;
-    bool m_busy = false;
     QString m_progress;
-    QFutureWatcher<ExportBundle> *m_bundleWatcher = nullptr;
 };

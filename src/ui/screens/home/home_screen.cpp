@@ -4,17 +4,17 @@
 #include "state/admin_settings.h"
 #include "state/app_state.h"
 #include "state/future_coroutine.h"
-#include "ui/app_bar.h"
 #include "ui/controls/text_label.h"
-#include "ui/hullmark_app.h"
-#include "ui/icons.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/admin/admin_screen.h"
 #include "ui/screens/home/inspections_tab.h"
 #include "ui/screens/home/pin_dialog.h"
 #include "ui/screens/home/templates_tab.h"
 #include "ui/screens/inspection/start_inspection_screen.h"
-#include "ui/theme.h"
 
 #include <QAbstractScrollArea>
 #include <QDragEnterEvent>

@@ -1,8 +1,8 @@
 #include "ui/screens/home/inspection_row_delegate.h"
 
-#include "ui/icons.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/home/inspection_row_model.h"
-#include "ui/theme.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

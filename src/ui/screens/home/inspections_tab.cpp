@@ -10,13 +10,13 @@
 #include "ui/controls/row_list_view.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
-#include "ui/hullmark_app.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/home/inspection_row_delegate.h"
 #include "ui/screens/home/inspection_row_model.h"
 #include "ui/screens/inspection/inspection_shell.h"
-#include "ui/theme.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "state/inspection_controller.h"
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include <QFuture>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "state/admin_settings.h"
 #include "state/future_coroutine.h"
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/modal_dialog.h"
+#include "ui/kit/modal_dialog.h"
 
 #include <QFuture>
 

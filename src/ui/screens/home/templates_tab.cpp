@@ -5,6 +5,7 @@
 #include "state/app_state.h"
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
+#include "state/template_editor.h"
 #include "state/template_file.h"
 #include "store/repository.h"
 #include "ui/controls/card.h"
@@ -12,13 +13,13 @@
 #include "ui/controls/popup_menu.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
-#include "ui/hullmark_app.h"
-#include "ui/icons.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
-#include "ui/platform.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/platform.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/inspection/start_inspection_screen.h"
-#include "ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,6 +51,8 @@ QAbstractScrollArea *TemplatesTab::scrollArea() const
 
 void TemplatesTab::rebuild()
 {
+    // A short column of cards without a text field: rebuilt whole, the scroll column keeps
+    // the scroll position and the focus.
     QVBoxLayout *layout = nullptr;
     QWidget *column = ScrollColumn::newColumn(&layout);
     for (const auto &tmpl : state().templates())
@@ -298,13 +301,12 @@ QFuture<void> TemplatesTab::renameTemplate(std::shared_ptr<Template> tmpl)
     const TextQuestion question {QStringLiteral("Rename template"), QStringLiteral("Template name"),
                                  tmpl->name, QStringLiteral("Save")};
     const std::optional<QString> answer = co_await askText(this, question);
-    const QString name = answer.value_or(QString()).trimmed();
-    if (name.isEmpty() || name == tmpl->name)
+    if (!answer)
         co_return;
-    tmpl->name = name;
+    // The name changes in memory only with its write; a failed write is taken back and
+    // reported by the window, as for every template change.
+    TemplateEditor editor(state(), tmpl);
     try {
-        co_await state().saveTemplate(tmpl);
-    } catch (...) {
-        reportFailure(QStringLiteral("Could not rename the template"), std::current_exception());
-    }
+        co_await editor.rename(*answer);
+    } catch (...) { }
 }

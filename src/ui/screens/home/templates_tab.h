@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include <QFuture>
 

@@ -4,10 +4,10 @@
 #include "state/app_state.h"
 #include "state/future_coroutine.h"
 #include "state/inspection_controller.h"
-#include "ui/app_bar.h"
 #include "ui/controls/bottom_bar.h"
 #include "ui/controls/scroll_column.h"
-#include "ui/modal_dialog.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/modal_dialog.h"
 #include "ui/screens/inspection/header_form.h"
 
 #include <QKeySequence>
@@ -37,15 +37,6 @@ EditDetailsScreen::EditDetailsScreen(HullmarkApp &app, InspectionController *con
     setLeaveGuard([this] { return HeaderForm::differ(m_form->fields(), m_form->values(), m_original); });
 }
 
-QString EditDetailsScreen::vesselValue(const OrderedMap<QString, QString> &values) const
-{
-    for (const TopicDef &field : m_form->fields()) {
-        if (field.isVesselSelector())
-            return values.value(field.id);
-    }
-    return {};
-}
-
 QFuture<bool> EditDetailsScreen::askUpdateAnswers(int count, QString oldName, QString newName)
 {
     const Confirmation question {
@@ -63,8 +54,8 @@ QFuture<void> EditDetailsScreen::save()
         co_return;
     const BusyGuard busy(*this, m_save);
     const OrderedMap<QString, QString> values = m_form->values();
-    const QString oldName = vesselValue(m_original);
-    const QString newName = vesselValue(values);
+    const QString oldName = m_form->vesselIn(m_original);
+    const QString newName = m_form->vesselIn(values);
     std::optional<Vessel> oldVessel;
     std::optional<Vessel> newVessel;
     if (oldName != newName) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ordered_map.h"
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include <QFuture>
 #include <QPointer>
@@ -25,7 +25,6 @@ public:
     QPushButton *saveButton() const { return m_save; }
 
 private:
-    QString vesselValue(const OrderedMap<QString, QString> &values) const;
     QFuture<void> save();
     QFuture<bool> askUpdateAnswers(int count, QString oldName, QString newName);
 

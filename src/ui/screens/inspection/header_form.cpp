@@ -1,29 +1,19 @@
 #include "ui/screens/inspection/header_form.h"
 
-#include "core/dates.h"
 #include "state/app_state.h"
-#include "ui/controls/date_field.h"
-#include "ui/controls/date_range_field.h"
-#include "ui/controls/date_time_field.h"
+#include "ui/controls/answer_control.h"
 #include "ui/controls/labeled_field.h"
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/text_label.h"
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QVBoxLayout>
 
 namespace {
-
-std::optional<QDate> dateOf(const QString &text)
-{
-    const std::optional<DateTime> value = parseDate(text);
-    return value ? std::optional<QDate>(value->date()) : std::nullopt;
-}
 
 // The "from vessel" badge of an auto-filled field: a boat and the words, in accent blue.
 QWidget *fromVesselBadge()
@@ -51,18 +41,14 @@ HeaderForm::HeaderForm(AppState &state, QList<TopicDef> fields, OrderedMap<QStri
     , m_fields(std::move(fields))
     , m_values(std::move(values))
     , m_mode(mode)
+    , m_layout(new QVBoxLayout(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
     for (const TopicDef &field : m_fields) {
-        auto *slot = new QVBoxLayout;
-        slot->setContentsMargins(0, 0, 0, 0);
-        layout->addLayout(slot);
-        m_slots.insert(field.id, slot);
-        QWidget *control = buildControl(field);
-        slot->addWidget(control);
-        m_controls.insert(field.id, control);
+        QWidget *row = buildRow(field);
+        m_layout->addWidget(row);
+        m_rows.insert(field.id, row);
     }
 }
 
@@ -73,23 +59,52 @@ bool HeaderForm::differ(const QList<TopicDef> &fields, const OrderedMap<QString,
                        [&](const TopicDef &field) { return a.value(field.id) != b.value(field.id); });
 }
 
-bool HeaderForm::isLinked(const TopicDef &field) const
+QString HeaderForm::vesselIn(const OrderedMap<QString, QString> &values) const
 {
-    return field.vesselKey && !field.isVesselSelector();
+    for (const TopicDef &field : m_fields) {
+        if (field.isVesselSelector())
+            return values.value(field.id);
+    }
+    return {};
 }
 
-QLineEdit *HeaderForm::buildTextField(const TopicDef &field, const QString &hint)
+QWidget *HeaderForm::valueControl(const TopicDef &field)
 {
-    auto *edit = new QLineEdit(m_values.value(field.id));
-    edit->setObjectName(field.id);
-    edit->setPlaceholderText(hint);
-    if (field.type == FieldType::number)
-        edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    // Typing stores the text and rebuilds nothing.
-    connect(edit, &QLineEdit::textEdited, this,
-            [this, id = field.id](const QString &text) { m_values.insert(id, text); });
-    m_texts.insert(field.id, edit);
-    return edit;
+    QWidget *control = answercontrol::make(field, m_values.value(field.id), answercontrol::Place::headerForm,
+                                           [this, id = field.id](const QString &value, bool typed) {
+                                               // Typing only stores the text.
+                                               if (typed)
+                                                   m_values.insert(id, value);
+                                               else
+                                                   setPicked(id, value);
+                                           });
+    control->setObjectName(field.id);
+    if (auto *text = qobject_cast<QLineEdit *>(control))
+        m_texts.insert(field.id, text);
+    m_controls.insert(field.id, control);
+    return control;
+}
+
+QWidget *HeaderForm::buildRow(const TopicDef &field)
+{
+    if (field.takesVesselParticular() && m_mode == Mode::start)
+        return buildAutoField(field);
+    QWidget *control = field.isVesselSelector() ? buildVesselSelector(field) : valueControl(field);
+    return new LabeledField(field.label, control, field.required);
+}
+
+QWidget *HeaderForm::buildVesselSelector(const TopicDef &field)
+{
+    const QStringList names = m_state.vesselNames();
+    const QString hint = m_mode == Mode::start && names.isEmpty()
+        ? QStringLiteral("No vessels yet - add them in the admin area")
+        : QStringLiteral("Choose a vessel");
+    auto *selector = new LookupDropdown(
+        m_values.value(field.id), names, [this, field](const QString &name) { selectVessel(field, name); },
+        hint);
+    selector->setObjectName(field.id);
+    m_controls.insert(field.id, selector);
+    return selector;
 }
 
 QWidget *HeaderForm::buildAutoField(const TopicDef &field)
@@ -106,120 +121,59 @@ QWidget *HeaderForm::buildAutoField(const TopicDef &field)
     row->addWidget(fromVesselBadge());
     row->addStretch(1);
     column->addLayout(row);
-    QLineEdit *edit = buildTextField(field, QStringLiteral("Auto-filled"));
+    // One line of text whatever the field's type, with a hint of its own.
+    TopicDef typed = field;
+    typed.type = field.type == FieldType::number ? FieldType::number : FieldType::text;
+    typed.hint = QStringLiteral("Auto-filled");
+    QWidget *edit = valueControl(typed);
     edit->setAccessibleName(field.label);
     label->setBuddy(edit);
     column->addWidget(edit);
     return box;
 }
 
-QWidget *HeaderForm::buildControl(const TopicDef &field)
+void HeaderForm::setValue(const QString &fieldId, const QString &value)
 {
-    const QString value = m_values.value(field.id);
-    const QString id = field.id;
-    QWidget *control = nullptr;
-    if (field.isVesselSelector()) {
-        const QStringList names = m_state.vesselNames();
-        const QString hint = m_mode == Mode::start && names.isEmpty()
-            ? QStringLiteral("No vessels yet - add them in the admin area")
-            : QStringLiteral("Choose a vessel");
-        control = new LookupDropdown(
-            value, names, [this, field](const QString &name) { selectVessel(field, name); }, hint);
-    } else if (isLinked(field) && m_mode == Mode::start) {
-        return buildAutoField(field);
-    } else {
-        switch (field.type) {
-        case FieldType::dateRange:
-            control = new DateRangeField(value, [this, id](const QString &range) { setPicked(id, range); });
-            break;
-        case FieldType::dropdown:
-            control = new LookupDropdown(
-                value, field.options, [this, id](const QString &text) { setPicked(id, text); },
-                QStringLiteral("Select..."));
-            break;
-        case FieldType::dateTime:
-            control = new DateTimeField(
-                parseDate(value),
-                [this, id](std::optional<DateTime> picked) { setPicked(id, storeDateTime(picked)); },
-                QStringLiteral("Select a date and time"));
-            break;
-        case FieldType::date:
-            control = new DateField(
-                dateOf(value),
-                [this, id](std::optional<QDate> picked) {
-                    setPicked(
-                        id,
-                        storeDate(picked ? std::optional<DateTime>(DateTime::local(*picked)) : std::nullopt));
-                },
-                QStringLiteral("Select a date"));
-            break;
-        default:
-            control = buildTextField(field, field.hint.value_or(QString()));
-            break;
-        }
-    }
-    control->setObjectName(field.id);
-    return new LabeledField(field.label, control, field.required);
+    m_values.insert(fieldId, value);
+    // A text field takes the value even while it has the focus: the pick overwrites the typing.
+    if (QLineEdit *text = m_texts.value(fieldId))
+        text->setText(value);
+    else if (QWidget *control = m_controls.value(fieldId))
+        answercontrol::show(control, value);
 }
 
 void HeaderForm::setPicked(const QString &fieldId, const QString &value)
 {
-    m_values.insert(fieldId, value);
-    refreshLater(fieldId);
+    setValue(fieldId, value);
     Q_EMIT picked();
 }
 
 void HeaderForm::selectVessel(const TopicDef &selector, const QString &name)
 {
-    m_values.insert(selector.id, name);
-    refreshLater(selector.id);
+    setValue(selector.id, name);
     if (const std::optional<Vessel> vessel = m_state.vesselByName(name)) {
         for (const TopicDef &field : m_fields) {
-            if (!isLinked(field))
-                continue;
-            const QString value = vessel->value(*field.vesselKey);
-            m_values.insert(field.id, value);
-            if (QLineEdit *edit = m_texts.value(field.id))
-                edit->setText(value);
-            else
-                refreshLater(field.id);
+            if (field.takesVesselParticular())
+                setValue(field.id, vessel->value(*field.vesselKey));
         }
     }
     Q_EMIT picked();
 }
 
-void HeaderForm::refreshPicks()
+void HeaderForm::refreshFleet()
 {
+    // The selector's entries and hint come from the fleet, so a new selector takes them.
     for (const TopicDef &field : m_fields) {
-        if (!m_texts.contains(field.id))
-            refresh(field.id);
-    }
-}
-
-void HeaderForm::refreshLater(const QString &fieldId)
-{
-    // The control that reported the pick is still handling its own signal: replace it after.
-    QMetaObject::invokeMethod(
-        this, [this, fieldId] { refresh(fieldId); }, Qt::QueuedConnection);
-}
-
-void HeaderForm::refresh(const QString &fieldId)
-{
-    QVBoxLayout *slot = m_slots.value(fieldId);
-    QWidget *old = m_controls.value(fieldId);
-    if (slot == nullptr || old == nullptr || m_texts.contains(fieldId))
-        return;
-    const auto field = std::find_if(m_fields.cbegin(), m_fields.cend(),
-                                    [&](const TopicDef &f) { return f.id == fieldId; });
-    QWidget *control = buildControl(*field);
-    slot->addWidget(control);
-    m_controls.insert(fieldId, control);
-    const bool hadFocus = old->isAncestorOf(QApplication::focusWidget());
-    slot->removeWidget(old);
-    old->hide();
-    old->deleteLater();
-    if (hadFocus) {
-        if (LabeledField *labeled = qobject_cast<LabeledField *>(control))
-            labeled->child()->setFocus();
+        if (!field.isVesselSelector())
+            continue;
+        QWidget *old = m_rows.value(field.id);
+        const bool hadFocus = old->isAncestorOf(QApplication::focusWidget());
+        QWidget *row = buildRow(field);
+        delete m_layout->replaceWidget(old, row);
+        m_rows.insert(field.id, row);
+        old->hide();
+        old->deleteLater();
+        if (hadFocus)
+            m_controls.value(field.id)->setFocus();
     }
 }

@@ -16,8 +16,9 @@ class QVBoxLayout;
 // order, built by the same rules on the start page and on the edit page, holding the values
 // typed and picked.
 //
-// Built once: a text field keeps its widget (and its cursor and focus) for the life of the
-// form, and a pick (dropdown, date, vessel) replaces only the control of the field it changed.
+// Built once and refreshed in place: a pick shows its value in the controls it changed, and
+// every control keeps its widget (and its cursor and focus) for the life of the form, but for
+// the vessel selector, which a change of the fleet makes anew.
 class HeaderForm : public QWidget
 {
     Q_OBJECT
@@ -39,8 +40,11 @@ public:
     static bool differ(const QList<TopicDef> &fields, const OrderedMap<QString, QString> &a,
                        const OrderedMap<QString, QString> &b);
 
-    // Builds the picked controls again from the values (the fleet changed).
-    void refreshPicks();
+    // The vessel selector's value among the values; empty without a selector.
+    QString vesselIn(const OrderedMap<QString, QString> &values) const;
+
+    // Builds the vessel selector again (the fleet changed).
+    void refreshFleet();
 
     // What choosing a vessel by name does: the selector shows the name and, when the fleet has
     // such a vessel, every linked field takes its particular (empty when it has none),
@@ -52,20 +56,22 @@ Q_SIGNALS:
     void picked();
 
 private:
-    QWidget *buildControl(const TopicDef &field);
-    QLineEdit *buildTextField(const TopicDef &field, const QString &hint);
+    // The field's row: its control in a LabeledField, or the auto-filled text of a linked field.
+    QWidget *buildRow(const TopicDef &field);
+    // The field's control of its type (answercontrol), known by the field's id.
+    QWidget *valueControl(const TopicDef &field);
+    QWidget *buildVesselSelector(const TopicDef &field);
     QWidget *buildAutoField(const TopicDef &field);
+    // Takes the value and shows it in the field's control.
+    void setValue(const QString &fieldId, const QString &value);
     void setPicked(const QString &fieldId, const QString &value);
-    // Replaces a picker's control after the event that reported the pick.
-    void refreshLater(const QString &fieldId);
-    void refresh(const QString &fieldId);
-    bool isLinked(const TopicDef &field) const;
 
     AppState &m_state;
     QList<TopicDef> m_fields;
     OrderedMap<QString, QString> m_values;
     Mode m_mode;
-    QHash<QString, QVBoxLayout *> m_slots; // field id -> the slot holding its control
-    QHash<QString, QWidget *> m_controls; // field id -> control in its slot
+    QVBoxLayout *m_layout;
+    QHash<QString, QWidget *> m_rows; // field id -> its row in the layout
+    QHash<QString, QWidget *> m_controls; // field id -> the control showing its value
     QHash<QString, QLineEdit *> m_texts; // field id -> text field
 };

@@ -4,15 +4,15 @@
 #include "state/app_state.h"
 #include "state/future_coroutine.h"
 #include "state/inspection_controller.h"
-#include "ui/app_bar.h"
-#include "ui/hullmark_app.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/export/export_screen.h"
 #include "ui/screens/inspection/sections_screen.h"
 #include "ui/screens/inspection/topic_search_screen.h"
 #include "ui/screens/records/findings_list_screen.h"
 #include "ui/screens/records/jobs_list_screen.h"
-#include "ui/theme.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "state/inspection_controller.h"
 #include "ui/controls/navigation_bar.h"
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include <QFuture>
 #include <QKeySequence>

@@ -1,29 +1,32 @@
 #include "ui/screens/inspection/section_topics_screen.h"
 
 #include "core/inspection.h"
+#include "core/progress.h"
 #include "state/inspection_controller.h"
-#include "ui/app_bar.h"
-#include "ui/content_width.h"
 #include "ui/controls/bottom_bar.h"
 #include "ui/controls/popup_menu.h"
+#include "ui/controls/progress_bar.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/topic_row_delegate.h"
 #include "ui/controls/topic_row_model.h"
-#include "ui/focus_order.h"
-#include "ui/hullmark_app.h"
-#include "ui/icons.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/content_width.h"
+#include "ui/kit/focus_order.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/inspection/topic_card.h"
 #include "ui/screens/inspection/topic_screen.h"
-#include "ui/theme.h"
+#include "ui/screens/records/finding_edit_screen.h"
+#include "ui/screens/records/job_edit_screen.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListView>
-#include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
@@ -142,9 +145,7 @@ QWidget *SectionTopicsScreen::buildProgressHeader()
     m_pageText->setObjectName(QStringLiteral("pageText"));
     row->addWidget(m_pageText);
     column->addLayout(row);
-    m_progress = new QProgressBar(inner);
-    m_progress->setTextVisible(false);
-    m_progress->setRange(0, 1000);
+    m_progress = new ProgressBar(inner);
     column->addWidget(m_progress);
     outer->addWidget(new ContentWidth(inner, strip));
     return strip;
@@ -202,9 +203,10 @@ void SectionTopicsScreen::showPage(int page)
         const TopicDef &topic = m_section.topics.at(i);
         TopicCard *card = m_cards.value(topic.id);
         if (card == nullptr) {
-            const QString id = topic.id;
-            card = new TopicCard(
-                m_controller, topic, [this, id] { openTopic(id); }, m_column);
+            card = new TopicCard(m_controller, topic, TopicCard::Title::opensTopic, m_column);
+            connect(card, &TopicCard::topicRequested, this, &SectionTopicsScreen::openTopic);
+            connect(card, &TopicCard::findingRequested, this, &SectionTopicsScreen::openFinding);
+            connect(card, &TopicCard::jobRequested, this, &SectionTopicsScreen::openJob);
             m_cards.insert(topic.id, card);
         }
         m_columnLayout->addWidget(card);
@@ -244,13 +246,12 @@ void SectionTopicsScreen::refreshHeader()
 {
     if (!m_controller)
         return;
-    const int answered = m_controller->inspection().answeredCountIn(m_section);
-    const int total = int(m_section.topics.size());
-    const int pages = pageCount(total, m_pageSize);
-    m_answered->setText(QStringLiteral("%1 of %2 answered").arg(answered).arg(total));
+    const Progress progress = Progress::of(m_controller->inspection(), m_section);
+    const int pages = pageCount(progress.total, m_pageSize);
+    m_answered->setText(ProgressBar::answeredText(progress));
     m_pageText->setText(QStringLiteral("Page %1 of %2").arg(m_page + 1).arg(pages));
     m_pageText->setVisible(pages > 1);
-    m_progress->setValue(total > 0 ? int(1000LL * answered / total) : 0);
+    m_progress->setProgress(progress);
 }
 
 void SectionTopicsScreen::refreshFoot()
@@ -367,6 +368,16 @@ void SectionTopicsScreen::openTopic(const QString &topicId)
 {
     if (isShown() && m_controller)
         app().navigator().push(new TopicScreen(app(), m_controller, m_section.id, topicId));
+}
+
+void SectionTopicsScreen::openFinding(const Finding &finding, bool isNew)
+{
+    FindingEditScreen::open(*this, m_controller, finding, isNew);
+}
+
+void SectionTopicsScreen::openJob(const Job &job, bool isNew)
+{
+    JobEditScreen::open(*this, m_controller, job, isNew);
 }
 
 void SectionTopicsScreen::showEvent(QShowEvent *event)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/finding.h"
+#include "core/job.h"
 #include "core/section_def.h"
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include <QHash>
 #include <QPointer>
@@ -9,7 +11,7 @@
 class InspectionController;
 class QLabel;
 class QListView;
-class QProgressBar;
+class ProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -69,6 +71,8 @@ private:
     void toggleCompact();
     void openJumpMenu();
     void openTopic(const QString &topicId);
+    void openFinding(const Finding &finding, bool isNew);
+    void openJob(const Job &job, bool isNew);
     void scrollTo(const QString &topicId);
     // Page Down / Page Up: the focus to the next or previous card, scrolled into view.
     void stepCard(int step);
@@ -89,7 +93,7 @@ private:
     QToolButton *m_jump = nullptr;
     QLabel *m_answered = nullptr;
     QLabel *m_pageText = nullptr;
-    QProgressBar *m_progress = nullptr;
+    ProgressBar *m_progress = nullptr;
     QStackedWidget *m_views = nullptr;
     ScrollColumn *m_list = nullptr;
     QWidget *m_column = nullptr;

@@ -4,30 +4,29 @@
 
 #include "core/dates.h"
 #include "core/inspection.h"
+#include "core/progress.h"
 #include "state/inspection_controller.h"
-#include "ui/app_bar.h"
 #include "ui/controls/card.h"
+#include "ui/controls/progress_bar.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/status_dot.h"
 #include "ui/controls/status_legend.h"
 #include "ui/controls/text_label.h"
-#include "ui/hullmark_app.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/inspection/edit_details_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/section_topics_screen.h"
 #include "ui/screens/inspection/topic_search_screen.h"
 #include "ui/screens/inspection/unanswered_screen.h"
-#include "ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -96,13 +95,6 @@ TopicStatus SectionsScreen::sectionMark(const Inspection &inspection, const Sect
     return answered > 0 ? TopicStatus::skipped : TopicStatus::notAnswered;
 }
 
-int SectionsScreen::percent(int answered, int total)
-{
-    if (total <= 0)
-        return 0;
-    return int(std::lround(100.0 * answered / total));
-}
-
 void SectionsScreen::rebuild()
 {
     if (!m_controller)
@@ -144,8 +136,8 @@ void SectionsScreen::rebuild()
     }
 
     // The header's texts change with the details; the rest follows the answers.
-    const QString vessel = inspection.initialValueByLabel(QStringLiteral("Vessel"));
-    const QString dates = formatDateRange(inspection.initialValueByLabel(QStringLiteral("Date")));
+    const QString vessel = inspection.headerValue(HeaderValue::vessel);
+    const QString dates = formatDateRange(inspection.headerValue(HeaderValue::date));
     if (vessel != m_headerVessel || dates != m_headerDates) {
         QWidget *header = headerCard(inspection);
         delete m_column->replaceWidget(m_header, header);
@@ -172,11 +164,10 @@ void SectionsScreen::rebuild()
 
 void SectionsScreen::refreshHeader(const Inspection &inspection)
 {
-    const int answered = inspection.totalAnswered();
-    const int total = inspection.tmpl.topicCount();
-    m_answered->setText(QStringLiteral("%1 of %2 answered").arg(answered).arg(total));
-    m_percent->setText(QStringLiteral("%1%").arg(percent(answered, total)));
-    m_bar->setValue(total > 0 ? int(1000LL * answered / total) : 0);
+    const Progress progress = Progress::of(inspection);
+    m_answered->setText(ProgressBar::answeredText(progress));
+    m_percent->setText(QStringLiteral("%1%").arg(progress.percent()));
+    m_bar->setProgress(progress);
 }
 
 QWidget *SectionsScreen::headerCard(const Inspection &inspection)
@@ -189,8 +180,8 @@ QWidget *SectionsScreen::headerCard(const Inspection &inspection)
 
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
-    m_headerVessel = inspection.initialValueByLabel(QStringLiteral("Vessel"));
-    m_headerDates = formatDateRange(inspection.initialValueByLabel(QStringLiteral("Date")));
+    m_headerVessel = inspection.headerValue(HeaderValue::vessel);
+    m_headerDates = formatDateRange(inspection.headerValue(HeaderValue::date));
     if (!m_headerVessel.isEmpty())
         top->addWidget(meta(QStringLiteral("Vessel"), m_headerVessel), 1);
     if (!m_headerDates.isEmpty())
@@ -211,10 +202,8 @@ QWidget *SectionsScreen::headerCard(const Inspection &inspection)
     counts->addWidget(m_percent);
     card->content()->addLayout(counts);
 
-    m_bar = new QProgressBar;
+    m_bar = new ProgressBar;
     m_bar->setObjectName(QStringLiteral("answeredBar"));
-    m_bar->setTextVisible(false);
-    m_bar->setRange(0, 1000);
     m_bar->setFixedHeight(7);
     m_bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
                                         "QProgressBar::chunk { background: %2; border-radius: 3px; }")

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "core/topic_status.h"
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include <QHash>
 #include <QPointer>
 
 class InspectionController;
 class QLabel;
-class QProgressBar;
+class ProgressBar;
 class QPushButton;
 class QVBoxLayout;
 class StatusDot;
@@ -29,8 +29,6 @@ public:
     // The mark of a section: no topics, not answered; any topic with an issue, issue; all
     // answered, answered; some answered, the skipped mark (partly done); else not answered.
     static TopicStatus sectionMark(const Inspection &inspection, const SectionDef &section);
-    // answered / total in whole percent, halves away from zero; 0 when there is no topic.
-    static int percent(int answered, int total);
 
 protected:
     void rebuild() override;
@@ -60,7 +58,7 @@ private:
     QString m_headerDates;
     QLabel *m_answered = nullptr;
     QLabel *m_percent = nullptr;
-    QProgressBar *m_bar = nullptr;
+    ProgressBar *m_bar = nullptr;
     QHash<QString, Tile> m_tiles;
     QPushButton *m_continue = nullptr;
     QPushButton *m_unanswered = nullptr;

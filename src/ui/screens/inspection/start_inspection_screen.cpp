@@ -5,18 +5,18 @@
 #include "state/app_state.h"
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
-#include "ui/app_bar.h"
 #include "ui/controls/bottom_bar.h"
 #include "ui/controls/labeled_field.h"
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/validation_notice.h"
-#include "ui/hullmark_app.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/inspection/header_form.h"
 #include "ui/screens/inspection/inspection_shell.h"
-#include "ui/theme.h"
 
 #include <QApplication>
 #include <QDate>
@@ -143,7 +143,7 @@ void StartInspectionScreen::rebuild()
         m_templateField = field;
     }
     if (m_form)
-        m_form->refreshPicks();
+        m_form->refreshFleet();
 }
 
 void StartInspectionScreen::chooseTemplate(const QString &id)
@@ -207,13 +207,7 @@ QFuture<void> StartInspectionScreen::start()
         co_return;
     }
     const BusyGuard busy(*this, m_start);
-    QString vesselName;
-    for (const TopicDef &field : m_template->initialFields) {
-        if (field.isVesselSelector()) {
-            vesselName = values.value(field.id);
-            break;
-        }
-    }
+    const QString vesselName = m_form->vesselIn(values);
     std::shared_ptr<Inspection> inspection;
     try {
         inspection = co_await state().startInspection(m_template, values, state().vesselByName(vesselName));

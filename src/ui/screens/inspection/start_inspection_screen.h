@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/ordered_map.h"
-#include "ui/page.h"
+#include "ui/kit/page.h"
+#include "ui/screens/inspection/header_form.h"
 
 #include <QFuture>
 #include <QPointer>
@@ -9,7 +10,6 @@
 
 #include <memory>
 
-#include "ui/screens/inspection/header_form.h"
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -19,6 +19,10 @@ struct Template;
 // Starts an inspection: choose a template, fill its header (a vessel of the fleet fills the
 // fields linked to its particulars, dates start at today), then "Start Inspection" creates the
 // inspection and gives way to its shell.
+//
+// Built for the chosen template; a change of the template list or the fleet refreshes the
+// template dropdown and the vessel selector only, so typed text stays. Choosing another
+// template builds the header anew, since its fields are other fields.
 class StartInspectionScreen : public Page
 {
     Q_OBJECT

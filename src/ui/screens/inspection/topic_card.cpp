@@ -1,31 +1,23 @@
 #include "ui/screens/inspection/topic_card.h"
 
-#include "core/dates.h"
 #include "core/inspection.h"
 #include "state/answer_validation.h"
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
 #include "state/inspection_controller.h"
-#include "ui/controls/choice_buttons.h"
-#include "ui/controls/date_field.h"
-#include "ui/controls/date_range_field.h"
-#include "ui/controls/date_time_field.h"
+#include "ui/controls/answer_control.h"
 #include "ui/controls/item_tile.h"
-#include "ui/controls/line_field.h"
-#include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/multi_line_field.h"
 #include "ui/controls/photo_strip.h"
 #include "ui/controls/status_dot.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/text_runs.h"
 #include "ui/controls/validation_notice.h"
-#include "ui/focus_order.h"
-#include "ui/hullmark_app.h"
-#include "ui/icons.h"
-#include "ui/navigator.h"
-#include "ui/screens/records/finding_edit_screen.h"
-#include "ui/screens/records/job_edit_screen.h"
-#include "ui/theme.h"
+#include "ui/kit/focus_order.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/theme.h"
+#include "ui/screens/records/record_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,7 +25,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,25 +35,6 @@ namespace {
 
 const QColor titleColour {0x16, 0x21, 0x3A};
 const QColor optionalRemarksColour {0x5A, 0x66, 0x75};
-
-const QStringList defaultChoices {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("N/A")};
-
-QString hintOr(const TopicDef &topic, const QString &fallback)
-{
-    return topic.hint && !topic.hint->isEmpty() ? *topic.hint : fallback;
-}
-
-std::optional<QDate> dateOf(const QString &value)
-{
-    const std::optional<DateTime> parsed = parseDate(value);
-    return parsed && parsed->isValid() ? std::optional<QDate>(parsed->date()) : std::nullopt;
-}
-
-std::optional<DateTime> dateTimeOf(const QString &value)
-{
-    const std::optional<DateTime> parsed = parseDate(value);
-    return parsed && parsed->isValid() ? parsed : std::nullopt;
-}
 
 QPushButton *actionButton(Icon icon, const QColor &colour, const QString &text, QWidget *parent)
 {
@@ -80,12 +55,11 @@ bool clipboardHasImageOnly()
 
 } // namespace
 
-TopicCard::TopicCard(InspectionController *controller, const TopicDef &topic, std::function<void()> onTitle,
-                     QWidget *parent)
+TopicCard::TopicCard(InspectionController *controller, const TopicDef &topic, Title title, QWidget *parent)
     : Card(parent)
     , m_controller(controller)
     , m_topic(topic)
-    , m_onTitle(std::move(onTitle))
+    , m_titleKind(title)
 {
     setObjectName(QStringLiteral("topicCard"));
     m_column = content();
@@ -96,9 +70,19 @@ TopicCard::TopicCard(InspectionController *controller, const TopicDef &topic, st
     // A Tab stop of its own, read as its title, status and answer; Page Down lands here.
     setFocusPolicy(Qt::TabFocus);
 
-    buildTitle(m_column, bool(m_onTitle));
+    buildTitle(m_column);
     m_column->addSpacing(12);
-    m_answerControl = buildAnswerControl();
+    // Shown by refresh(). Typed text is written after a pause, a pick at once.
+    m_answerControl = answercontrol::make(
+        m_topic, QString(), answercontrol::Place::topicCard,
+        [this](const QString &value, bool typed) {
+            if (m_controller)
+                m_controller->setValue(m_topic, value, !typed);
+        },
+        this);
+    // Ctrl+V of a picture in a text field adds it as a photo.
+    if (qobject_cast<QLineEdit *>(m_answerControl) || qobject_cast<QPlainTextEdit *>(m_answerControl))
+        m_answerControl->installEventFilter(this);
     m_answerControl->setAccessibleName(m_topic.label); // the answer is read by its question
     m_column->addWidget(m_answerControl);
 
@@ -154,7 +138,7 @@ TopicCard::TopicCard(InspectionController *controller, const TopicDef &topic, st
     refresh();
 }
 
-void TopicCard::buildTitle(QVBoxLayout *column, bool tappable)
+void TopicCard::buildTitle(QVBoxLayout *column)
 {
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -167,7 +151,7 @@ void TopicCard::buildTitle(QVBoxLayout *column, bool tappable)
     if (m_topic.required)
         runs.append({QStringLiteral(" *"), palette::requiredRed});
     m_title->setRuns(runs);
-    if (tappable) {
+    if (m_titleKind == Title::opensTopic) {
         m_title->setCursor(Qt::PointingHandCursor);
         m_title->setToolTip(QStringLiteral("Open this topic on its own page"));
         m_title->installEventFilter(this);
@@ -176,62 +160,6 @@ void TopicCard::buildTitle(QVBoxLayout *column, bool tappable)
     m_mark = new StatusDot(TopicStatus::notAnswered, 20, this);
     row->addWidget(m_mark, 0, Qt::AlignTop);
     column->addLayout(row);
-}
-
-QWidget *TopicCard::buildAnswerControl()
-{
-    switch (m_topic.type) {
-    case FieldType::text:
-    case FieldType::number: {
-        m_line = new LineField(QString(), this);
-        m_line->setFont(appFont(15));
-        const bool number = m_topic.type == FieldType::number;
-        m_line->setPlaceholderText(
-            hintOr(m_topic, number ? QStringLiteral("Number") : QStringLiteral("Text field")));
-        if (number)
-            m_line->setNumbersOnly();
-        m_line->installEventFilter(this);
-        connect(m_line, &LineField::edited, this, [this](const QString &text) { setValue(text, false); });
-        return m_line;
-    }
-    case FieldType::multiline:
-        m_multi = new MultiLineField(QString(), 3, 8, this);
-        m_multi->setFont(appFont(15));
-        m_multi->setPlaceholderText(hintOr(m_topic, QStringLiteral("Text field")));
-        m_multi->installEventFilter(this);
-        connect(m_multi, &MultiLineField::edited, this,
-                [this](const QString &text) { setValue(text, false); });
-        return m_multi;
-    case FieldType::date:
-        m_date = new DateField(
-            std::nullopt,
-            [this](std::optional<QDate> date) {
-                setValue(date ? storeDate(DateTime::local(*date)) : QString());
-            },
-            hintOr(m_topic, QStringLiteral("Select a date")), std::nullopt, std::nullopt, this);
-        return m_date;
-    case FieldType::dateTime:
-        m_dateTime = new DateTimeField(
-            std::nullopt,
-            [this](std::optional<DateTime> moment) { setValue(moment ? storeDateTime(moment) : QString()); },
-            hintOr(m_topic, QStringLiteral("Select a date and time")), this);
-        return m_dateTime;
-    case FieldType::dateRange:
-        m_range = new DateRangeField(
-            QString(), [this](const QString &range) { setValue(range); }, this);
-        return m_range;
-    case FieldType::dropdown:
-        m_dropdown = new LookupDropdown(
-            QString(), m_topic.options, [this](const QString &text) { setValue(text); },
-            QStringLiteral("Select..."), true, this);
-        return m_dropdown;
-    case FieldType::choice:
-        m_choices = new ChoiceButtons(
-            m_topic.options.isEmpty() ? defaultChoices : m_topic.options, QString(),
-            [this](const QString &option) { setValue(option); }, this);
-        return m_choices;
-    }
-    return new QWidget(this);
 }
 
 QWidget *TopicCard::buildSkippedBanner()
@@ -273,31 +201,16 @@ TopicCard::Shown TopicCard::read() const
     for (const Finding &finding : inspection.findings) {
         if (finding.topicId != m_topic.id)
             continue;
-        QStringList parts;
-        if (!finding.category.isEmpty())
-            parts.append(finding.category);
-        if (finding.dueDate)
-            parts.append(QStringLiteral("Due: %1").arg(formatDate(finding.dueDate)));
-        if (finding.closed)
-            parts.append(QStringLiteral("Closed"));
-        shown.findings.append({finding.id,
-                               finding.title.isEmpty() ? QStringLiteral("(untitled finding)") : finding.title,
-                               parts.join(QStringLiteral("  -  "))});
+        const RecordText text = RecordText::of(finding);
+        shown.findings.append({finding.id, text.title, text.summary});
     }
     if (!m_controller->jobsEnabled())
         return shown;
     for (const Job &job : inspection.jobs) {
         if (job.topicId != m_topic.id)
             continue;
-        QStringList parts;
-        if (!job.jobType.isEmpty())
-            parts.append(job.jobType);
-        if (job.dueDate)
-            parts.append(QStringLiteral("Due: %1").arg(formatDate(job.dueDate)));
-        if (job.completed)
-            parts.append(QStringLiteral("Completed"));
-        shown.jobs.append({job.id, job.title.isEmpty() ? QStringLiteral("(untitled job)") : job.title,
-                           parts.join(QStringLiteral("  -  "))});
+        const RecordText text = RecordText::of(job);
+        shown.jobs.append({job.id, text.title, text.summary});
     }
     return shown;
 }
@@ -314,7 +227,7 @@ void TopicCard::refresh()
         showSkipped(now.status == TopicStatus::skipped);
     }
     if (first || now.value != before.value)
-        showValue(now.value);
+        answercontrol::show(m_answerControl, now.value);
     if (m_remarks != nullptr && (first || now.remarks != before.remarks))
         m_remarks->setModelText(now.remarks);
     if (m_remarksLabel != nullptr && (first || now.remarksRequired != before.remarksRequired)) {
@@ -345,24 +258,6 @@ void TopicCard::refresh()
     m_shown = now;
 }
 
-void TopicCard::showValue(const QString &value)
-{
-    if (m_line != nullptr)
-        m_line->setModelText(value);
-    else if (m_multi != nullptr)
-        m_multi->setModelText(value);
-    else if (m_date != nullptr)
-        m_date->setValue(dateOf(value));
-    else if (m_dateTime != nullptr)
-        m_dateTime->setValue(dateTimeOf(value));
-    else if (m_range != nullptr)
-        m_range->setValue(value);
-    else if (m_dropdown != nullptr)
-        m_dropdown->setValue(value);
-    else if (m_choices != nullptr)
-        m_choices->setValue(value);
-}
-
 void TopicCard::showSkipped(bool skipped)
 {
     // Built showing the answer control and "Skip for now".
@@ -385,12 +280,6 @@ void TopicCard::showSkipped(bool skipped)
     m_skipToggle->setToolTip(
         skipped ? QStringLiteral("Bring this topic back to answer it")
                 : QStringLiteral("Leave this topic for later - it stays in the unanswered list"));
-}
-
-void TopicCard::setValue(const QString &value, bool immediate)
-{
-    if (m_controller)
-        m_controller->setValue(m_topic, value, immediate);
 }
 
 void TopicCard::toggleSkip()
@@ -451,11 +340,8 @@ bool TopicCard::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_title && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && m_title->rect().contains(mouse->position().toPoint())
-            && m_onTitle) {
-            const auto onTitle = m_onTitle; // it may open a page that rebuilds this one
-            onTitle();
+            && requestTopic())
             return true;
-        }
     }
     // A text field takes Ctrl+V as a paste of text; a picture alone on the clipboard is a photo.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)
@@ -466,14 +352,20 @@ bool TopicCard::eventFilter(QObject *watched, QEvent *event)
     return Card::eventFilter(watched, event);
 }
 
+bool TopicCard::requestTopic()
+{
+    if (m_titleKind != Title::opensTopic)
+        return false;
+    Q_EMIT topicRequested(m_topic.id);
+    return true;
+}
+
 void TopicCard::keyPressEvent(QKeyEvent *event)
 {
     // Enter on the card itself opens it as the title does.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && hasFocus() && m_onTitle) {
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && hasFocus() && requestTopic()) {
         event->accept();
-        const auto onTitle = m_onTitle;
-        onTitle();
         return;
     }
     if (event->matches(QKeySequence::Paste) && clipboardHasImageOnly()) {
@@ -527,21 +419,17 @@ void TopicCard::showItems(ItemRows &rows, const QList<ItemShown> &items, Icon ic
 
 void TopicCard::addFinding()
 {
-    HullmarkApp *app = HullmarkApp::of(this);
-    if (!m_controller || app == nullptr)
-        return;
-    app->navigator().push(
-        new FindingEditScreen(*app, m_controller, m_controller->newFindingFor(m_topic), true));
+    if (m_controller)
+        Q_EMIT findingRequested(m_controller->newFindingFor(m_topic), true);
 }
 
 void TopicCard::editFinding(const QString &findingId)
 {
-    HullmarkApp *app = HullmarkApp::of(this);
-    if (!m_controller || app == nullptr)
+    if (!m_controller)
         return;
     for (const Finding &finding : m_controller->inspection().findings) {
         if (finding.id == findingId) {
-            app->navigator().push(new FindingEditScreen(*app, m_controller, finding, false));
+            Q_EMIT findingRequested(finding, false);
             return;
         }
     }
@@ -549,20 +437,17 @@ void TopicCard::editFinding(const QString &findingId)
 
 void TopicCard::addJob()
 {
-    HullmarkApp *app = HullmarkApp::of(this);
-    if (!m_controller || app == nullptr)
-        return;
-    app->navigator().push(new JobEditScreen(*app, m_controller, m_controller->newJobFor(m_topic), true));
+    if (m_controller)
+        Q_EMIT jobRequested(m_controller->newJobFor(m_topic), true);
 }
 
 void TopicCard::editJob(const QString &jobId)
 {
-    HullmarkApp *app = HullmarkApp::of(this);
-    if (!m_controller || app == nullptr)
+    if (!m_controller)
         return;
     for (const Job &job : m_controller->inspection().jobs) {
         if (job.id == jobId) {
-            app->navigator().push(new JobEditScreen(*app, m_controller, job, false));
+            Q_EMIT jobRequested(job, false);
             return;
         }
     }

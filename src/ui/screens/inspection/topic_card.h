@@ -1,27 +1,22 @@
 #pragma once
 
+#include "core/finding.h"
+#include "core/job.h"
 #include "core/topic_def.h"
 #include "core/topic_status.h"
 #include "state/image_picker.h"
 #include "ui/controls/card.h"
-#include "ui/icons.h"
+#include "ui/kit/icons.h"
 
 #include <QColor>
 #include <QFuture>
 #include <QPointer>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
-class ChoiceButtons;
-class DateField;
-class DateRangeField;
-class DateTimeField;
 class InspectionController;
 class ItemTile;
-class LineField;
-class LookupDropdown;
 class MultiLineField;
 class PhotoStrip;
 class QLabel;
@@ -33,7 +28,8 @@ class ValidationNotice;
 
 // Where a topic of an open inspection is answered: its title and status mark, the answer
 // control of its kind (or the skipped banner), the remarks, the rule notices, the photos and
-// the skip toggle. Every change goes to the controller.
+// the skip toggle. Every change goes to the controller; an editor (of a finding, a job, or the
+// topic on a page of its own) is asked of the page the card is on, through a signal.
 //
 // The card is built once and then follows the inspection through refresh(), which compares
 // what it shows with what the inspection holds and touches only the parts that differ. A
@@ -43,8 +39,10 @@ class TopicCard : public Card
 {
     Q_OBJECT
 public:
-    // onTitle: run by a tap on the title row (none: the title is not tappable).
-    TopicCard(InspectionController *controller, const TopicDef &topic, std::function<void()> onTitle,
+    // Whether a tap on the title row (or Enter on the card) asks for the topic's own page.
+    enum class Title { plain, opensTopic };
+
+    TopicCard(InspectionController *controller, const TopicDef &topic, Title title,
               QWidget *parent = nullptr);
 
     QString topicId() const { return m_topic.id; }
@@ -62,6 +60,14 @@ public:
     // The rows of the topic's jobs and "Create Job": only while the template has jobs on.
     QList<ItemTile *> jobTiles() const { return m_jobRows.tiles; }
     QPushButton *createJobButton() const { return m_createJob; }
+
+Q_SIGNALS:
+    // Asks for the editor of a finding or a job of the topic (isNew: made for the topic, not
+    // yet in the inspection).
+    void findingRequested(const Finding &finding, bool isNew);
+    void jobRequested(const Job &job, bool isNew);
+    // Asks for the topic on a page of its own (only with Title::opensTopic).
+    void topicRequested(const QString &topicId);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -97,10 +103,8 @@ private:
     };
     Shown read() const;
 
-    void buildTitle(QVBoxLayout *column, bool tappable);
-    QWidget *buildAnswerControl();
+    void buildTitle(QVBoxLayout *column);
     QWidget *buildSkippedBanner();
-    void showValue(const QString &value);
     void showSkipped(bool skipped);
     void toggleSkip();
     void unskip();
@@ -108,7 +112,8 @@ private:
     QFuture<void> removePhoto(QString photoId);
     QFuture<void> addFiles(QStringList paths);
     QFuture<void> pasteImage();
-    void setValue(const QString &value, bool immediate = true);
+    // Asks for the topic's page, when the title opens it; false when it does not.
+    bool requestTopic();
     void showItems(ItemRows &rows, const QList<ItemShown> &items, Icon icon, const QColor &colour,
                    int spacing, QWidget *after, void (TopicCard::*open)(const QString &));
     void addFinding();
@@ -118,19 +123,12 @@ private:
 
     QPointer<InspectionController> m_controller;
     TopicDef m_topic;
-    std::function<void()> m_onTitle;
+    Title m_titleKind;
     std::optional<Shown> m_shown;
 
     TextRuns *m_title = nullptr;
     StatusDot *m_mark = nullptr;
     QWidget *m_answerControl = nullptr;
-    LineField *m_line = nullptr;
-    MultiLineField *m_multi = nullptr;
-    LookupDropdown *m_dropdown = nullptr;
-    ChoiceButtons *m_choices = nullptr;
-    DateField *m_date = nullptr;
-    DateTimeField *m_dateTime = nullptr;
-    DateRangeField *m_range = nullptr;
     QWidget *m_skippedBanner = nullptr; // made when first skipped
     bool m_showsSkipped = false;
     QVBoxLayout *m_column = nullptr;

@@ -2,12 +2,14 @@
 
 #include "core/inspection.h"
 #include "state/inspection_controller.h"
-#include "ui/app_bar.h"
 #include "ui/controls/bottom_bar.h"
 #include "ui/controls/scroll_column.h"
-#include "ui/focus_order.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/focus_order.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/inspection/topic_card.h"
-#include "ui/theme.h"
+#include "ui/screens/records/finding_edit_screen.h"
+#include "ui/screens/records/job_edit_screen.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -94,7 +96,9 @@ void TopicScreen::showTopic(int index)
             m_card->hide();
             m_card->deleteLater();
         }
-        m_card = new TopicCard(m_controller, topic, {}, m_column);
+        m_card = new TopicCard(m_controller, topic, TopicCard::Title::plain, m_column);
+        connect(m_card, &TopicCard::findingRequested, this, &TopicScreen::openFinding);
+        connect(m_card, &TopicCard::jobRequested, this, &TopicScreen::openJob);
         m_column->layout()->addWidget(m_card);
         m_card->show();
         m_list->verticalScrollBar()->setValue(0);
@@ -122,6 +126,16 @@ void TopicScreen::move(int step)
     }
     if (target >= 0)
         showTopic(target);
+}
+
+void TopicScreen::openFinding(const Finding &finding, bool isNew)
+{
+    FindingEditScreen::open(*this, m_controller, finding, isNew);
+}
+
+void TopicScreen::openJob(const Job &job, bool isNew)
+{
+    JobEditScreen::open(*this, m_controller, job, isNew);
 }
 
 void TopicScreen::rebuild()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/finding.h"
+#include "core/job.h"
 #include "core/section_def.h"
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include <QPointer>
 
@@ -31,6 +33,8 @@ protected:
 private:
     void showTopic(int index);
     void move(int step);
+    void openFinding(const Finding &finding, bool isNew);
+    void openJob(const Job &job, bool isNew);
 
     QPointer<InspectionController> m_controller;
     SectionDef m_section;

@@ -2,15 +2,15 @@
 
 #include "core/inspection.h"
 #include "state/inspection_controller.h"
-#include "ui/app_bar.h"
-#include "ui/content_width.h"
 #include "ui/controls/row_list_view.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/topic_row_delegate.h"
-#include "ui/hullmark_app.h"
-#include "ui/navigator.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/content_width.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/inspection/topic_screen.h"
-#include "ui/theme.h"
 
 #include <QLabel>
 #include <QLineEdit>

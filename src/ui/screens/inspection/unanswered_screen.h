@@ -2,7 +2,7 @@
 
 #include "core/inspection.h"
 #include "ui/controls/topic_row_model.h"
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include <QList>
 #include <QPointer>

@@ -6,6 +6,8 @@
 #include "ui/controls/labeled_field.h"
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/multi_line_field.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/navigator.h"
 
 #include <QVBoxLayout>
 
@@ -43,6 +45,12 @@ FindingEditScreen::FindingEditScreen(HullmarkApp &app, InspectionController *con
                                    &m_draft.closed);
     finishBody(QStringLiteral("Save Finding"));
     refresh();
+}
+
+void FindingEditScreen::open(Page &from, InspectionController *controller, const Finding &finding, bool isNew)
+{
+    if (from.isShown() && controller != nullptr)
+        from.app().navigator().push(new FindingEditScreen(from.app(), controller, finding, isNew));
 }
 
 bool FindingEditScreen::hasEdits() const

@@ -17,6 +17,8 @@ public:
     // finding: a new record of the controller (isNew), or the one the inspection holds.
     FindingEditScreen(HullmarkApp &app, InspectionController *controller, const Finding &finding, bool isNew,
                       QWidget *parent = nullptr);
+    // Opens the editor over the page that asks for it, while that page is shown.
+    static void open(Page &from, InspectionController *controller, const Finding &finding, bool isNew);
 
     const Finding &draft() const { return m_draft; }
     QStringList errors() const override;

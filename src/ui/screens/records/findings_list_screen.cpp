@@ -3,10 +3,9 @@
 #include "core/inspection.h"
 #include "state/inspection_controller.h"
 #include "ui/controls/record_row_model.h"
-#include "ui/hullmark_app.h"
-#include "ui/navigator.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/records/finding_edit_screen.h"
-#include "ui/theme.h"
+#include "ui/screens/records/record_text.h"
 
 #include <QPushButton>
 
@@ -30,15 +29,15 @@ FindingsListScreen::FindingsListScreen(HullmarkApp &app, InspectionController *c
 
 RecordRow FindingsListScreen::rowOf(const Finding &finding)
 {
+    const RecordText text = RecordText::of(finding);
     RecordRow row;
     row.id = finding.id;
     row.icon = finding.closed ? Icon::checkCircleOutline : Icon::warning;
     row.iconColour = finding.closed ? palette::answeredGreen : palette::issueOrange;
-    row.title = finding.title.isEmpty() ? QStringLiteral("(untitled finding)") : finding.title;
-    if (!finding.topicCode.isEmpty() || !finding.category.isEmpty())
-        row.lines.append({joined({finding.topicCode, finding.category, finding.subcategory}),
-                          palette::secondaryText, false});
-    addDueLine(row, finding.dueDate, finding.closed);
+    row.title = text.title;
+    if (!text.codes.isEmpty())
+        row.lines.append({text.codes, palette::secondaryText, false});
+    addDueLine(row, text);
     if (!finding.photoIds.isEmpty()) {
         row.hasTrailing = true;
         row.trailingIcon = Icon::photoLibrary;
@@ -64,7 +63,7 @@ void FindingsListScreen::open(const QString &findingId)
 {
     for (const Finding &finding : controller()->inspection().findings) {
         if (finding.id == findingId) {
-            app().navigator().push(new FindingEditScreen(app(), controller(), finding, false));
+            FindingEditScreen::open(*this, controller(), finding, false);
             return;
         }
     }
@@ -72,8 +71,6 @@ void FindingsListScreen::open(const QString &findingId)
 
 void FindingsListScreen::newFinding()
 {
-    if (!isShown() || controller() == nullptr)
-        return;
-    app().navigator().push(
-        new FindingEditScreen(app(), controller(), controller()->newStandaloneFinding(), true));
+    if (controller() != nullptr)
+        FindingEditScreen::open(*this, controller(), controller()->newStandaloneFinding(), true);
 }

@@ -4,6 +4,8 @@
 #include "state/inspection_controller.h"
 #include "state/job_validation.h"
 #include "ui/controls/multi_line_field.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/navigator.h"
 
 JobEditScreen::JobEditScreen(HullmarkApp &app, InspectionController *controller, const Job &job, bool isNew,
                              QWidget *parent)
@@ -31,6 +33,12 @@ JobEditScreen::JobEditScreen(HullmarkApp &app, InspectionController *controller,
                                       QStringLiteral("Shows under the Completed filter"), &m_draft.completed);
     finishBody(QStringLiteral("Save Job"));
     refresh();
+}
+
+void JobEditScreen::open(Page &from, InspectionController *controller, const Job &job, bool isNew)
+{
+    if (from.isShown() && controller != nullptr)
+        from.app().navigator().push(new JobEditScreen(from.app(), controller, job, isNew));
 }
 
 bool JobEditScreen::hasEdits() const

@@ -16,6 +16,8 @@ public:
     // job: a new record of the controller (isNew), or the one the inspection holds.
     JobEditScreen(HullmarkApp &app, InspectionController *controller, const Job &job, bool isNew,
                   QWidget *parent = nullptr);
+    // Opens the editor over the page that asks for it, while that page is shown.
+    static void open(Page &from, InspectionController *controller, const Job &job, bool isNew);
 
     const Job &draft() const { return m_draft; }
     QStringList errors() const override;

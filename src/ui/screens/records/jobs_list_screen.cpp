@@ -3,10 +3,9 @@
 #include "core/inspection.h"
 #include "state/inspection_controller.h"
 #include "ui/controls/record_row_model.h"
-#include "ui/hullmark_app.h"
-#include "ui/navigator.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/records/job_edit_screen.h"
-#include "ui/theme.h"
+#include "ui/screens/records/record_text.h"
 
 JobsListScreen::JobsListScreen(HullmarkApp &app, InspectionController *controller, QWidget *parent)
     : RecordListScreen(app, controller, QStringLiteral("Jobs"),
@@ -20,14 +19,15 @@ JobsListScreen::JobsListScreen(HullmarkApp &app, InspectionController *controlle
 
 RecordRow JobsListScreen::rowOf(const Job &job)
 {
+    const RecordText text = RecordText::of(job);
     RecordRow row;
     row.id = job.id;
     row.icon = job.completed ? Icon::checkCircleOutline : Icon::build;
     row.iconColour = job.completed ? palette::answeredGreen : palette::accentBlue;
-    row.title = job.title.isEmpty() ? QStringLiteral("(untitled job)") : job.title;
+    row.title = text.title;
     // The code line is always there, empty when the job has none of its parts.
-    row.lines.append({joined({job.topicCode, job.jobType, job.department}), palette::secondaryText, false});
-    addDueLine(row, job.dueDate, job.completed);
+    row.lines.append({text.codes, palette::secondaryText, false});
+    addDueLine(row, text);
     return row;
 }
 
@@ -48,7 +48,7 @@ void JobsListScreen::open(const QString &jobId)
 {
     for (const Job &job : controller()->inspection().jobs) {
         if (job.id == jobId) {
-            app().navigator().push(new JobEditScreen(app(), controller(), job, false));
+            JobEditScreen::open(*this, controller(), job, false);
             return;
         }
     }

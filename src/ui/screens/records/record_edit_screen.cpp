@@ -1,11 +1,11 @@
 #include "ui/screens/records/record_edit_screen.h"
 
+#include "core/dates.h"
 #include "core/inspection.h"
 #include "state/draft_photos.h"
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
 #include "state/inspection_controller.h"
-#include "ui/app_bar.h"
 #include "ui/controls/bottom_bar.h"
 #include "ui/controls/date_field.h"
 #include "ui/controls/labeled_field.h"
@@ -16,8 +16,9 @@
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
 #include "ui/controls/validation_notice.h"
-#include "ui/modal_dialog.h"
-#include "ui/theme.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -33,7 +34,7 @@ std::optional<DateTime> withDay(const std::optional<DateTime> &before, std::opti
 {
     if (!day)
         return std::nullopt;
-    if (before && before->isValid() && before->date() == *day)
+    if (dayOf(before) == day)
         return before;
     return DateTime::local(*day);
 }
@@ -62,11 +63,6 @@ RecordEditScreen::~RecordEditScreen()
 {
     if (!m_photos->isClosed())
         m_photos->discard();
-}
-
-std::optional<QDate> RecordEditScreen::dayOf(const std::optional<DateTime> &value)
-{
-    return value && value->isValid() ? std::optional<QDate>(value->date()) : std::nullopt;
 }
 
 bool RecordEditScreen::photosAdded() const

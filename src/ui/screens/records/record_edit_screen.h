@@ -2,7 +2,7 @@
 
 #include "core/date_time.h"
 #include "state/image_picker.h"
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include <QDate>
 #include <QFuture>
@@ -80,8 +80,6 @@ protected:
     QVBoxLayout *column() const { return m_layout; }
     bool isNew() const { return m_isNew; }
     bool photosAdded() const;
-
-    static std::optional<QDate> dayOf(const std::optional<DateTime> &value);
 
 private:
     void updateButtons();

@@ -1,15 +1,15 @@
 #include "ui/screens/records/record_list_screen.h"
 
-#include "core/dates.h"
 #include "state/inspection_controller.h"
-#include "ui/app_bar.h"
-#include "ui/content_width.h"
 #include "ui/controls/empty_panel.h"
 #include "ui/controls/record_row_delegate.h"
 #include "ui/controls/record_row_model.h"
 #include "ui/controls/row_list_view.h"
 #include "ui/controls/text_label.h"
-#include "ui/theme.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/content_width.h"
+#include "ui/kit/theme.h"
+#include "ui/screens/records/record_text.h"
 
 #include <QHBoxLayout>
 #include <QListView>
@@ -138,23 +138,11 @@ void RecordListScreen::openRow(int row)
     open(m_model->row(row).id);
 }
 
-QString RecordListScreen::joined(const QStringList &parts)
+void RecordListScreen::addDueLine(RecordRow &row, const RecordText &text)
 {
-    QStringList shown;
-    for (const QString &part : parts) {
-        if (!part.isEmpty())
-            shown.append(part);
-    }
-    return shown.join(QStringLiteral("  -  "));
-}
-
-void RecordListScreen::addDueLine(RecordRow &row, const std::optional<DateTime> &due, bool done)
-{
-    if (!due)
-        return;
-    const bool overdue = !done && isOverdue(due);
-    row.lines.append({QStringLiteral("Due: %1").arg(formatDate(due)),
-                      overdue ? palette::requiredRed : palette::secondaryText, overdue});
+    if (!text.due.isEmpty())
+        row.lines.append(
+            {text.due, text.overdue ? palette::requiredRed : palette::secondaryText, text.overdue});
 }
 
 InspectionController *RecordListScreen::controller() const

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "core/date_time.h"
-#include "ui/icons.h"
-#include "ui/page.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/page.h"
 
 #include <QList>
 #include <QPointer>
 #include <QStringList>
-
-#include <optional>
 
 class InspectionController;
 class QListView;
@@ -16,6 +13,7 @@ class QPushButton;
 class QStackedWidget;
 class RecordRowModel;
 struct RecordRow;
+struct RecordText;
 
 // What the record pages of the inspection shell (findings, jobs) share: the records of the
 // inspection under a filter of three chips (all, the open ones, the done ones), each reading
@@ -61,10 +59,8 @@ protected:
     QPushButton *chipAt(Show show) const { return m_chips.at(int(show)); }
     InspectionController *controller() const;
 
-    // The non-empty parts joined by "  -  ".
-    static QString joined(const QStringList &parts);
-    // "Due: {date}" when a due date is set, red and bold when the record is overdue.
-    static void addDueLine(RecordRow &row, const std::optional<DateTime> &due, bool done);
+    // The due text when a due date is set, red and bold when the record is overdue.
+    static void addDueLine(RecordRow &row, const RecordText &text);
 
 private:
     void openRow(int row);

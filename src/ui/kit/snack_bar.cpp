@@ -1,6 +1,6 @@
-#include "ui/snack_bar.h"
+#include "ui/kit/snack_bar.h"
 
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "ui/focus_order.h"
+#include "ui/kit/focus_order.h"
 
 #include <QLayout>
 #include <QList>

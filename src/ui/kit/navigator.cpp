@@ -1,7 +1,7 @@
-#include "ui/navigator.h"
+#include "ui/kit/navigator.h"
 
-#include "ui/app_bar.h"
-#include "ui/page.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/page.h"
 
 #include <QKeySequence>
 #include <QPromise>
@@ -107,5 +107,4 @@ void Navigator::showTop()
         setCurrentWidget(page);
         page->takeFocus();
     }
-    Q_EMIT topChanged();
 }

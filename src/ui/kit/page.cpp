@@ -1,12 +1,12 @@
-#include "ui/page.h"
+#include "ui/kit/page.h"
 
 #include "state/future_coroutine.h"
-#include "ui/app_bar.h"
-#include "ui/focus_order.h"
-#include "ui/hullmark_app.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigator.h"
-#include "ui/theme.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/focus_order.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/theme.h"
 
 #include <QAbstractButton>
 #include <QKeySequence>

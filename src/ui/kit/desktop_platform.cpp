@@ -1,8 +1,8 @@
-#include "ui/desktop_platform.h"
+#include "ui/kit/desktop_platform.h"
 
-#include "ui/icons.h"
-#include "ui/modal_dialog.h"
-#include "ui/theme.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/modal_dialog.h"
+#include "ui/kit/theme.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>

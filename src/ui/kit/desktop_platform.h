@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/platform.h"
+#include "ui/kit/platform.h"
 
 // The desktop's pickers: the native file dialogs, and a calendar and a time dialog in
 // English (United States), each window-modal over the parent's window.

@@ -1,6 +1,6 @@
-#include "ui/content_width.h"
+#include "ui/kit/content_width.h"
 
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QHBoxLayout>
 

@@ -39,10 +39,6 @@ public:
     QList<Page *> pages() const;
     bool contains(const Page *page) const;
 
-Q_SIGNALS:
-    // The top page changed (after a push, replace or pop).
-    void topChanged();
-
 private:
     struct Entry
     {

@@ -1,12 +1,12 @@
-#include "ui/hullmark_app.h"
+#include "ui/kit/hullmark_app.h"
 
 #include "state/app_state.h"
 #include "state/future_coroutine.h"
-#include "ui/navigator.h"
-#include "ui/page.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/page.h"
+#include "ui/kit/snack_bar.h"
+#include "ui/kit/theme.h"
 #include "ui/screens/home/home_screen.h"
-#include "ui/snack_bar.h"
-#include "ui/theme.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "ui/icons.h"
+#include "ui/kit/icons.h"
 
 #include <QCoreApplication>
 #include <QFile>

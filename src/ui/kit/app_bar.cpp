@@ -1,6 +1,6 @@
-#include "ui/app_bar.h"
+#include "ui/kit/app_bar.h"
 
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QKeySequence>
 #include <QLabel>

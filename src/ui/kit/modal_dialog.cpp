@@ -1,6 +1,6 @@
-#include "ui/modal_dialog.h"
+#include "ui/kit/modal_dialog.h"
 
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

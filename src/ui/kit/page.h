@@ -22,8 +22,11 @@ class Repository;
 // objects of the application and rebuild when these notify.
 //
 // Two kinds of page:
-// - Lists and overviews (home, admin, the sections overview) rebuild their body on each
-//   notification: simple, and the scroll column keeps the scroll position and the focus.
+// - Short lists where nobody types (the admin area, the fleet) rebuild their body on each
+//   notification: simple, and the scroll column keeps the scroll position and the focus. Each
+//   such rebuild() says so in one line.
+// - Every other page refreshes in place (the home lists through their row models, the sections
+//   overview by updating its tiles).
 // - Live pages, where the user types (the topic cards, editors, search), are built once; their
 //   rebuild() refreshes in place. Such a page keeps its widgets by record id, recomputes a
 //   small state per widget and calls the controls' setters, which do nothing when the value is
