@@ -4,18 +4,19 @@
 #include "state/app_state.h"
 
 #include <QEventLoop>
+#include <QTest>
+#include <QTimerEvent>
 #include <QThreadPool>
 
 #include <algorithm>
 
 namespace statefixture {
 
-void spin(int ms)
+void fireTimer(QTimer &timer)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QVERIFY(timer.isActive());
+    QTimerEvent event(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &event);
 }
 
 void settle()

@@ -58,8 +58,9 @@ inline ValidationRule rule(std::optional<QString> when, bool remarks, bool findi
     return r;
 }
 
-// Spins the event loop for the given time.
-void spin(int ms);
+// Makes a running timer come due now: its own timer event, as the event loop would deliver it
+// at expiry.
+void fireTimer(QTimer &timer);
 
 // Lets work that no caller awaits run to its end, such as the rewrite of a PIN record that
 // follows its hash on the thread pool: waits for the pool, then runs what its results posted

@@ -62,6 +62,7 @@ struct Fixture
     int writes() const { return storage.writeCount(key()) - startWrites; }
     Inspection stored() const { return Inspection::fromJson(parseJsonObject(storage.file(key()))); }
     const Answer &answer(const TopicDef &t) const { return *inspection->existingAnswer(t.id); }
+    QTimer &delay() { return state.saverFor(inspection)->delayTimer(); }
 };
 
 QString imageFile(QTemporaryDir &dir, int width, int height)
@@ -71,15 +72,6 @@ QString imageFile(QTemporaryDir &dir, int width, int height)
     const QString path = dir.filePath(QStringLiteral("picked.png"));
     image.save(path, "PNG");
     return path;
-}
-
-// Makes a running timer come due now: its own timer event, as the event loop would deliver it
-// at expiry.
-void fireTimer(QTimer &timer)
-{
-    QVERIFY(timer.isActive());
-    QTimerEvent event(timer.timerId());
-    QCoreApplication::sendEvent(&timer, &event);
 }
 
 } // namespace
@@ -140,7 +132,7 @@ void TestInspectionController::typingIsWrittenOnceAfterTheLastKeystroke()
     QCOMPARE(f.writes(), 1);
     QVERIFY(!delay.isActive());
     QCOMPARE(f.stored().existingAnswer(f.text.id)->value, typed);
-    spin(600);
+    settle();
     QCOMPARE(f.writes(), 1);
     QCOMPARE(starts, typed.size());
 
@@ -161,7 +153,8 @@ void TestInspectionController::immediateChangeAbsorbsPendingTyping()
     const Answer stored = *f.stored().existingAnswer(f.yesNo.id);
     QCOMPARE(stored.value, QStringLiteral("No"));
     QCOMPARE(stored.remarks, QStringLiteral("Rust on the hatch"));
-    spin(600);
+    settle();
+    QVERIFY(!f.delay().isActive());
     QCOMPARE(f.writes(), 1);
 }
 
@@ -172,7 +165,8 @@ void TestInspectionController::closingWithinTheDelayStillWrites()
     f.controller.reset(); // the shell closes: disposed on destruction
     QTRY_COMPARE(f.writes(), 1);
     QCOMPARE(f.stored().existingAnswer(f.yesNo.id)->remarks, QStringLiteral("Noted"));
-    spin(600);
+    settle();
+    QVERIFY(!f.delay().isActive());
     QCOMPARE(f.writes(), 1);
 }
 
@@ -184,7 +178,8 @@ void TestInspectionController::changeDuringRunningSaveIsWrittenAfterwards()
     QCOMPARE(f.writes(), 1);
     f.controller->setValue(f.yesNo, QStringLiteral("No"));
     f.controller->setRemarks(f.yesNo, QStringLiteral("Written later"));
-    spin(600); // the delayed save comes due while the first write runs
+    fireTimer(f.delay()); // the delayed save comes due while the first write runs
+    settle();
     QCOMPARE(f.writes(), 1);
     QCOMPARE(f.storage.heldWrites(), 1);
 
@@ -192,7 +187,8 @@ void TestInspectionController::changeDuringRunningSaveIsWrittenAfterwards()
     QTRY_COMPARE(f.writes(), 2); // exactly one more write, not one per change
     QCOMPARE(f.storage.heldWrites(), 1);
     f.storage.releaseAll();
-    spin(50);
+    settle();
+    QVERIFY(!f.delay().isActive());
     QCOMPARE(f.writes(), 2);
     const Answer stored = *f.stored().existingAnswer(f.yesNo.id);
     QCOMPARE(stored.value, QStringLiteral("No"));
@@ -223,7 +219,7 @@ void TestInspectionController::saveNowWaitsForAWriteWithEveryChange()
     QFuture<void> saved = f.controller->saveNow();
     f.storage.releaseOne();
     QTRY_COMPARE(f.writes(), 2);
-    spin(20);
+    settle();
     QVERIFY(!saved.isFinished()); // the first write did not hold the remarks
     f.storage.releaseOne();
     await(saved);
@@ -242,7 +238,7 @@ void TestInspectionController::failedSaveIsAnnouncedAndRetried()
 
     // An awaited save reports to its caller instead.
     QVERIFY_THROWS_EXCEPTION(StoreError, await(f.controller->saveNow()));
-    spin(20);
+    settle();
     QCOMPARE(failed.size(), 1);
 
     f.storage.failWrites(false);
@@ -257,9 +253,9 @@ void TestInspectionController::flushWritesPendingChangesOfClosedInspections()
     // A failed save of one inspection, a pending delayed save of another.
     f.storage.failWrites(true);
     f.controller->setValue(f.yesNo, QStringLiteral("No"));
-    spin(20);
+    settle();
     f.controller.reset();
-    spin(20);
+    settle();
     f.storage.failWrites(false);
     const auto other = await(f.state.startInspection(f.tmpl, {}));
     auto second = std::make_unique<InspectionController>(f.state, other, f.repository);
@@ -272,7 +268,8 @@ void TestInspectionController::flushWritesPendingChangesOfClosedInspections()
     const Inspection otherStored
         = Inspection::fromJson(parseJsonObject(f.storage.file(Repository::inspectionKey(other->id))));
     QCOMPARE(otherStored.existingAnswer(f.text.id)->remarks, QStringLiteral("typed just before quitting"));
-    spin(600);
+    settle();
+    QVERIFY(!f.state.saverFor(other)->delayTimer().isActive());
     QCOMPARE(f.storage.writes().size(), before + 2); // the delayed save was taken over
     await(f.state.flushInspections());
     QCOMPARE(f.storage.writes().size(), before + 2); // nothing left to write
@@ -286,11 +283,11 @@ void TestInspectionController::deletedInspectionIsNotWrittenAgain()
     f.controller->setValue(f.yesNo, QStringLiteral("No")); // asks for a second write
     f.controller.reset();
     QFuture<void> deleted = f.state.deleteInspection(f.inspection);
-    spin(20);
+    settle();
     f.storage.holdWrites(false);
     f.storage.releaseAll();
     await(deleted);
-    spin(50);
+    settle();
     QCOMPARE(f.writes(), 1);
     QVERIFY(!f.storage.contains(f.key()));
     QVERIFY(!records(f.state.inspections()).contains(f.inspection));
@@ -374,7 +371,7 @@ void TestInspectionController::photoPickCancelledChangesNothing()
     QCOMPARE(f.picker->calls, 2);
     QVERIFY(!f.inspection->existingAnswer(f.yesNo.id));
     QCOMPARE(changed.size(), 0);
-    spin(20);
+    settle();
     QCOMPARE(f.writes(), 0);
 }
 

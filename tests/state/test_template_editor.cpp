@@ -117,13 +117,6 @@ struct Fixture
     TemplateSaver &saver() { return *state.templateSaverFor(tmpl); }
 };
 
-void fireTimer(QTimer &timer)
-{
-    QVERIFY(timer.isActive());
-    QTimerEvent event(timer.timerId());
-    QCoreApplication::sendEvent(&timer, &event);
-}
-
 template<typename T> QFuture<void> written(QFuture<T> future)
 {
     return QFuture<void>(future);

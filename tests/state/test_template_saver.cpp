@@ -42,13 +42,6 @@ struct Fixture
     Template stored() const { return Template::fromJson(parseJsonObject(storage.file(key()))); }
 };
 
-void fireTimer(QTimer &timer)
-{
-    QVERIFY(timer.isActive());
-    QTimerEvent event(timer.timerId());
-    QCoreApplication::sendEvent(&timer, &event);
-}
-
 } // namespace
 
 class TestTemplateSaver : public QObject
@@ -171,7 +164,8 @@ void TestTemplateSaver::flushAtQuitWritesWhatIsPending()
         = Template::fromJson(parseJsonObject(f.storage.file(Repository::templateKey(other->id))));
     QCOMPARE(otherStored.settings.exportIntro, QStringLiteral("typed just before quitting"));
     const int writes = int(f.storage.writes().size());
-    spin(600);
+    settle();
+    QVERIFY(!f.state.templateSaverFor(other)->delayTimer().isActive());
     await(f.state.flushTemplates());
     QCOMPARE(f.storage.writes().size(), writes); // nothing left to write
 }
@@ -183,7 +177,8 @@ void TestTemplateSaver::deletedTemplateIsNotWrittenAgain()
     f.saver->scheduleSave();
     await(f.state.deleteTemplate(f.tmpl));
     QVERIFY(!f.storage.contains(f.key()));
-    spin(600);
+    settle();
+    QVERIFY(!f.saver->delayTimer().isActive());
     await(f.state.flushTemplates());
     QVERIFY(!f.storage.contains(f.key()));
 }

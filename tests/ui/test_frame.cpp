@@ -217,7 +217,9 @@ void TestFrame::snackBarOneAtATime()
     // At the foot of the window, inside the content column.
     QVERIFY(bar.geometry().bottom() > f.app().height() - 80);
     QVERIFY(bar.width() <= maxContentWidth);
-    QVERIFY(waitUntil([&] { return !bar.isVisible(); }, SnackBar::durationMs + 1500));
+    QCOMPARE(bar.hideTimer().interval(), SnackBar::durationMs);
+    QVERIFY(fireTimer(bar.hideTimer()));
+    QVERIFY(!bar.isVisible());
     QCOMPARE(bar.message(), QString());
     // The text itself is gone with it, not only hidden (message() is empty for a hidden bar).
     const QList<QLabel *> texts = bar.findChildren<QLabel *>();

@@ -187,7 +187,7 @@ void TestSectionTopics::typingKeepsTheFieldAndSavesOnce()
     QTimer &delay = f.state.saverFor(opened.controller->sharedInspection())->delayTimer();
     settle();
     QCOMPARE(saved.size(), 0);
-    QVERIFY(fireDelayedSave(delay));
+    QVERIFY(fireTimer(delay));
     QCOMPARE(saved.size(), 1);
     QVERIFY(!delay.isActive());
     QVERIFY(

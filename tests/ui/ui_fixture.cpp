@@ -198,12 +198,12 @@ void settle()
     }
 }
 
-bool fireDelayedSave(QTimer &delay)
+bool fireTimer(QTimer &timer)
 {
-    if (!delay.isActive())
+    if (!timer.isActive())
         return false;
-    QTimerEvent due(delay.timerId());
-    QCoreApplication::sendEvent(&delay, &due);
+    QTimerEvent due(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &due);
     settle();
     return true;
 }

@@ -127,9 +127,9 @@ template<typename T> T await(QFuture<T> future, int timeoutMs = 10000)
 // what follows it: waits for the pool, then runs what its results posted to the event loop,
 // a few rounds over since each step may start the next.
 void settle();
-// Lets a pending delayed save come due now rather than on the clock (the delay timer of an
-// inspection's or a template's saver), then settles; false when no save was pending.
-bool fireDelayedSave(QTimer &delay);
+// Lets a running timer come due now rather than on the clock (the delay of an inspection's or
+// a template's saver, the snack bar's), then settles; false when the timer was not running.
+bool fireTimer(QTimer &timer);
 
 // The dialog shown now (waits for one to appear), or nullptr.
 ModalDialog *waitForDialog(int timeoutMs = 5000);

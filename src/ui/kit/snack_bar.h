@@ -24,6 +24,8 @@ public:
     QPushButton *actionButton() const { return m_action; }
     // The message shown now, or empty text.
     QString message() const;
+    // Hides the message when it runs out; tests make it come due at once.
+    QTimer &hideTimer() { return m_timer; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
