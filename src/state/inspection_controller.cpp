@@ -379,9 +379,9 @@ void InspectionController::touch(bool immediate)
     if (readOnly())
         return;
     if (immediate)
-        m_saver->requestSave();
+        m_saver->request();
     else
-        m_saver->requestDelayedSave();
+        m_saver->requestAfterPause();
 }
 
 QFuture<void> InspectionController::saveNow()
@@ -397,7 +397,7 @@ void InspectionController::dispose()
         return;
     m_disposed = true;
     if (m_saver)
-        m_saver->requestSave();
+        m_saver->request();
     disconnect(this, nullptr, nullptr, nullptr);
 }
 

@@ -74,7 +74,7 @@ QFuture<void> TemplateEditor::change(const Change &apply)
     waiter.start();
     QFuture<void> result = waiter.future();
     Q_EMIT changed();
-    m_saver->saveNow();
+    m_saver->request();
     if (opening) {
         // Completes once a write holding this change, and every one asked for meanwhile, has
         // ended, with the error of the last.
@@ -96,7 +96,7 @@ void TemplateEditor::type(const Change &apply)
     if (m_write)
         m_write->typed.push_back(apply);
     Q_EMIT changed();
-    m_saver->scheduleSave();
+    m_saver->requestAfterPause();
 }
 
 void TemplateEditor::settleEndedWrite()

@@ -7,9 +7,7 @@
 // saveTemplate serialises the template before its first await: a change made while the write
 // runs asks for the next one.
 TemplateSaver::TemplateSaver(AppState &appState, std::shared_ptr<Template> tmpl)
-    : m_template(std::move(tmpl))
-    , m_serial([this, &appState] { return appState.saveTemplate(m_template); })
+    : SerialSaver([this, &appState] { return appState.saveTemplate(m_template); })
+    , m_template(std::move(tmpl))
 {
-    connect(&m_serial, &SerialSaver::saved, this, &TemplateSaver::saved);
-    connect(&m_serial, &SerialSaver::failed, this, &TemplateSaver::failed);
 }

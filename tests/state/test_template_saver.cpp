@@ -72,7 +72,7 @@ void TestTemplateSaver::typingIsWrittenAfterThePause()
     const QString typed = QStringLiteral("Issue C");
     for (int n = 1; n <= typed.size(); ++n) {
         f.tmpl->settings.exportIssueInfo = typed.left(n);
-        f.saver->scheduleSave();
+        f.saver->requestAfterPause();
         QVERIFY(f.saver->hasUnsavedChanges());
     }
     QCOMPARE(f.writes(), before);
@@ -83,7 +83,7 @@ void TestTemplateSaver::typingIsWrittenAfterThePause()
 
     // Left alone, the pause comes due by itself.
     f.tmpl->settings.exportIssueInfo = QString();
-    f.saver->scheduleSave();
+    f.saver->requestAfterPause();
     QTRY_COMPARE(f.writes(), before + 2);
     QCOMPARE(f.stored().settings.exportIssueInfo, QString());
 }
@@ -95,12 +95,12 @@ void TestTemplateSaver::overlappingRequestsEndWithTheLatestContent()
     f.storage.holdWrites(true);
     QSignalSpy notified(&f.state, &AppState::templatesChanged);
     f.tmpl->settings.topicsPerPage = 3;
-    f.saver->saveNow();
+    f.saver->request();
     QVERIFY(f.saver->isSaving());
     // Changes while the first write is in flight: one more write, with the last of them.
     for (int n = 4; n <= 7; ++n) {
         f.tmpl->settings.topicsPerPage = n;
-        f.saver->saveNow();
+        f.saver->request();
     }
     QCOMPARE(f.storage.heldWrites(), 1);
     const QFuture<void> flushed = f.saver->flush();
@@ -122,7 +122,7 @@ void TestTemplateSaver::failedWriteIsAnnouncedAndTriedAgain()
     QSignalSpy failed(&f.state, &AppState::templateSaveFailed);
     f.storage.failWrites(true);
     f.tmpl->settings.jobsEnabled = true;
-    f.saver->saveNow();
+    f.saver->request();
     QTRY_COMPARE(failed.size(), 1);
     QVERIFY(!failed.first().first().toString().isEmpty());
     QVERIFY(f.saver->hasUnsavedChanges());
@@ -131,7 +131,7 @@ void TestTemplateSaver::failedWriteIsAnnouncedAndTriedAgain()
     // The next change writes it, with everything before.
     f.storage.failWrites(false);
     f.tmpl->settings.exportRevision = QStringLiteral("Rev.04");
-    f.saver->scheduleSave();
+    f.saver->requestAfterPause();
     fireTimer(f.saver->delayTimer());
     QTRY_VERIFY(!f.saver->hasUnsavedChanges());
     QVERIFY(f.stored().settings.jobsEnabled);
@@ -145,13 +145,13 @@ void TestTemplateSaver::flushAtQuitWritesWhatIsPending()
     // A failed write of one template, a pending pause of another.
     f.storage.failWrites(true);
     f.tmpl->settings.jobsEnabled = true;
-    f.saver->saveNow();
+    f.saver->request();
     QTRY_VERIFY(!f.saver->isSaving());
     f.storage.failWrites(false);
     auto other = std::make_shared<Template>(templateWith(QStringLiteral("Other"), {}));
     await(f.state.saveTemplate(other));
     other->settings.exportIntro = QStringLiteral("typed just before quitting");
-    f.state.templateSaverFor(other)->scheduleSave();
+    f.state.templateSaverFor(other)->requestAfterPause();
 
     // A failing flush fails with the error.
     f.storage.failWrites(true);
@@ -174,7 +174,7 @@ void TestTemplateSaver::deletedTemplateIsNotWrittenAgain()
 {
     Fixture f;
     f.tmpl->settings.exportIntro = QStringLiteral("half typed");
-    f.saver->scheduleSave();
+    f.saver->requestAfterPause();
     await(f.state.deleteTemplate(f.tmpl));
     QVERIFY(!f.storage.contains(f.key()));
     settle();
