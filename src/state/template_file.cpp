@@ -1,5 +1,6 @@
 #include "state/template_file.h"
 
+#include "core/template_limits.h"
 #include "store/pool_task.h"
 #include "store/store_error.h"
 
@@ -8,6 +9,8 @@
 #include <QThreadPool>
 
 namespace templatefile {
+
+using templatelimits::maxBytes;
 
 QString read(const QString &path)
 {

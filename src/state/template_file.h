@@ -7,12 +7,9 @@
 // name offered when one is exported (its text is Repository::exportTemplateJson).
 namespace templatefile {
 
-// A template file larger than this is refused before it is read.
-inline constexpr qint64 maxBytes = 20 * 1024 * 1024;
-
 // The file's text read as UTF-8. Throws StoreError, its text naming the file, when the path
-// is a folder, the file is larger than maxBytes (also when it grew past it while read) or
-// cannot be read.
+// is a folder, the file is larger than templatelimits::maxBytes (also when it grew past it
+// while read) or cannot be read.
 QString read(const QString &path);
 // read() on the thread pool.
 QFuture<QString> readInPool(const QString &path);

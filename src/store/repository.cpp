@@ -3,6 +3,7 @@
 #include "core/ids.h"
 #include "core/json_reader.h"
 #include "core/json_writer.h"
+#include "core/template_limits.h"
 #include "store/store_error.h"
 
 #include <QMutexLocker>
@@ -25,6 +26,23 @@ template<typename Record> struct RecordFile
     QFuture<std::optional<QByteArray>> read;
     std::optional<Record> record;
 };
+
+// The record in a file's bytes; FormatError when they hold none.
+template<typename Record> Record readRecord(const QByteArray &bytes)
+{
+    return Record::fromJson(parseJsonObject(bytes));
+}
+
+// A template, stored or imported, within the limits; FormatError naming the first broken one.
+template<> Template readRecord<Template>(const QByteArray &bytes)
+{
+    if (const std::optional<QString> breach = templatelimits::sizeBreach(bytes.size()))
+        throw FormatError(*breach);
+    Template tmpl = Template::fromJson(parseJsonObject(bytes));
+    if (const std::optional<QString> breach = templatelimits::breach(tmpl))
+        throw FormatError(*breach);
+    return tmpl;
+}
 
 // Reads every stored record under the prefix, in key order. A file that cannot be read, is
 // not JSON or is not a readable record is skipped and left as it is on disk.
@@ -50,7 +68,7 @@ QFuture<QList<RecordFile<Record>>> loadRecords(Storage &storage, const QString &
                   return QtConcurrent::map(*files, [](RecordFile<Record> &file) {
                       try {
                           if (const std::optional<QByteArray> bytes = file.read.result())
-                              file.record = Record::fromJson(parseJsonObject(*bytes));
+                              file.record = readRecord<Record>(*bytes);
                       } catch (const std::exception &) {
                           // skipped: see above
                       }
@@ -177,7 +195,7 @@ QFuture<Template> Repository::loadTemplate(const QString &key)
     return m_storage.readBytes(key).then(direct, [key](const std::optional<QByteArray> &bytes) {
         if (!bytes)
             throw StoreError(QStringLiteral("The file of the template (%1) is gone.").arg(key));
-        return Template::fromJson(parseJsonObject(*bytes));
+        return readRecord<Template>(*bytes);
     });
 }
 
@@ -196,7 +214,7 @@ QFuture<Template> Repository::importTemplateJson(const QString &text)
 {
     auto imported = std::make_shared<Template>();
     try {
-        *imported = Template::fromJson(parseJsonObject(text.toUtf8()));
+        *imported = readRecord<Template>(text.toUtf8());
     } catch (const std::exception &) {
         return QtFuture::makeExceptionalFuture<Template>(std::current_exception());
     }

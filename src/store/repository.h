@@ -52,7 +52,8 @@ public:
     // store's conflicts folder and gives the name it got there; nothing is deleted.
     QFuture<QString> setAsideCopy(const QString &key);
 
-    // Sorted by name, ignoring case; unreadable files and copies are skipped.
+    // Sorted by name, ignoring case; unreadable files and copies are skipped. Every template
+    // read here, imported or loaded, keeps the limits of templatelimits or is unreadable.
     QFuture<QList<Template>> loadTemplates();
     // Every readable template file, the templates apart from the copies, read once.
     QFuture<TemplateFiles> loadTemplateFiles();

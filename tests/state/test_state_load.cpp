@@ -255,6 +255,8 @@ private Q_SLOTS:
 
     void dataFolderFiles_data();
     void dataFolderFiles();
+    void templateOverALimitIsSkippedAndKept_data();
+    void templateOverALimitIsSkippedAndKept();
     void deletingTheOriginalKeepsPhotosACopyNames();
     void copyActions_data();
     void copyActions();
@@ -441,6 +443,32 @@ void TestStateLoad::dataFolderFiles()
     // Nothing moved or deleted by listing.
     if (!name.isEmpty())
         QVERIFY(folder.exists(name));
+}
+
+void TestStateLoad::templateOverALimitIsSkippedAndKept_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a logo leaving the folder") << QStringLiteral("logo");
+    QTest::newRow("501 options") << QStringLiteral("options");
+}
+
+// Skipped like an unreadable file: not listed, its file left as it was.
+void TestStateLoad::templateOverALimitIsSkippedAndKept()
+{
+    QFETCH(QString, change);
+    SyncedFolder folder;
+    Template over = templateWith(QStringLiteral("Over"), {topic(QStringLiteral("1"), QStringLiteral("A"))});
+    if (change == QStringLiteral("logo"))
+        over.logoPhotoId = QStringLiteral("../../../../tmp/x");
+    for (int i = 0; change == QStringLiteral("options") && i <= 500; ++i)
+        over.sections[0].topics[0].options.append(QString::number(i));
+    const QString name = QStringLiteral("template__%1.json").arg(over.id);
+    const QByteArray bytes = writeJsonCompact(over.toJson());
+    folder.put(name, bytes);
+
+    folder.start();
+    QCOMPARE(names(*folder.state), QStringList {QStringLiteral("Hull")});
+    QCOMPARE(readFile(folder.file(name)), bytes);
 }
 
 void TestStateLoad::deletingTheOriginalKeepsPhotosACopyNames()

@@ -1,6 +1,7 @@
 // Template files: reading one for import within the size limit, with the messages the user
 // sees, and the file name an export offers.
 
+#include "core/template_limits.h"
 #include "state/template_file.h"
 #include "store/store_error.h"
 
@@ -29,14 +30,14 @@ void TestTemplateFile::read_data()
     // reason.
     QTest::addColumn<QString>("error");
 
-    const qint64 limit = templatefile::maxBytes;
+    const qint64 limit = templatelimits::maxBytes;
     QTest::newRow("text") << QStringLiteral("text") << qint64(0) << QString();
     QTest::newRow("empty") << QStringLiteral("sized") << qint64(0) << QString();
     QTest::newRow("at the limit") << QStringLiteral("sized") << limit << QString();
     QTest::newRow("one byte over") << QStringLiteral(
-        "sized") << limit + 1 << QStringLiteral("t.json is larger than 20 MB, too large for a template.");
+        "sized") << limit + 1 << QStringLiteral("t.json is larger than 16 MB, too large for a template.");
     QTest::newRow("200 MB") << QStringLiteral("sized") << 200 * 1024 * 1024LL
-                            << QStringLiteral("t.json is larger than 20 MB, too large for a template.");
+                            << QStringLiteral("t.json is larger than 16 MB, too large for a template.");
     QTest::newRow("a folder") << QStringLiteral("folder") << qint64(0)
                               << QStringLiteral("t.json is a folder, not a file.");
     QTest::newRow("missing") << QStringLiteral("missing") << qint64(0) << QStringLiteral("t.json (");

@@ -97,7 +97,8 @@ private Q_SLOTS:
     void exportThenImportGivesFreshIdentifiers();
     void importRefusesUnreadableText_data();
     void importRefusesUnreadableText();
-    void importFromAnotherComputerStaysInsideTheStore();
+    void importRefusesATemplateFromAnotherComputerOverTheLimits();
+    void duplicateWithAHostileLogoStaysInsideTheStore();
     void duplicateOwnsItsLogo();
     void duplicateWithMissingLogoKeepsItsIdentifier();
     void inspectionsLoadNewestFirstAndSkipUnreadable();
@@ -120,7 +121,7 @@ void TestRepository::loadTemplatesSkipsUnreadableAndKeepsThem()
 
     const QStringList bad {QStringLiteral("template_not_json.json"),
                            QStringLiteral("template_not_object.json"), QStringLiteral("template_no_id.json"),
-                           QStringLiteral("template_wrong_type.json")};
+                           QStringLiteral("template_wrong_type.json"), QStringLiteral("hostile.hmtemplate.json")};
     for (const QString &name : bad)
         writeWhole(store.file(QStringLiteral("template__") + name), fixture(name));
     writeWhole(store.file(QStringLiteral("template__bad_utf8.json")),
@@ -224,22 +225,33 @@ void TestRepository::importRefusesUnreadableText()
     QCOMPARE(filesBelow(store.root()), QStringList());
 }
 
-void TestRepository::importFromAnotherComputerStaysInsideTheStore()
+void TestRepository::importRefusesATemplateFromAnotherComputerOverTheLimits()
+{
+    TempStore store;
+    Repository repository(*store.storage);
+    try {
+        await(repository.importTemplateJson(QString::fromUtf8(fixture(QStringLiteral("hostile.hmtemplate.json")))));
+        QFAIL("imported");
+    } catch (const FormatError &refused) {
+        QCOMPARE(refused.message(),
+                 QStringLiteral("The identifier \"../../x\" of the template is not a valid identifier."));
+    }
+    QCOMPARE(filesBelow(store.root()), QStringList());
+}
+
+void TestRepository::duplicateWithAHostileLogoStaysInsideTheStore()
 {
     TempStore store;
     Repository repository(*store.storage);
     writeWhole(store.dir.filePath(QStringLiteral("evil")), "outside");
-    const Template imported = await(
-        repository.importTemplateJson(QString::fromUtf8(fixture(QStringLiteral("hostile.hmtemplate.json")))));
-    for (const QString &id : idsOf(imported))
-        QVERIFY(isUuid(id));
-    QCOMPARE(imported.logoPhotoId, std::optional<QString>(QStringLiteral("..\\..\\evil")));
-    QCOMPARE(filesBelow(store.root()), QStringList {QStringLiteral("template__%1.json").arg(imported.id)});
+    Template source = makeTemplate(QStringLiteral("Source"));
+    source.logoPhotoId = QStringLiteral("..\\..\\evil");
+    await(repository.saveTemplate(source));
 
     // The logo identifier names no photo: the duplicate keeps it, nothing outside is read.
-    QCOMPARE(await(repository.loadPhoto(*imported.logoPhotoId)), std::nullopt);
-    const Template copy = await(repository.duplicateTemplate(imported, QStringLiteral("Copy")));
-    QCOMPARE(copy.logoPhotoId, imported.logoPhotoId);
+    QCOMPARE(await(repository.loadPhoto(*source.logoPhotoId)), std::nullopt);
+    const Template copy = await(repository.duplicateTemplate(source, QStringLiteral("Copy")));
+    QCOMPARE(copy.logoPhotoId, source.logoPhotoId);
     QCOMPARE(readWhole(store.dir.filePath(QStringLiteral("evil"))), QByteArray("outside"));
     QCOMPARE(filesBelow(store.dir.path()).size(), 3);
 }
