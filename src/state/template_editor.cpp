@@ -1,5 +1,7 @@
 #include "state/template_editor.h"
 
+#include "core/format_error.h"
+#include "core/template_limits.h"
 #include "state/app_state.h"
 #include "state/future_coroutine.h"
 #include "state/image_picker.h"
@@ -67,6 +69,11 @@ QFuture<void> TemplateEditor::change(const Change &apply)
     apply(*m_template);
     if (*m_template == before)
         return QtFuture::makeReadyFuture();
+    // A template past a limit would not be read again at the next start.
+    if (const std::optional<QString> breach = templatelimits::breach(*m_template)) {
+        *m_template = std::move(before);
+        return QtFuture::makeExceptionalFuture(std::make_exception_ptr(FormatError(*breach)));
+    }
     const bool opening = !m_write;
     if (opening)
         m_write.emplace(OpenWrite {{}, std::move(before), {}, {}});

@@ -136,6 +136,7 @@ private Q_SLOTS:
     void failedWriteTakesTheChangeBack();
     void changesThatChangeNothing_data();
     void changesThatChangeNothing();
+    void changePastALimitIsRefused();
     void renumbering_data();
     void renumbering();
     void typedTextIsWrittenAfterThePause();
@@ -286,6 +287,26 @@ void TestTemplateEditor::changesThatChangeNothing()
     QSignalSpy changed(f.editor.get(), &TemplateEditor::changed);
     const QFuture<void> done = operation(*f.editor);
     QVERIFY(done.isFinished());
+    settle();
+    QCOMPARE(*f.tmpl, before);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(f.writes(), writes);
+}
+
+void TestTemplateEditor::changePastALimitIsRefused()
+{
+    Fixture f;
+    const Template before = *f.tmpl;
+    const int writes = f.writes();
+    QSignalSpy changed(f.editor.get(), &TemplateEditor::changed);
+    const QFuture<void> done = f.editor->rename(QString(201, u'n'));
+    QVERIFY(done.isFinished());
+    try {
+        await(done);
+        QFAIL("renamed");
+    } catch (const FormatError &refused) {
+        QCOMPARE(refused.message(), u"The template's name has 201 characters; at most 200 are allowed."_s);
+    }
     settle();
     QCOMPARE(*f.tmpl, before);
     QCOMPARE(changed.size(), 0);
