@@ -453,7 +453,10 @@ void TestHomeScreen::importBadFile_data()
     // shows here how it reaches the message.
     QTest::newRow("not JSON") << QStringLiteral("text") << QString();
     QTest::newRow("JSON, not a template") << QStringLiteral("list") << QString();
-    QTest::newRow("200 MB") << QStringLiteral("huge") << QStringLiteral("larger than 20 MB");
+    QTest::newRow("200 MB") << QStringLiteral("huge") << QStringLiteral("larger than 16 MB");
+    QTest::newRow("a logo outside the data folder")
+        << QStringLiteral("logo")
+        << QStringLiteral("The identifier \"../../x\" of the template's logo photo is not a valid identifier.");
 }
 
 void TestHomeScreen::importBadFile()
@@ -470,6 +473,8 @@ void TestHomeScreen::importBadFile()
         file.write("this is not json {");
     else if (kind == QStringLiteral("list"))
         file.write("[1, 2, 3]");
+    else if (kind == QStringLiteral("logo"))
+        file.write(R"({"id": "t1", "name": "Form", "logoPhotoId": "../../x"})");
     else
         QVERIFY(file.resize(200LL * 1024 * 1024)); // sparse: takes no disk space
     file.close();
