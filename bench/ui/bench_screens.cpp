@@ -1,16 +1,19 @@
 // The user-interface thread's share of what a superintendent does with the 452-topic form:
 // opening an inspection (building its shell with the sections overview, laid out and painted
 // once); answering on the page of its largest chapter (opening it, a page step, a keystroke,
-// a chip tap); and exporting it with 100 photos, where the figure is the longest time the
-// event loop went without turning while the export ran.
+// a chip tap, its Tab-order pass); opening that chapter grown to the most topics a section
+// may hold; and exporting it with 100 photos, where the figure is the longest time the event
+// loop went without turning while the export ran.
 
 #include "bench_main.h"
+#include "core/template_limits.h"
 #include "export/full_report_fixture.h"
 #include "state/app_state.h"
 #include "state/inspection_controller.h"
 #include "ui/controls/choice_buttons.h"
 #include "ui/controls/multi_line_field.h"
 #include "ui/controls/topic_row_model.h"
+#include "ui/kit/focus_order.h"
 #include "ui/kit/hullmark_app.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/platform.h"
@@ -113,8 +116,9 @@ struct ChapterPage
     InspectionShell *shell = nullptr;
     SectionTopicsScreen *page = nullptr;
 
-    // unanswered: the inspection as just started, every topic open.
-    explicit ChapterPage(int topicsPerPage = 0, bool unanswered = false)
+    // unanswered: the inspection as just started, every topic open. topics: the chapter's
+    // topics repeated (with new ids) up to this many, unanswered; 0 keeps the chapter.
+    explicit ChapterPage(int topicsPerPage = 0, bool unanswered = false, int topics = 0)
     {
         auto inspection = std::make_shared<Inspection>(window.fixture.inspection);
         inspection->tmpl.settings.topicsPerPage = topicsPerPage;
@@ -122,6 +126,16 @@ struct ChapterPage
             inspection->answers.clear();
             inspection->findings.clear();
             inspection->jobs.clear();
+        }
+        if (topics > 0) {
+            QList<TopicDef> &chapter = inspection->tmpl.sections[3].topics;
+            const QList<TopicDef> kinds = chapter;
+            for (qsizetype i = chapter.size(); i < topics; ++i) {
+                TopicDef topic = kinds.at(i % kinds.size());
+                topic.id = QStringLiteral("bench-topic-%1").arg(i);
+                topic.code = QStringLiteral("4.%1").arg(i + 1);
+                chapter.append(topic);
+            }
         }
         shell = new InspectionShell(window.app, inspection);
         window.app.navigator().push(shell);
@@ -146,9 +160,11 @@ struct ChapterPage
     }
 };
 
-void openChapter(benchmark::State &bench)
+// topics: as ChapterPage's; the chapter grown to 2,000 is the largest section a template may
+// hold, shown whole.
+void openChapter(benchmark::State &bench, int topics)
 {
-    ChapterPage chapter;
+    ChapterPage chapter(0, false, topics);
     int widgets = 0;
     int cards = 0;
     for (auto _ : bench) {
@@ -163,7 +179,46 @@ void openChapter(benchmark::State &bench)
     bench.counters["cards"] = cards;
     bench.counters["widgets"] = widgets;
 }
-BENCHMARK(openChapter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(openChapter, form, 0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(openChapter, largest_section, templatelimits::maxSectionTopics)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+// The Tab-order pass over the whole-chapter page: as after cards were made behind the foot
+// (the foot's buttons linked in after the page's first stop, so every card stands out of
+// place), and again over the page just ordered.
+void focusOrder(benchmark::State &bench, bool ordered)
+{
+    ChapterPage chapter;
+    chapter.open();
+    const QList<QWidget *> widgets = chapter.page->findChildren<QWidget *>();
+    QWidget *firstStop = nullptr;
+    int stops = 0;
+    for (QWidget *widget : widgets) {
+        if (widget->focusPolicy() != Qt::NoFocus && widget->focusProxy() == nullptr) {
+            firstStop = firstStop != nullptr ? firstStop : widget;
+            ++stops;
+        }
+    }
+    for (auto _ : bench) {
+        if (!ordered) {
+            QWidget::setTabOrder(firstStop, chapter.page->backButton());
+            QWidget::setTabOrder(chapter.page->backButton(), chapter.page->forwardButton());
+        }
+        QElapsedTimer timer;
+        timer.start();
+        orderFocusByLayout(chapter.page);
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    bench.counters["widgets"] = double(widgets.size());
+    bench.counters["stops"] = stops;
+}
+BENCHMARK_CAPTURE(focusOrder, cards_behind_foot, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
+BENCHMARK_CAPTURE(focusOrder, ordered, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void pageStep(benchmark::State &bench)
 {
