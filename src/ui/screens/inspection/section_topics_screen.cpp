@@ -30,6 +30,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -177,9 +178,9 @@ void SectionTopicsScreen::showPage(int page)
     m_page = page;
     const qsizetype start = qsizetype(m_page) * m_pageSize;
     const qsizetype end = std::min<qsizetype>(start + m_pageSize, m_section.topics.size());
-    QStringList shown;
+    QSet<QString> shown;
     for (qsizetype i = start; i < end; ++i)
-        shown.append(m_section.topics.at(i).id);
+        shown.insert(m_section.topics.at(i).id);
 
     // Cards of topics that stay keep their widgets; the others go.
     for (auto it = m_cards.begin(); it != m_cards.end();) {
