@@ -9,7 +9,8 @@ QString newId()
 
 bool isValidId(const QString &text)
 {
-    if (text.isEmpty() || text.size() > maxIdLength || text == QLatin1String(".") || text == QLatin1String(".."))
+    if (text.isEmpty() || text.size() > maxIdLength || text == QLatin1String(".")
+        || text == QLatin1String(".."))
         return false;
     for (const QChar c : text) {
         if (c.category() == QChar::Other_Control || QStringView(u"/\\<>:\"|?*").contains(c))

@@ -75,7 +75,8 @@ public:
     template<typename Subject> void id(const QString &id, Subject subject)
     {
         if (!breach && !isValidId(id))
-            breach = QStringLiteral("The identifier %1 of %2 is not a valid identifier.").arg(quoted(id), subject());
+            breach = QStringLiteral("The identifier %1 of %2 is not a valid identifier.")
+                         .arg(quoted(id), subject());
     }
 
     // A topic of a section or a header field; name() names it after "the".
@@ -131,7 +132,8 @@ std::optional<QString> breach(const Template &tmpl)
 
     check.count(tmpl.sections.size(), maxSectionTopics, QStringLiteral("sections"),
                 [] { return QStringLiteral("The template"); });
-    check.count(tmpl.topicCount(), maxTopics, QStringLiteral("topics"), [] { return QStringLiteral("The template"); });
+    check.count(tmpl.topicCount(), maxTopics, QStringLiteral("topics"),
+                [] { return QStringLiteral("The template"); });
     for (const SectionDef &section : tmpl.sections) {
         if (check.breach)
             break;
@@ -154,7 +156,8 @@ std::optional<QString> breach(const Template &tmpl)
         check.text(category, maxTextLength, [&] {
             return QStringLiteral("The category %1 of the subcategories").arg(quoted(category));
         });
-        check.list(subcategories, [&] { return QStringLiteral("subcategories of %1").arg(quoted(category)); });
+        check.list(subcategories,
+                   [&] { return QStringLiteral("subcategories of %1").arg(quoted(category)); });
     }
     check.list(lookups.departments, [] { return QStringLiteral("departments"); });
     check.list(lookups.jobTypes, [] { return QStringLiteral("job types"); });

@@ -31,7 +31,8 @@ SectionDef section(const QString &id, int number, const QString &title, int topi
     s.number = number;
     s.title = title;
     for (int i = 0; i < topics; ++i)
-        s.topics.append(topic(QStringLiteral("%1-t%2").arg(id).arg(i), QStringLiteral("%1.%2").arg(number).arg(i + 1)));
+        s.topics.append(
+            topic(QStringLiteral("%1-t%2").arg(id).arg(i), QStringLiteral("%1.%2").arg(number).arg(i + 1)));
     return s;
 }
 
@@ -88,25 +89,29 @@ void TestTemplateLimits::limits_data()
 
     QFile fixture(QStringLiteral(HULLMARK_TEST_DATA "/core/template_full.json"));
     QVERIFY(fixture.open(QIODevice::ReadOnly));
-    QTest::newRow("the full fixture") << Template::fromJson(parseJsonObject(fixture.readAll())) << fixture.size()
-                                      << QString();
+    QTest::newRow("the full fixture")
+        << Template::fromJson(parseJsonObject(fixture.readAll())) << fixture.size() << QString();
     QTest::newRow("a small template") << small() << qint64(1000) << QString();
 
     QTest::newRow("file at the limit") << small() << maxBytes << QString();
     QTest::newRow("file over the limit")
-        << small() << maxBytes + 1 << QStringLiteral("The template file is 16.1 MB; at most 16 MB are allowed.");
+        << small() << maxBytes + 1
+        << QStringLiteral("The template file is 16.1 MB; at most 16 MB are allowed.");
 
-    QTest::newRow("name at the limit") << changed([](Template &t) { t.name = QString(maxNameLength, u'n'); })
-                                       << qint64(1000) << QString();
+    QTest::newRow("name at the limit")
+        << changed([](Template &t) { t.name = QString(maxNameLength, u'n'); }) << qint64(1000) << QString();
     QTest::newRow("name over the limit")
         << changed([](Template &t) { t.name = QString(maxNameLength + 1, u'n'); }) << qint64(1000)
-        << over(QStringLiteral("The template's name"), QStringLiteral("201 characters"), QStringLiteral("200"));
+        << over(QStringLiteral("The template's name"), QStringLiteral("201 characters"),
+                QStringLiteral("200"));
 
     QTest::newRow("label at the limit")
-        << changed([&](Template &t) { t.sections[0].topics[0].label = long2000; }) << qint64(1000) << QString();
+        << changed([&](Template &t) { t.sections[0].topics[0].label = long2000; }) << qint64(1000)
+        << QString();
     QTest::newRow("label over the limit")
         << changed([&](Template &t) { t.sections[0].topics[0].label = long2001; }) << qint64(1000)
-        << over(QStringLiteral("The label of ") + topic11, QStringLiteral("2,001 characters"), QStringLiteral("2,000"));
+        << over(QStringLiteral("The label of ") + topic11, QStringLiteral("2,001 characters"),
+                QStringLiteral("2,000"));
     QTest::newRow("hint at the limit")
         << changed([&](Template &t) { t.initialFields[0].hint = long2000; }) << qint64(1000) << QString();
     QTest::newRow("hint over the limit")
@@ -114,21 +119,24 @@ void TestTemplateLimits::limits_data()
         << over(QStringLiteral("The hint of header field 1"), QStringLiteral("2,001 characters"),
                 QStringLiteral("2,000"));
     QTest::newRow("option at the limit")
-        << changed([&](Template &t) { t.sections[0].topics[0].options[1] = long2000; }) << qint64(1000) << QString();
+        << changed([&](Template &t) { t.sections[0].topics[0].options[1] = long2000; }) << qint64(1000)
+        << QString();
     QTest::newRow("option over the limit")
         << changed([&](Template &t) { t.sections[0].topics[0].options[1] = long2001; }) << qint64(1000)
-        << over(QStringLiteral("Option 2 of ") + topic11, QStringLiteral("2,001 characters"), QStringLiteral("2,000"));
+        << over(QStringLiteral("Option 2 of ") + topic11, QStringLiteral("2,001 characters"),
+                QStringLiteral("2,000"));
     QTest::newRow("section title over the limit")
         << changed([&](Template &t) { t.sections[0].title = long2001; }) << qint64(1000)
         << over(QStringLiteral("The title of section \"%1…\"").arg(QString(40, u'x')),
                 QStringLiteral("2,001 characters"), QStringLiteral("2,000"));
 
-    QTest::newRow("topics of a section at the limit")
-        << changed([](Template &t) { t.sections[0] = section(QStringLiteral("s1"), 1, QStringLiteral("Hull"), maxSectionTopics); })
-        << qint64(1000) << QString();
+    QTest::newRow("topics of a section at the limit") << changed([](Template &t) {
+        t.sections[0] = section(QStringLiteral("s1"), 1, QStringLiteral("Hull"), maxSectionTopics);
+    }) << qint64(1000) << QString();
     QTest::newRow("topics of a section over the limit")
         << changed([](Template &t) {
-               t.sections.append(section(QStringLiteral("s2"), 2, QStringLiteral("Hull"), maxSectionTopics + 1));
+               t.sections.append(
+                   section(QStringLiteral("s2"), 2, QStringLiteral("Hull"), maxSectionTopics + 1));
            })
         << qint64(1000)
         << over(QStringLiteral("The template"), QStringLiteral("2,001 topics in section \"Hull\""),
@@ -143,10 +151,16 @@ void TestTemplateLimits::limits_data()
         for (int i = 0; i < maxTopics / maxSectionTopics; ++i)
             t.sections.append(section(QStringLiteral("s%1").arg(i), i + 1, QString(), maxSectionTopics));
         t.sections.append(section(QStringLiteral("last"), 99, QString(), 1));
-    }) << qint64(1000) << over(QStringLiteral("The template"), QStringLiteral("20,001 topics"), QStringLiteral("20,000"));
+    }) << qint64(1000)
+                                                  << over(QStringLiteral("The template"),
+                                                          QStringLiteral("20,001 topics"),
+                                                          QStringLiteral("20,000"));
     QTest::newRow("header fields over the limit") << changed([](Template &t) {
         t.initialFields = section(QStringLiteral("h"), 0, QString(), maxSectionTopics + 1).topics;
-    }) << qint64(1000) << over(QStringLiteral("The template"), QStringLiteral("2,001 header fields"), QStringLiteral("2,000"));
+    }) << qint64(1000)
+                                                  << over(QStringLiteral("The template"),
+                                                          QStringLiteral("2,001 header fields"),
+                                                          QStringLiteral("2,000"));
 
     const auto options = [](int n) {
         QStringList out;
@@ -155,22 +169,24 @@ void TestTemplateLimits::limits_data()
         return out;
     };
     QTest::newRow("options at the limit")
-        << changed([&](Template &t) { t.sections[0].topics[0].options = options(maxOptions); }) << qint64(1000)
-        << QString();
-    QTest::newRow("options over the limit")
-        << changed([&](Template &t) { t.sections[0].topics[0].options = options(maxOptions + 1); }) << qint64(1000)
-        << over(QStringLiteral("The ") + topic11, QStringLiteral("501 options"), QStringLiteral("500"));
-    QTest::newRow("lookup list at the limit")
-        << changed([&](Template &t) { t.lookups.subcategories.insert(QStringLiteral("Hull"), options(maxOptions)); })
+        << changed([&](Template &t) { t.sections[0].topics[0].options = options(maxOptions); })
         << qint64(1000) << QString();
+    QTest::newRow("options over the limit")
+        << changed([&](Template &t) { t.sections[0].topics[0].options = options(maxOptions + 1); })
+        << qint64(1000)
+        << over(QStringLiteral("The ") + topic11, QStringLiteral("501 options"), QStringLiteral("500"));
+    QTest::newRow("lookup list at the limit") << changed([&](Template &t) {
+        t.lookups.subcategories.insert(QStringLiteral("Hull"), options(maxOptions));
+    }) << qint64(1000) << QString();
     QTest::newRow("lookup list over the limit")
         << changed([&](Template &t) { t.lookups.departments = options(maxOptions + 1); }) << qint64(1000)
-        << over(QStringLiteral("The list of departments"), QStringLiteral("501 entries"), QStringLiteral("500"));
+        << over(QStringLiteral("The list of departments"), QStringLiteral("501 entries"),
+                QStringLiteral("500"));
     QTest::newRow("lookup entry over the limit")
         << changed([&](Template &t) { t.lookups.subcategories.insert(QStringLiteral("Hull"), {long2001}); })
         << qint64(1000)
-        << over(QStringLiteral("Entry 1 of the subcategories of \"Hull\""), QStringLiteral("2,001 characters"),
-                QStringLiteral("2,000"));
+        << over(QStringLiteral("Entry 1 of the subcategories of \"Hull\""),
+                QStringLiteral("2,001 characters"), QStringLiteral("2,000"));
 
     QTest::newRow("identifier at its longest")
         << changed([](Template &t) { t.sections[0].id = QString(64, u'a'); }) << qint64(1000) << QString();
@@ -192,12 +208,10 @@ void TestTemplateLimits::limits_data()
     QTest::newRow("header field identifier with a colon")
         << changed([](Template &t) { t.initialFields[0].id = QStringLiteral("c:x"); }) << qint64(1000)
         << badId(QStringLiteral("c:x"), QStringLiteral("header field 1"));
-    QTest::newRow("empty identifier of a topic without code")
-        << changed([](Template &t) {
-               t.sections[0].topics[0].id.clear();
-               t.sections[0].topics[0].code.clear();
-           })
-        << qint64(1000) << badId(QString(), QStringLiteral("topic 1 in section \"Hull\""));
+    QTest::newRow("empty identifier of a topic without code") << changed([](Template &t) {
+        t.sections[0].topics[0].id.clear();
+        t.sections[0].topics[0].code.clear();
+    }) << qint64(1000) << badId(QString(), QStringLiteral("topic 1 in section \"Hull\""));
 }
 
 void TestTemplateLimits::limits()

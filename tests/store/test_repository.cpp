@@ -121,7 +121,8 @@ void TestRepository::loadTemplatesSkipsUnreadableAndKeepsThem()
 
     const QStringList bad {QStringLiteral("template_not_json.json"),
                            QStringLiteral("template_not_object.json"), QStringLiteral("template_no_id.json"),
-                           QStringLiteral("template_wrong_type.json"), QStringLiteral("hostile.hmtemplate.json")};
+                           QStringLiteral("template_wrong_type.json"),
+                           QStringLiteral("hostile.hmtemplate.json")};
     for (const QString &name : bad)
         writeWhole(store.file(QStringLiteral("template__") + name), fixture(name));
     writeWhole(store.file(QStringLiteral("template__bad_utf8.json")),
@@ -230,7 +231,8 @@ void TestRepository::importRefusesATemplateFromAnotherComputerOverTheLimits()
     TempStore store;
     Repository repository(*store.storage);
     try {
-        await(repository.importTemplateJson(QString::fromUtf8(fixture(QStringLiteral("hostile.hmtemplate.json")))));
+        await(repository.importTemplateJson(
+            QString::fromUtf8(fixture(QStringLiteral("hostile.hmtemplate.json")))));
         QFAIL("imported");
     } catch (const FormatError &refused) {
         QCOMPARE(refused.message(),

@@ -21,7 +21,8 @@ qint64 visited = 0;
 void countingLink(QWidget *first, QWidget *second)
 {
     ++links;
-    for (QWidget *w = second->previousInFocusChain(); w->focusPolicy() == Qt::NoFocus; w = w->previousInFocusChain())
+    for (QWidget *w = second->previousInFocusChain(); w->focusPolicy() == Qt::NoFocus;
+         w = w->previousInFocusChain())
         ++visited;
     visited += first->children().size() + second->children().size();
     QWidget::setTabOrder(first, second);
@@ -127,7 +128,8 @@ void TestFocusOrder::pageInReadingOrder()
     readingOrder += {foot, last};
     const QList<QWidget *> all = window.findChildren<QWidget *>();
     const auto withoutFocus = [&all] {
-        return std::count_if(all.cbegin(), all.cend(), [](QWidget *w) { return w->focusPolicy() == Qt::NoFocus; });
+        return std::count_if(all.cbegin(), all.cend(),
+                             [](QWidget *w) { return w->focusPolicy() == Qt::NoFocus; });
     };
     const qsizetype labels = withoutFocus();
 

@@ -456,7 +456,8 @@ void TestHomeScreen::importBadFile_data()
     QTest::newRow("200 MB") << QStringLiteral("huge") << QStringLiteral("larger than 16 MB");
     QTest::newRow("a logo outside the data folder")
         << QStringLiteral("logo")
-        << QStringLiteral("The identifier \"../../x\" of the template's logo photo is not a valid identifier.");
+        << QStringLiteral(
+               "The identifier \"../../x\" of the template's logo photo is not a valid identifier.");
 }
 
 void TestHomeScreen::importBadFile()
