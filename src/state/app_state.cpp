@@ -327,8 +327,10 @@ QList<std::shared_ptr<InspectionEntry>> AppState::finished() const
 std::shared_ptr<InspectionSaver> AppState::saverFor(const std::shared_ptr<Inspection> &inspection)
 {
     std::shared_ptr<InspectionSaver> &saver = m_savers[inspection->id];
-    if (!saver || saver->inspection() != inspection)
+    if (!saver || saver->inspection() != inspection) {
         saver = std::make_shared<InspectionSaver>(*this, m_repository, inspection);
+        connect(saver.get(), &SerialSaver::saved, this, &AppState::retryFailedSaves, Qt::QueuedConnection);
+    }
     return saver;
 }
 
@@ -347,8 +349,17 @@ std::shared_ptr<TemplateSaver> AppState::templateSaverFor(const std::shared_ptr<
     if (!saver || saver->tmpl() != tmpl) {
         saver = std::make_shared<TemplateSaver>(*this, tmpl);
         connect(saver.get(), &TemplateSaver::failed, this, &AppState::templateSaveFailed);
+        connect(saver.get(), &SerialSaver::saved, this, &AppState::retryFailedSaves, Qt::QueuedConnection);
     }
     return saver;
+}
+
+void AppState::retryFailedSaves()
+{
+    for (const std::shared_ptr<InspectionSaver> &saver : std::as_const(m_savers))
+        saver->retryIfFailed();
+    for (const std::shared_ptr<TemplateSaver> &saver : std::as_const(m_templateSavers))
+        saver->retryIfFailed();
 }
 
 QFuture<void> AppState::flushTemplates()

@@ -134,6 +134,8 @@ Q_SIGNALS:
     void templateSaveFailed(const QString &error);
 
 private:
+    // A record was written, so the disk takes writes again: every failed save tries once more.
+    void retryFailedSaves();
     QFuture<void> storeFleet(QList<Vessel> fleet);
     void sortTemplates();
 
