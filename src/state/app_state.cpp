@@ -77,7 +77,9 @@ QFuture<void> AppState::load()
     m_fleet = std::move(content.fleet);
     m_inspections = std::move(content.inspections);
     m_inspectionCopies = std::move(content.inspectionCopies);
-    co_await m_admin->load();
+    m_unreadable = std::move(content.unreadable);
+    m_readOnlyReason = std::move(content.readOnlyReason);
+    m_unreadable.append(co_await m_admin->load());
     m_loading = false;
     Q_EMIT templatesChanged();
     Q_EMIT inspectionsChanged();

@@ -58,6 +58,13 @@ public:
     const QList<Vessel> &fleet() const { return m_fleet; }
     // True until load has finished.
     bool loading() const { return m_loading; }
+    // The files left out at load because they could not be read (records, settings); they
+    // stay as they are in the data folder.
+    const QList<UnreadableFile> &unreadableFiles() const { return m_unreadable; }
+    // Why the data folder takes no writes (read-only, full), found at load; empty when it
+    // does. The screens then only read and export.
+    const QString &readOnlyReason() const { return m_readOnlyReason; }
+    bool readOnly() const { return !m_readOnlyReason.isEmpty(); }
     // The admin PIN and the hidden admin button.
     AdminSettings &admin() const { return *m_admin; }
 
@@ -146,6 +153,8 @@ private:
     QList<Repository::TemplateCopy> m_templateCopies;
     QList<Vessel> m_fleet;
     bool m_loading = true;
+    QList<UnreadableFile> m_unreadable;
+    QString m_readOnlyReason;
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<AdminSettings> m_admin;
 

@@ -5,6 +5,7 @@
 #include "core/template.h"
 #include "core/vessel.h"
 #include "store/storage.h"
+#include "store/unreadable_file.h"
 
 #include <QFuture>
 #include <QMutex>
@@ -41,6 +42,7 @@ public:
     {
         QList<Template> templates; // sorted by name, ignoring case
         QList<TemplateCopy> copies; // in key order
+        QList<UnreadableFile> unreadable; // in key order
     };
 
     // A file holds its record only when its name is exactly the record's key; any other file
@@ -54,7 +56,8 @@ public:
 
     // Sorted by name, ignoring case; unreadable files and copies are skipped.
     QFuture<QList<Template>> loadTemplates();
-    // Every readable template file, the templates apart from the copies, read once.
+    // Every template file, read once: the templates apart from the copies, and the files that
+    // hold no readable template.
     QFuture<TemplateFiles> loadTemplateFiles();
     // The template stored under the key (a copy's key too); FormatError when it is not a
     // readable template, StoreError when the file is gone.
