@@ -125,6 +125,12 @@ QFuture<void> IoStorage::init()
     });
 }
 
+QString IoStorage::fileNameOf(const QString &key) const
+{
+    const QString path = fileOf(key);
+    return path.isEmpty() ? key : QDir(m_root).relativeFilePath(path);
+}
+
 QString IoStorage::fileOf(const QString &key) const
 {
     if (!m_initialised)

@@ -28,6 +28,7 @@ public:
     QFuture<QList<KeyStamp>> listKeyStamps(const QString &prefix) override;
     QFuture<QString> setAside(const QString &key) override;
     QString describeLocation() const override;
+    QString fileNameOf(const QString &key) const override;
     void waitForIdle() override;
 
     // Called before each step of every write (see atomic_write.h), from the I/O thread.

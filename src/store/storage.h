@@ -44,6 +44,8 @@ public:
     virtual QFuture<QString> setAside(const QString &key);
     // The full path of the store folder, for the user.
     virtual QString describeLocation() const = 0;
+    // The name of the key's file in the store folder, for the user. Here: the key.
+    virtual QString fileNameOf(const QString &key) const { return key; }
     // Blocks until every requested operation, and whatever their continuations requested in
     // turn, has finished.
     virtual void waitForIdle() { }

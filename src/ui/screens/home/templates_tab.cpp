@@ -82,6 +82,7 @@ QWidget *TemplatesTab::importRow()
     import->setIconSize(QSize(20, 20));
     import->setCursor(Qt::PointingHandCursor);
     connect(import, &QPushButton::clicked, this, &TemplatesTab::importTemplate);
+    import->setEnabled(!state().readOnly());
     auto *row = new QWidget;
     auto *layout = new QVBoxLayout(row);
     layout->setContentsMargins(12, 12, 12, 8);
@@ -123,19 +124,22 @@ QWidget *TemplatesTab::templateCard(const std::shared_ptr<Template> &tmpl)
     row->addWidget(manage, 0, Qt::AlignVCenter);
     card->content()->addLayout(row);
 
-    card->setClickable(true);
+    // A data folder that takes no writes leaves only the export.
+    const bool writable = !state().readOnly();
+    card->setClickable(writable);
     card->setAccessibleName(tmpl->name);
     connect(card, &Card::clicked, this, [this, tmpl] { startInspection(tmpl); });
-    connect(manage, &QToolButton::clicked, this, [this, manage, tmpl] {
-        popupMenu(
-            this, manage,
-            {{QStringLiteral("Start inspection"), QStringLiteral("start"),
-              [this, tmpl] { startInspection(tmpl); }},
-             {QStringLiteral("Rename"), QStringLiteral("rename"), [this, tmpl] { renameTemplate(tmpl); }},
-             {QStringLiteral("Copy"), QStringLiteral("copy"), [this, tmpl] { copyTemplate(tmpl); }},
-             {QStringLiteral("Export as file"), QStringLiteral("export"),
-              [this, tmpl] { exportTemplate(tmpl); }},
-             {QStringLiteral("Delete"), QStringLiteral("delete"), [this, tmpl] { confirmDelete(tmpl); }}});
+    connect(manage, &QToolButton::clicked, this, [this, manage, tmpl, writable] {
+        popupMenu(this, manage,
+                  {{QStringLiteral("Start inspection"), QStringLiteral("start"),
+                    [this, tmpl] { startInspection(tmpl); }, writable},
+                   {QStringLiteral("Rename"), QStringLiteral("rename"), [this, tmpl] { renameTemplate(tmpl); },
+                    writable},
+                   {QStringLiteral("Copy"), QStringLiteral("copy"), [this, tmpl] { copyTemplate(tmpl); }, writable},
+                   {QStringLiteral("Export as file"), QStringLiteral("export"),
+                    [this, tmpl] { exportTemplate(tmpl); }},
+                   {QStringLiteral("Delete"), QStringLiteral("delete"), [this, tmpl] { confirmDelete(tmpl); },
+                    writable}});
     });
     return Card::inList(card);
 }
@@ -170,6 +174,7 @@ QWidget *TemplatesTab::copyCard(const QString &title, const QString &key)
     setRole(removeButton, role::text);
     for (QPushButton *button : {keepButton, removeButton}) {
         button->setCursor(Qt::PointingHandCursor);
+        button->setEnabled(!state().readOnly());
         row->addWidget(button);
     }
     row->addStretch(1);
