@@ -174,6 +174,7 @@ QFrame#validationNotice QLabel { background: transparent; border: none; color: #
 QFrame#skippedBanner { background: #F1F3F6; border: 1px solid #DCE3EC; border-radius: 8px; }
 QFrame#skippedBanner QLabel { background: transparent; border: none; color: #5A6675; }
 QScrollArea#photoRow, QScrollArea#photoRow > QWidget > QWidget { background: transparent; }
+QScrollArea#unreadableList, QScrollArea#unreadableList > QWidget > QWidget { background: transparent; }
 QPushButton[role="text"][compact="true"] { padding: 4px 8px; }
 QWidget#progressHeader { background: white; }
 QPushButton[role="fab"][issue="true"] { background: #E8871A; }

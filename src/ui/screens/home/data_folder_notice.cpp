@@ -47,7 +47,8 @@ QString DataFolderNotice::text(qsizetype count)
 
 void DataFolderNotice::showDetails()
 {
-    auto *dialog = new ModalDialog(this, text(m_app.state().unreadableFiles().size()));
+    // Over the window, not this notice, whose colours it would take on.
+    auto *dialog = new ModalDialog(window(), text(m_app.state().unreadableFiles().size()));
     Storage &storage = m_app.repository().storage();
     QLabel *intro = textLabel(QStringLiteral("They are left as they are in %1.").arg(storage.describeLocation()),
                               13, 400, palette::secondaryText);
@@ -68,7 +69,9 @@ void DataFolderNotice::showDetails()
         }
         rows->addSpacing(6);
     }
+    rows->addStretch(1);
     auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("unreadableList"));
     scroll->setWidget(list);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

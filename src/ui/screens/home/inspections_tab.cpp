@@ -80,7 +80,9 @@ InspectionsTab::InspectionsTab(HullmarkApp &app, QWidget *parent)
     , m_views(new QStackedWidget)
     , m_list(new RowListView(QStringLiteral("Inspections")))
     , m_model(new InspectionRowModel(m_list))
-    , m_delegate(new InspectionRowDelegate([this] { return isBusy(); }, m_list))
+    // A copy's buttons store; they are off while a store operation runs or the folder takes no
+    // writes.
+    , m_delegate(new InspectionRowDelegate([this] { return isBusy() || state().readOnly(); }, m_list))
 {
     setAppBarVisible(false);
     m_list->setObjectName(QStringLiteral("inspectionList"));
