@@ -345,6 +345,16 @@ QFuture<void> AppState::flushInspections()
     return awaitEach(std::move(flushes));
 }
 
+QList<std::shared_ptr<Inspection>> AppState::unsavedInspections() const
+{
+    QList<std::shared_ptr<Inspection>> unsaved;
+    for (const std::shared_ptr<InspectionSaver> &saver : m_savers) {
+        if (saver->hasUnsavedChanges())
+            unsaved.append(saver->inspection());
+    }
+    return unsaved;
+}
+
 std::shared_ptr<TemplateSaver> AppState::templateSaverFor(const std::shared_ptr<Template> &tmpl)
 {
     std::shared_ptr<TemplateSaver> &saver = m_templateSavers[tmpl->id];

@@ -124,6 +124,8 @@ public:
     // Writes every change of every inspection not yet written (pending delayed saves, failed
     // saves) and completes when no save runs; fails with the first error. Called at quit.
     QFuture<void> flushInspections();
+    // The inspections whose saver holds a change that has not reached the disk.
+    QList<std::shared_ptr<Inspection>> unsavedInspections() const;
 
     // The one saver of a template, through which every editor of it stores its changes.
     std::shared_ptr<TemplateSaver> templateSaverFor(const std::shared_ptr<Template> &tmpl);

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <system_error>
@@ -107,12 +106,10 @@ QFuture<void> IoStorage::init()
 {
     if (m_initialised)
         return failedFuture(QStringLiteral("The store was already initialised."));
-    if (m_root.isEmpty()) {
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (documents.isEmpty())
-            return failedFuture(QStringLiteral("There is no documents folder."));
-        m_root = QDir(documents).filePath(QStringLiteral("hullmark"));
-    }
+    if (m_root.isEmpty())
+        m_root = defaultDataFolder();
+    if (m_root.isEmpty())
+        return failedFuture(QStringLiteral("There is no documents folder."));
     m_root = QDir::cleanPath(QDir(m_root).absolutePath());
     m_photos = QDir(m_root).filePath(QStringLiteral("photos"));
     m_initialised = true;
@@ -135,8 +132,7 @@ QString IoStorage::fileOf(const QString &key) const
 {
     if (!m_initialised)
         return {};
-    QString name = key;
-    name.replace(QLatin1Char('/'), QStringLiteral("__"));
+    const QString name = keyFileName(key);
     // Identifiers reach keys from imported files: a name that could leave the folder, names
     // the folder itself or is longer than file systems take is no file of the store.
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")

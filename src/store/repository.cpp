@@ -277,7 +277,12 @@ QFuture<Inspection> Repository::loadInspection(const QString &key)
 QFuture<void> Repository::saveInspection(Inspection &inspection)
 {
     inspection.updatedAt = DateTime::now();
-    return m_storage.writeBytes(inspectionKey(inspection.id), writeJsonCompact(inspection.toJson()));
+    return m_storage.writeBytes(inspectionKey(inspection.id), inspectionBytes(inspection));
+}
+
+QByteArray Repository::inspectionBytes(const Inspection &inspection)
+{
+    return writeJsonCompact(inspection.toJson());
 }
 
 QFuture<void> Repository::deleteInspection(const Inspection &inspection)

@@ -78,6 +78,8 @@ public:
     QFuture<Inspection> loadInspection(const QString &key);
     // Sets inspection.updatedAt to now and writes a snapshot taken at the call.
     QFuture<void> saveInspection(Inspection &inspection);
+    // The bytes of the inspection's file as saveInspection writes them.
+    static QByteArray inspectionBytes(const Inspection &inspection);
     // Deletes the photos of the inspection that no other stored record names, then its file.
     QFuture<void> deleteInspection(const Inspection &inspection);
 

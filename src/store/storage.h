@@ -62,5 +62,11 @@ QString conflictFileName(const QString &fileName, int attempt);
 // The folder of the store that set-aside files go to.
 inline const QString conflictsFolder = QStringLiteral("conflicts");
 
-// The store over "hullmark" in the user's documents folder.
+// The file name of a key in its folder: each "/" becomes "__".
+QString keyFileName(const QString &key);
+
+// The folder "hullmark" in the user's documents folder; empty when there is no documents folder.
+QString defaultDataFolder();
+
+// The store over defaultDataFolder().
 std::unique_ptr<Storage> makeStorage();
