@@ -5,6 +5,7 @@
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
 #include "state/inspection_entry.h"
+#include "store/storage.h"
 #include "ui/controls/empty_panel.h"
 #include "ui/controls/popup_menu.h"
 #include "ui/controls/row_list_view.h"
@@ -47,7 +48,7 @@ InspectionRow rowOf(const InspectionEntry &entry)
     if (entry.isCopy()) {
         row.kind = InspectionRow::Kind::copy;
         // The name the file has on disk, which the user finds in the folder.
-        row.subtitle = QString(entry.key()).replace(QLatin1Char('/'), QStringLiteral("__"));
+        row.subtitle = keyFileName(entry.key());
         row.keepText = keepText;
         return row;
     }

@@ -8,6 +8,7 @@
 #include "state/template_editor.h"
 #include "state/template_file.h"
 #include "store/repository.h"
+#include "store/storage.h"
 #include "ui/controls/card.h"
 #include "ui/controls/group_label.h"
 #include "ui/controls/popup_menu.h"
@@ -157,7 +158,7 @@ QWidget *TemplatesTab::copyCard(const QString &title, const QString &key)
     mark->setObjectName(QStringLiteral("copyMark"));
     content->addWidget(mark);
     // The name the file has on disk, which the user finds in the folder.
-    QLabel *file = textLabel(QString(key).replace(QLatin1Char('/'), QStringLiteral("__")), 12, 400,
+    QLabel *file = textLabel(keyFileName(key), 12, 400,
                              palette::secondaryText);
     file->setObjectName(QStringLiteral("copyFile"));
     file->setWordWrap(true);
