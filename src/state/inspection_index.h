@@ -21,7 +21,7 @@ class InspectionIndex
 public:
     static inline const QString cacheKey = QStringLiteral("cache/inspection_summaries.json");
     // The generation of the cache's form; a cache of another one is rebuilt.
-    static constexpr int cacheGeneration = 1;
+    static constexpr int cacheGeneration = 2;
 
     struct Loaded
     {

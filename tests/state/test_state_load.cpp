@@ -114,7 +114,7 @@ struct OlderStore
             const QString path = files.next();
             QFile::copy(path, root + QLatin1Char('/') + QFileInfo(path).fileName());
         }
-        storage = std::make_unique<IoStorage>(root);
+        storage = std::make_unique<IoStorage>(root, dir.filePath(QStringLiteral("cache")));
         repository = std::make_unique<Repository>(*storage);
         state = std::make_unique<AppState>(*repository);
         state->setAssetFiles(form, categoriesFile);
@@ -212,7 +212,7 @@ struct SyncedFolder
     {
         state.reset();
         repository.reset();
-        storage = std::make_unique<IoStorage>(root);
+        storage = std::make_unique<IoStorage>(root, dir.filePath(QStringLiteral("cache")));
         repository = std::make_unique<Repository>(*storage);
         state = std::make_unique<AppState>(*repository);
         state->setAssetFiles(missingFile, missingFile);
