@@ -42,7 +42,8 @@ QString SingleInstance::defaultRuntimeFolder()
 SingleInstance::SingleInstance(const QString &dataFolder, const QString &runtimeFolder)
 {
     if (!dataFolder.isEmpty())
-        m_base = QDir(runtimeFolder).filePath(QStringLiteral("hullmark-") + folderHash(canonicalFolder(dataFolder)));
+        m_base = QDir(runtimeFolder)
+                     .filePath(QStringLiteral("hullmark-") + folderHash(canonicalFolder(dataFolder)));
 }
 
 SingleInstance::~SingleInstance() = default;

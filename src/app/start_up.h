@@ -28,7 +28,8 @@ void showStartError(const Storage &storage, const std::exception_ptr &error);
 // Claims the data folder for this process (SingleInstance::claim). None when this process goes
 // on with it; otherwise the exit status: 0 when the copy already running comes to the front, 1
 // after `tell` has given the user the message that the folder is open in another copy.
-std::optional<int> claimDataFolder(SingleInstance &instance, const std::function<void(const QString &)> &tell);
+std::optional<int> claimDataFolder(SingleInstance &instance,
+                                   const std::function<void(const QString &)> &tell);
 
 // A message box with the text, for claimDataFolder.
 void showNotice(const QString &text);

@@ -179,7 +179,8 @@ QString IoStorage::fileOf(const QString &key) const
         return {};
     if (key.startsWith(cachePrefix)) {
         const QString cache = cacheFolder();
-        return cache.isEmpty() ? QString() : cache + QLatin1Char('/') + keyFileName(key.mid(cachePrefix.size()));
+        return cache.isEmpty() ? QString()
+                               : cache + QLatin1Char('/') + keyFileName(key.mid(cachePrefix.size()));
     }
     const bool photo = key.startsWith(photoPrefix);
     if (!photo && name == QLatin1String("photos"))

@@ -20,9 +20,10 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
     });
     const SingleInstance::Claim claim = instance.claim();
-    std::printf("%s\n", claim == SingleInstance::Claim::first            ? "first"
-                        : claim == SingleInstance::Claim::broughtForward ? "broughtForward"
-                                                                         : "alreadyOpen");
+    std::printf("%s\n",
+                claim == SingleInstance::Claim::first                ? "first"
+                    : claim == SingleInstance::Claim::broughtForward ? "broughtForward"
+                                                                     : "alreadyOpen");
     std::fflush(stdout);
     return QCoreApplication::exec();
 }

@@ -172,8 +172,9 @@ private Q_SLOTS:
 
         QCOMPARE(storage.file(key) == Repository::inspectionBytes(*changed), stored || !inspectionUnsaved);
         if (templateUnsaved)
-            QCOMPARE(storage.file(Repository::templateKey(tmpl->id)).contains("Renamed before the disk filled"),
-                     stored);
+            QCOMPARE(
+                storage.file(Repository::templateKey(tmpl->id)).contains("Renamed before the disk filled"),
+                stored);
 
         const QStringList copies = QDir(good).entryList(QDir::Files | QDir::Hidden);
         if (!copied) {

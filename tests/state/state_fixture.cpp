@@ -4,8 +4,8 @@
 #include "state/app_state.h"
 
 #include <QEventLoop>
-#include <QTimerEvent>
 #include <QThreadPool>
+#include <QTimerEvent>
 
 #include <algorithm>
 

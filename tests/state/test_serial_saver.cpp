@@ -131,9 +131,9 @@ void TestSerialSaver::steps_data()
 
     // The longest wait.
     QTest::newRow("unbroken typing is written when the longest wait ends") << "pause pause pause due ok"
-                                                                         << "3"
-                                                                         << "saved"
-                                                                         << "" << false;
+                                                                           << "3"
+                                                                           << "saved"
+                                                                           << "" << false;
     QTest::newRow("the longest wait ends with the write") << "pause due ok pause tick ok"
                                                           << "1 2"
                                                           << "saved saved"

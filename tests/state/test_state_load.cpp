@@ -908,14 +908,15 @@ void TestStateLoad::brokenStoreStartsDegraded_data()
     QTest::addColumn<bool>("readOnly");
     const QString inspection = QStringLiteral("inspection/insp-1.json");
     QTest::newRow("an inspection file of mode 000") << inspection << QStringList {inspection} << false;
-    QTest::newRow("a template file of mode 000") << QStringLiteral("template/tmpl-b.json")
-                                                 << QStringList {QStringLiteral("template/tmpl-b.json")} << false;
-    QTest::newRow("the fleet file") << QStringLiteral("fleet.json") << QStringList {QStringLiteral("fleet.json")}
-                                    << false;
-    QTest::newRow("the generation file") << QStringLiteral("seed_version")
-                                         << QStringList {QStringLiteral("seed_version")} << false;
-    QTest::newRow("the PIN record") << QStringLiteral("admin_pin") << QStringList {QStringLiteral("admin_pin")}
-                                    << false;
+    QTest::newRow("a template file of mode 000")
+        << QStringLiteral("template/tmpl-b.json") << QStringList {QStringLiteral("template/tmpl-b.json")}
+        << false;
+    QTest::newRow("the fleet file") << QStringLiteral("fleet.json")
+                                    << QStringList {QStringLiteral("fleet.json")} << false;
+    QTest::newRow("the generation file")
+        << QStringLiteral("seed_version") << QStringList {QStringLiteral("seed_version")} << false;
+    QTest::newRow("the PIN record") << QStringLiteral("admin_pin")
+                                    << QStringList {QStringLiteral("admin_pin")} << false;
     QTest::newRow("a folder that cannot be set up") << QStringLiteral("init") << QStringList {} << true;
     QTest::newRow("a full disk") << QStringLiteral("writes") << QStringList {} << true;
 }

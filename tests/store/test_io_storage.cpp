@@ -361,7 +361,8 @@ void TestIoStorage::cachesLiveOutsideTheDataFolder()
     await(second.init());
     await(first.writeString(QStringLiteral("cache/c.json"), QStringLiteral("a")));
     await(second.writeString(QStringLiteral("cache/c.json"), QStringLiteral("b")));
-    QCOMPARE(await(first.readString(QStringLiteral("cache/c.json"))), std::optional<QString>(QStringLiteral("a")));
+    QCOMPARE(await(first.readString(QStringLiteral("cache/c.json"))),
+             std::optional<QString>(QStringLiteral("a")));
     QCOMPARE(filesBelow(dir.filePath(QStringLiteral("a"))), QStringList {});
     const QString cacheBase = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     QVERIFY(!cacheBase.isEmpty());
@@ -380,7 +381,8 @@ void TestIoStorage::stampsSurviveACopyOfTheFolder()
 {
     TempStore store;
     await(store.storage->writeString(QStringLiteral("inspection/a.json"), QStringLiteral("{\"id\": \"a\"}")));
-    const QList<Storage::KeyStamp> before = await(store.storage->listKeyStamps(QStringLiteral("inspection/")));
+    const QList<Storage::KeyStamp> before
+        = await(store.storage->listKeyStamps(QStringLiteral("inspection/")));
     QCOMPARE(before.size(), 1);
     QVERIFY(!before.first().stamp.isEmpty());
 

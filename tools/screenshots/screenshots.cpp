@@ -148,7 +148,8 @@ int main(int argc, char *argv[])
             renderShot(repository, state, shot, size);
         for (const Shot &shot : copyShots)
             renderShot(repositoryWithCopies, withCopies, shot, size);
-        renderShot(readOnlyRepository, readOnly, {QStringLiteral("home_read_only"), [](HullmarkApp &) {}}, size);
+        renderShot(readOnlyRepository, readOnly, {QStringLiteral("home_read_only"), [](HullmarkApp &) {}},
+                   size);
     }
     std::printf("%d screenshots in %s\n", written, qPrintable(QDir(outDir).absolutePath()));
     return written == (set.shots().size() + copyShots.size() + 1) * sizes.size() ? 0 : 1;

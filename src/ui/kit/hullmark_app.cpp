@@ -66,7 +66,8 @@ HullmarkApp::~HullmarkApp() = default;
 
 QString HullmarkApp::readOnlyText(const QString &reason)
 {
-    return QStringLiteral("The data folder cannot be written: %1. You can read and export; changes are not saved.")
+    return QStringLiteral(
+               "The data folder cannot be written: %1. You can read and export; changes are not saved.")
         .arg(reason.endsWith(QLatin1Char('.')) ? reason.chopped(1) : reason);
 }
 

@@ -50,8 +50,9 @@ void DataFolderNotice::showDetails()
     // Over the window, not this notice, whose colours it would take on.
     auto *dialog = new ModalDialog(window(), text(m_app.state().unreadableFiles().size()));
     Storage &storage = m_app.repository().storage();
-    QLabel *intro = textLabel(QStringLiteral("They are left as they are in %1.").arg(storage.describeLocation()),
-                              13, 400, palette::secondaryText);
+    QLabel *intro
+        = textLabel(QStringLiteral("They are left as they are in %1.").arg(storage.describeLocation()), 13,
+                    400, palette::secondaryText);
     intro->setWordWrap(true);
     dialog->content()->addWidget(intro);
     // Each file with its reason; a long list scrolls.

@@ -200,12 +200,13 @@ void InspectionsTab::showMenuAt(const QModelIndex &index, const QRect &anchor)
     QList<MenuEntry> entries;
     const bool writable = !state().readOnly();
     if (entry->isCopy()) {
-        entries = {{keepText, QStringLiteral("keep"), [this, entry] { keepCopy(entry); }, writable && !isBusy()},
-                   {removeText, QStringLiteral("remove"), [this, entry] { removeCopy(entry); },
-                    writable && !isBusy()}};
+        entries
+            = {{keepText, QStringLiteral("keep"), [this, entry] { keepCopy(entry); }, writable && !isBusy()},
+               {removeText, QStringLiteral("remove"), [this, entry] { removeCopy(entry); },
+                writable && !isBusy()}};
     } else {
-        entries = {{QStringLiteral("Delete"), QStringLiteral("delete"), [this, entry] { confirmDelete(entry); },
-                    writable}};
+        entries = {{QStringLiteral("Delete"), QStringLiteral("delete"),
+                    [this, entry] { confirmDelete(entry); }, writable}};
     }
     popupMenu(this, m_list->viewport()->mapToGlobal(anchor.bottomLeft() + QPoint(0, 1)), entries);
 }

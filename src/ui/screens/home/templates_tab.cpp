@@ -131,16 +131,17 @@ QWidget *TemplatesTab::templateCard(const std::shared_ptr<Template> &tmpl)
     card->setAccessibleName(tmpl->name);
     connect(card, &Card::clicked, this, [this, tmpl] { startInspection(tmpl); });
     connect(manage, &QToolButton::clicked, this, [this, manage, tmpl, writable] {
-        popupMenu(this, manage,
-                  {{QStringLiteral("Start inspection"), QStringLiteral("start"),
-                    [this, tmpl] { startInspection(tmpl); }, writable},
-                   {QStringLiteral("Rename"), QStringLiteral("rename"), [this, tmpl] { renameTemplate(tmpl); },
-                    writable},
-                   {QStringLiteral("Copy"), QStringLiteral("copy"), [this, tmpl] { copyTemplate(tmpl); }, writable},
-                   {QStringLiteral("Export as file"), QStringLiteral("export"),
-                    [this, tmpl] { exportTemplate(tmpl); }},
-                   {QStringLiteral("Delete"), QStringLiteral("delete"), [this, tmpl] { confirmDelete(tmpl); },
-                    writable}});
+        popupMenu(
+            this, manage,
+            {{QStringLiteral("Start inspection"), QStringLiteral("start"),
+              [this, tmpl] { startInspection(tmpl); }, writable},
+             {QStringLiteral("Rename"), QStringLiteral("rename"), [this, tmpl] { renameTemplate(tmpl); },
+              writable},
+             {QStringLiteral("Copy"), QStringLiteral("copy"), [this, tmpl] { copyTemplate(tmpl); }, writable},
+             {QStringLiteral("Export as file"), QStringLiteral("export"),
+              [this, tmpl] { exportTemplate(tmpl); }},
+             {QStringLiteral("Delete"), QStringLiteral("delete"), [this, tmpl] { confirmDelete(tmpl); },
+              writable}});
     });
     return Card::inList(card);
 }
@@ -158,8 +159,7 @@ QWidget *TemplatesTab::copyCard(const QString &title, const QString &key)
     mark->setObjectName(QStringLiteral("copyMark"));
     content->addWidget(mark);
     // The name the file has on disk, which the user finds in the folder.
-    QLabel *file = textLabel(keyFileName(key), 12, 400,
-                             palette::secondaryText);
+    QLabel *file = textLabel(keyFileName(key), 12, 400, palette::secondaryText);
     file->setObjectName(QStringLiteral("copyFile"));
     file->setWordWrap(true);
     file->setTextInteractionFlags(Qt::TextSelectableByMouse);
