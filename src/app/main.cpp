@@ -1,5 +1,7 @@
 #include "app/dialog_image_picker.h"
+#include "app/dialog_quit_questions.h"
 #include "app/first_paint_quit.h"
+#include "app/single_instance.h"
 #include "app/start_up.h"
 #include "app_version.h"
 #include "state/app_state.h"
@@ -19,6 +21,12 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Hullmark"));
     QApplication::setApplicationVersion(appversion::version);
 
+    // One copy writes to a data folder; a second start brings the first one forward. Held
+    // until the last save at quit.
+    SingleInstance instance(defaultDataFolder());
+    if (const std::optional<int> status = claimDataFolder(instance, &showNotice))
+        return *status;
+
     const std::unique_ptr<Storage> storage = makeStorage();
     Repository repository(*storage);
     AppState state(repository);
@@ -32,8 +40,11 @@ int main(int argc, char *argv[])
 
     DesktopPlatform platform;
     auto window = std::make_unique<HullmarkApp>(repository, state, platform);
+    QObject::connect(&instance, &SingleInstance::comeForwardRequested, window.get(),
+                     [shown = window.get()] { bringToFront(*shown); });
     // Start-up benchmarks measure until the first frame.
     if (qEnvironmentVariableIsSet(FirstPaintQuit::environmentVariable))
         new FirstPaintQuit(*window);
-    return runUntilClosed(std::move(window), state);
+    DialogQuitQuestions questions;
+    return runUntilClosed(std::move(window), state, questions);
 }

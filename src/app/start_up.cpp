@@ -1,12 +1,17 @@
 #include "app/start_up.h"
 
+#include "app/quit_questions.h"
 #include "app/quit_signals.h"
+#include "app/single_instance.h"
+#include "export/save_file.h"
 #include "state/app_state.h"
 #include "state/error_text.h"
+#include "store/repository.h"
 #include "store/storage.h"
 #include "ui/kit/hullmark_app.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFutureWatcher>
@@ -29,6 +34,20 @@ QString folderProblem(const QString &folder)
     if (!error)
         std::filesystem::directory_iterator(path, error);
     return error ? QString::fromStdString(error.message()) : QString();
+}
+
+// Writes the file of each inspection into the folder, under its file name in the store; the
+// reason of the first failure, or empty.
+QString saveCopies(const QList<std::shared_ptr<Inspection>> &inspections, const QString &folder)
+{
+    try {
+        for (const std::shared_ptr<Inspection> &inspection : inspections)
+            saveAtomically(QDir(folder).filePath(keyFileName(Repository::inspectionKey(inspection->id))),
+                           Repository::inspectionBytes(*inspection));
+    } catch (...) {
+        return errorText(std::current_exception());
+    }
+    return {};
 }
 
 } // namespace
@@ -68,7 +87,68 @@ void showStartError(const Storage &storage, const std::exception_ptr &error)
     box.exec();
 }
 
-int runUntilClosed(std::unique_ptr<HullmarkApp> window, AppState &state)
+std::optional<int> claimDataFolder(SingleInstance &instance, const std::function<void(const QString &)> &tell)
+{
+    switch (instance.claim()) {
+    case SingleInstance::Claim::first:
+        return std::nullopt;
+    case SingleInstance::Claim::broughtForward:
+        return 0;
+    case SingleInstance::Claim::alreadyOpen:
+        break;
+    }
+    tell(QStringLiteral("Hullmark is already open with this data folder."));
+    return 1;
+}
+
+void showNotice(const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Hullmark"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void bringToFront(QWidget &window)
+{
+    if (window.isMinimized())
+        window.showNormal();
+    window.raise();
+    window.activateWindow();
+}
+
+int saveBeforeQuit(AppState &state, QuitQuestions &questions)
+{
+    for (;;) {
+        // Both kinds are written whatever became of the other.
+        const std::exception_ptr templates = waitFor(state.flushTemplates(), 30000);
+        const std::exception_ptr inspections = waitFor(state.flushInspections(), 30000);
+        if (!templates && !inspections)
+            return 0;
+        QString reason = errorText(templates ? templates : inspections);
+        for (bool tryAgain = false; !tryAgain;) {
+            const QList<std::shared_ptr<Inspection>> unsaved = state.unsavedInspections();
+            switch (questions.ask(reason, !unsaved.isEmpty())) {
+            case QuitChoice::tryAgain:
+                tryAgain = true;
+                break;
+            case QuitChoice::quitWithoutSaving:
+                return 1;
+            case QuitChoice::saveCopy: {
+                const QString folder = questions.pickFolder();
+                if (folder.isEmpty())
+                    break; // asked again
+                const QString problem = saveCopies(unsaved, folder);
+                if (problem.isEmpty())
+                    return 0;
+                reason = problem;
+                break;
+            }
+            }
+        }
+    }
+}
+
+int runUntilClosed(std::unique_ptr<HullmarkApp> window, AppState &state, QuitQuestions &questions)
 {
     // A signal closes the window as the user would, only without questions; the saves are
     // then flushed below like after any close.
@@ -87,15 +167,6 @@ int runUntilClosed(std::unique_ptr<HullmarkApp> window, AppState &state)
     // The window is gone; open inspections close with it and save. Wait for every pending
     // and running save so that the last change reaches the disk.
     window.reset();
-    if (const std::exception_ptr error = waitFor(state.flushTemplates(), 30000)) {
-        QMessageBox::critical(nullptr, QStringLiteral("Hullmark"),
-                              QStringLiteral("Could not save the template: %1").arg(errorText(error)));
-        return status == 0 ? 1 : status;
-    }
-    if (const std::exception_ptr error = waitFor(state.flushInspections(), 30000)) {
-        QMessageBox::critical(nullptr, QStringLiteral("Hullmark"),
-                              QStringLiteral("Could not save the inspection: %1").arg(errorText(error)));
-        return status == 0 ? 1 : status;
-    }
-    return status;
+    const int saved = saveBeforeQuit(state, questions);
+    return status != 0 ? status : saved;
 }

@@ -64,6 +64,8 @@ void checkWritable(const QString &path, const QByteArray &nativePath)
         fail(path, EACCES);
 }
 
+} // namespace
+
 // Replaces the file atomically (see atomic_write.h). A symbolic link is written through: its
 // target is replaced, in the target's folder. Reasons are reported under the path as chosen.
 void saveAtomically(const QString &chosenPath, const QByteArray &bytes)
@@ -77,8 +79,6 @@ void saveAtomically(const QString &chosenPath, const QByteArray &bytes)
     if (failure && failure->step != AtomicWriteStep::syncFolder)
         fail(chosenPath, failure->error);
 }
-
-} // namespace
 
 void setSaveFaultHook(AtomicWriteFaultHook hook)
 {

@@ -38,6 +38,10 @@ QString fileExtension(const QString &suggestedName);
 // unreported, as the file is saved by then. An empty hook (the default) fails nothing.
 void setSaveFaultHook(AtomicWriteFaultHook hook);
 
+// Writes the bytes to the file at the path on the calling thread, as saveFileImpl does once
+// the place is chosen; a failure throws StoreError naming the path and the system's reason.
+void saveAtomically(const QString &path, const QByteArray &bytes);
+
 // Asks where to save the bytes, then writes them there on the thread pool, replacing any file,
 // flushed to disk before the future completes. Writing goes through a temporary file beside the
 // target, so a failed write leaves an existing file whole. A file that may not be written (no

@@ -1,6 +1,7 @@
 #include "state/admin_settings.h"
 
 #include "state/admin_pin.h"
+#include "state/error_text.h"
 #include "state/future_coroutine.h"
 #include "store/pool_task.h"
 #include "store/settings_store.h"
@@ -28,17 +29,29 @@ AdminSettings::AdminSettings(SettingsStore &settings, QObject *parent)
     , m_settings(settings)
 { }
 
-QFuture<void> AdminSettings::load()
+QFuture<QList<UnreadableFile>> AdminSettings::load()
 {
-    std::optional<QString> pin = co_await m_settings.adminPin();
-    m_pinRecord = std::move(pin);
-    m_hideButton = co_await m_settings.adminHidden();
+    QList<UnreadableFile> unreadable;
+    try {
+        std::optional<QString> pin = co_await m_settings.adminPin();
+        m_pinRecord = std::move(pin);
+    } catch (const std::exception &) {
+        // No PIN can be checked against a record that cannot be read: the area stays shut.
+        m_pinUnreadable = true;
+        unreadable.append({SettingsStore::adminPinKey, errorText(std::current_exception())});
+    }
+    try {
+        m_hideButton = co_await m_settings.adminHidden();
+    } catch (const std::exception &) {
+        unreadable.append({SettingsStore::adminHiddenKey, errorText(std::current_exception())});
+    }
     Q_EMIT adminChanged();
+    co_return unreadable;
 }
 
 bool AdminSettings::locked() const
 {
-    return m_pinRecord && !m_pinRecord->isEmpty();
+    return m_pinUnreadable || (m_pinRecord && !m_pinRecord->isEmpty());
 }
 
 QFuture<bool> AdminSettings::checkPin(QString entered)
@@ -77,6 +90,7 @@ QFuture<void> AdminSettings::setPin(std::optional<QString> pin)
         co_await m_settings.setAdminPin(record);
         m_pinRecord = record;
     }
+    m_pinUnreadable = false;
     Q_EMIT adminChanged();
 }
 

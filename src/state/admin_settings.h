@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/unreadable_file.h"
+
 #include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -19,8 +22,10 @@ public:
     // Does no input or output.
     explicit AdminSettings(SettingsStore &settings, QObject *parent = nullptr);
 
-    // Reads both settings; called once at start-up.
-    QFuture<void> load();
+    // Reads both settings; called once at start-up. Gives the files that could not be read: an
+    // unreadable PIN record keeps the area locked (no PIN matches it), an unreadable switch
+    // shows the button.
+    QFuture<QList<UnreadableFile>> load();
 
     // The stored PIN record, or none.
     const std::optional<QString> &pinRecord() const { return m_pinRecord; }
@@ -43,5 +48,6 @@ private:
 
     SettingsStore &m_settings;
     std::optional<QString> m_pinRecord;
+    bool m_pinUnreadable = false;
     bool m_hideButton = false;
 };

@@ -77,7 +77,9 @@ QFuture<void> AppState::load()
     m_fleet = std::move(content.fleet);
     m_inspections = std::move(content.inspections);
     m_inspectionCopies = std::move(content.inspectionCopies);
-    co_await m_admin->load();
+    m_unreadable = std::move(content.unreadable);
+    m_readOnlyReason = std::move(content.readOnlyReason);
+    m_unreadable.append(co_await m_admin->load());
     m_loading = false;
     Q_EMIT templatesChanged();
     Q_EMIT inspectionsChanged();
@@ -327,8 +329,10 @@ QList<std::shared_ptr<InspectionEntry>> AppState::finished() const
 std::shared_ptr<InspectionSaver> AppState::saverFor(const std::shared_ptr<Inspection> &inspection)
 {
     std::shared_ptr<InspectionSaver> &saver = m_savers[inspection->id];
-    if (!saver || saver->inspection() != inspection)
+    if (!saver || saver->inspection() != inspection) {
         saver = std::make_shared<InspectionSaver>(*this, m_repository, inspection);
+        connect(saver.get(), &SerialSaver::saved, this, &AppState::retryFailedSaves, Qt::QueuedConnection);
+    }
     return saver;
 }
 
@@ -341,14 +345,33 @@ QFuture<void> AppState::flushInspections()
     return awaitEach(std::move(flushes));
 }
 
+QList<std::shared_ptr<Inspection>> AppState::unsavedInspections() const
+{
+    QList<std::shared_ptr<Inspection>> unsaved;
+    for (const std::shared_ptr<InspectionSaver> &saver : m_savers) {
+        if (saver->hasUnsavedChanges())
+            unsaved.append(saver->inspection());
+    }
+    return unsaved;
+}
+
 std::shared_ptr<TemplateSaver> AppState::templateSaverFor(const std::shared_ptr<Template> &tmpl)
 {
     std::shared_ptr<TemplateSaver> &saver = m_templateSavers[tmpl->id];
     if (!saver || saver->tmpl() != tmpl) {
         saver = std::make_shared<TemplateSaver>(*this, tmpl);
         connect(saver.get(), &TemplateSaver::failed, this, &AppState::templateSaveFailed);
+        connect(saver.get(), &SerialSaver::saved, this, &AppState::retryFailedSaves, Qt::QueuedConnection);
     }
     return saver;
+}
+
+void AppState::retryFailedSaves()
+{
+    for (const std::shared_ptr<InspectionSaver> &saver : std::as_const(m_savers))
+        saver->retryIfFailed();
+    for (const std::shared_ptr<TemplateSaver> &saver : std::as_const(m_templateSavers))
+        saver->retryIfFailed();
 }
 
 QFuture<void> AppState::flushTemplates()

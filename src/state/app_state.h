@@ -58,6 +58,13 @@ public:
     const QList<Vessel> &fleet() const { return m_fleet; }
     // True until load has finished.
     bool loading() const { return m_loading; }
+    // The files left out at load because they could not be read (records, settings); they
+    // stay as they are in the data folder.
+    const QList<UnreadableFile> &unreadableFiles() const { return m_unreadable; }
+    // Why the data folder takes no writes (read-only, full), found at load; empty when it
+    // does. The screens then only read and export.
+    const QString &readOnlyReason() const { return m_readOnlyReason; }
+    bool readOnly() const { return !m_readOnlyReason.isEmpty(); }
     // The admin PIN and the hidden admin button.
     AdminSettings &admin() const { return *m_admin; }
 
@@ -117,6 +124,8 @@ public:
     // Writes every change of every inspection not yet written (pending delayed saves, failed
     // saves) and completes when no save runs; fails with the first error. Called at quit.
     QFuture<void> flushInspections();
+    // The inspections whose saver holds a change that has not reached the disk.
+    QList<std::shared_ptr<Inspection>> unsavedInspections() const;
 
     // The one saver of a template, through which every editor of it stores its changes.
     std::shared_ptr<TemplateSaver> templateSaverFor(const std::shared_ptr<Template> &tmpl);
@@ -134,6 +143,8 @@ Q_SIGNALS:
     void templateSaveFailed(const QString &error);
 
 private:
+    // A record was written, so the disk takes writes again: every failed save tries once more.
+    void retryFailedSaves();
     QFuture<void> storeFleet(QList<Vessel> fleet);
     void sortTemplates();
 
@@ -144,6 +155,8 @@ private:
     QList<Repository::TemplateCopy> m_templateCopies;
     QList<Vessel> m_fleet;
     bool m_loading = true;
+    QList<UnreadableFile> m_unreadable;
+    QString m_readOnlyReason;
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<AdminSettings> m_admin;
 

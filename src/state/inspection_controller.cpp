@@ -39,7 +39,7 @@ InspectionController::InspectionController(AppState &appState, std::shared_ptr<I
     , m_appState(appState)
     , m_repository(repository)
     , m_inspection(std::move(inspection))
-    , m_saver(access == Access::edit ? appState.saverFor(m_inspection) : nullptr)
+    , m_saver(access == Access::edit && !appState.readOnly() ? appState.saverFor(m_inspection) : nullptr)
 {
     if (!m_saver)
         return;

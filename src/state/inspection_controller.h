@@ -43,7 +43,7 @@ public:
 
     // readOnly: a copy found in the data folder, shown but never written (it has no saver: a
     // write would go to the file of the record whose id it carries); operations that store or
-    // delete files fail.
+    // delete files fail. Every inspection is read-only while the data folder takes no writes.
     enum class Access { edit, readOnly };
 
     InspectionController(AppState &appState, std::shared_ptr<Inspection> inspection, Repository &repository,

@@ -4,6 +4,7 @@
 #include "core/inspection_summary.h"
 #include "core/json_reader.h"
 #include "core/json_writer.h"
+#include "state/error_text.h"
 #include "state/future_coroutine.h"
 #include "state/inspection_entry.h"
 #include "store/pool_task.h"
@@ -34,7 +35,11 @@ struct Slot
     Storage::KeyStamp file;
     std::optional<InspectionSummary> summary;
     bool known = false; // taken from the cache
+    QString problem; // why the file, there but without a summary, could not be read
 };
+
+// Said of a file the cache knows as unreadable, whose reason it does not keep.
+const QString notAnInspection = QStringLiteral("It is not a readable inspection.");
 
 // A cache that cannot be read, or is of another generation, knows nothing.
 QHash<QString, Known> readCache(const std::optional<QByteArray> &bytes)
@@ -81,17 +86,23 @@ QByteArray writeCache(const QList<Slot> &slots)
     return writeJsonCompact(cache);
 }
 
-// The summary of a stored inspection file; none when it is not a readable inspection.
-std::optional<InspectionSummary> summarise(const QByteArray &bytes)
+// The summary of a stored inspection file, or why it is not a readable inspection.
+struct Summarised
+{
+    std::optional<InspectionSummary> summary;
+    QString problem;
+};
+
+Summarised summarise(const QByteArray &bytes)
 {
     try {
-        return InspectionSummary::of(Inspection::fromJson(parseJsonObject(bytes)));
+        return {InspectionSummary::of(Inspection::fromJson(parseJsonObject(bytes))), {}};
     } catch (const std::exception &) {
-        return std::nullopt;
+        return {std::nullopt, errorText(std::current_exception())};
     }
 }
 
-QFuture<std::optional<InspectionSummary>> summariseInPool(QByteArray bytes)
+QFuture<Summarised> summariseInPool(QByteArray bytes)
 {
     return runInPool(*QThreadPool::globalInstance(), [bytes] { return summarise(bytes); });
 }
@@ -111,58 +122,83 @@ QFuture<QList<QFuture<std::optional<QByteArray>>>> allRead(Reads reads)
     return QtFuture::whenAll(reads.begin(), reads.end());
 }
 
-QFuture<QList<QFuture<std::optional<InspectionSummary>>>> allSummarised(const Reads &reads)
+// The bytes of a read, none when the file is gone, or the read's error.
+struct ReadOutcome
 {
-    QList<QFuture<std::optional<InspectionSummary>>> summaries;
-    for (const QFuture<std::optional<QByteArray>> &read : reads) {
-        const std::optional<QByteArray> bytes = read.result();
-        summaries.append(bytes ? summariseInPool(*bytes)
-                               : QtFuture::makeReadyFuture(std::optional<InspectionSummary>()));
+    std::optional<QByteArray> bytes;
+    QString error;
+};
+
+ReadOutcome outcomeOf(QFuture<std::optional<QByteArray>> read)
+{
+    try {
+        return {read.result(), {}};
+    } catch (const std::exception &) {
+        return {std::nullopt, errorText(std::current_exception())};
     }
+}
+
+QFuture<QList<QFuture<Summarised>>> allSummarised(const QList<ReadOutcome> &reads)
+{
+    QList<QFuture<Summarised>> summaries;
+    for (const ReadOutcome &read : reads)
+        summaries.append(read.bytes ? summariseInPool(*read.bytes) : QtFuture::makeReadyFuture(Summarised()));
     return QtFuture::whenAll(summaries.begin(), summaries.end());
 }
 
 } // namespace
 
-QFuture<QList<std::shared_ptr<InspectionEntry>>> InspectionIndex::load(Repository &repository)
+QFuture<InspectionIndex::Loaded> InspectionIndex::load(Repository &repository)
 {
     Storage &storage = repository.storage();
     const QList<Storage::KeyStamp> files = co_await storage.listKeyStamps(inspectionPrefix);
-    const std::optional<QByteArray> cacheBytes = co_await storage.readBytes(cacheKey);
+    std::optional<QByteArray> cacheBytes;
+    try {
+        cacheBytes = co_await storage.readBytes(cacheKey);
+    } catch (const std::exception &) {
+        // a cache that cannot be read knows nothing
+    }
     const QHash<QString, Known> known = readCache(cacheBytes);
 
     QList<Slot> slots;
     QList<qsizetype> stale;
     slots.reserve(files.size());
     for (const Storage::KeyStamp &file : files) {
-        Slot slot {file, std::nullopt, false};
+        Slot slot {file, std::nullopt, false, {}};
         const auto cached = known.constFind(file.key);
         if (!file.stamp.isEmpty() && cached != known.cend() && cached->stamp == file.stamp) {
             slot.summary = cached->summary;
             slot.known = true;
+            if (!slot.summary)
+                slot.problem = notAnInspection;
         } else {
             stale.append(slots.size());
         }
         slots.append(std::move(slot));
     }
 
-    // A read failure (other than a missing file) fails the load, as reading every record did.
+    // A file that cannot be read (no permission, a folder under its name) is left out and
+    // reported, and not cached: it is tried again at the next start.
     bool complete = true;
     Reads reads = readBatch(storage, slots, stale, 0);
     for (qsizetype from = 0; from < stale.size(); from += batchSize) {
-        const QList<QFuture<std::optional<QByteArray>>> done = co_await allRead(reads);
-        for (QFuture<std::optional<QByteArray>> read : done)
-            read.waitForFinished(); // rethrows a failed read
+        QList<ReadOutcome> done;
+        for (QFuture<std::optional<QByteArray>> read : co_await allRead(reads))
+            done.append(outcomeOf(read));
         reads = readBatch(storage, slots, stale, from + batchSize);
-        const QList<QFuture<std::optional<InspectionSummary>>> summaries = co_await allSummarised(done);
+        const QList<QFuture<Summarised>> summaries = co_await allSummarised(done);
         for (qsizetype i = 0; i < summaries.size(); ++i) {
             Slot &slot = slots[stale[from + i]];
-            if (!done[i].result()) {
-                slot.file.stamp.clear(); // gone since it was listed: not cached, not listed
+            if (!done[i].bytes) {
+                // gone since it was listed, or unreadable: not cached
+                slot.file.stamp.clear();
+                slot.problem = done[i].error;
                 complete = false;
                 continue;
             }
-            slot.summary = summaries[i].result();
+            Summarised summarised = summaries[i].result();
+            slot.summary = std::move(summarised.summary);
+            slot.problem = std::move(summarised.problem);
         }
     }
 
@@ -172,12 +208,14 @@ QFuture<QList<std::shared_ptr<InspectionEntry>>> InspectionIndex::load(Repositor
     if (changed)
         storage.writeBytes(cacheKey, writeCache(slots)).onFailed([] {});
 
-    QList<std::shared_ptr<InspectionEntry>> entries;
-    entries.reserve(slots.size());
+    Loaded loaded;
+    loaded.entries.reserve(slots.size());
     for (Slot &slot : slots) {
         if (slot.summary)
-            entries.append(std::make_shared<InspectionEntry>(slot.file.key, std::move(*slot.summary)));
+            loaded.entries.append(std::make_shared<InspectionEntry>(slot.file.key, std::move(*slot.summary)));
+        else if (!slot.problem.isEmpty())
+            loaded.unreadable.append({slot.file.key, std::move(slot.problem)});
     }
-    InspectionEntry::sortNewestFirst(entries);
-    co_return entries;
+    InspectionEntry::sortNewestFirst(loaded.entries);
+    co_return loaded;
 }

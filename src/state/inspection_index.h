@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/unreadable_file.h"
+
 #include <QFuture>
 #include <QList>
 #include <QString>
@@ -19,10 +21,16 @@ class InspectionIndex
 public:
     static inline const QString cacheKey = QStringLiteral("cache/inspection_summaries.json");
     // The generation of the cache's form; a cache of another one is rebuilt.
-    static constexpr int cacheGeneration = 1;
+    static constexpr int cacheGeneration = 2;
 
-    // Every readable stored inspection file, not yet read in full, newest change first (files
-    // in key order before that, like Repository::loadInspections), copies made outside Hullmark
-    // among them (InspectionEntry::isCopy); unreadable files are skipped.
-    static QFuture<QList<std::shared_ptr<InspectionEntry>>> load(Repository &repository);
+    struct Loaded
+    {
+        // Every readable stored inspection file, not yet read in full, newest change first
+        // (files in key order before that, like Repository::loadInspections), copies made
+        // outside Hullmark among them (InspectionEntry::isCopy).
+        QList<std::shared_ptr<InspectionEntry>> entries;
+        // The files that are there but hold no readable inspection, in key order.
+        QList<UnreadableFile> unreadable;
+    };
+    static QFuture<Loaded> load(Repository &repository);
 };

@@ -3,7 +3,9 @@
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -23,17 +25,30 @@ SerialSaver::SerialSaver(Write write, QObject *parent)
     : QObject(parent)
     , m_write(std::move(write))
 {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5% early
+    for (QTimer *timer : {&m_timer, &m_deadline, &m_retry}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5% early
+    }
     m_timer.setInterval(delay);
+    m_deadline.setInterval(maxDelay);
     connect(&m_timer, &QTimer::timeout, this, &SerialSaver::request);
+    connect(&m_deadline, &QTimer::timeout, this, &SerialSaver::request);
+    connect(&m_retry, &QTimer::timeout, this, &SerialSaver::retryIfFailed);
 }
 
 void SerialSaver::request()
 {
+    ask(false);
+}
+
+void SerialSaver::ask(bool quiet)
+{
     if (m_closed)
         return;
     m_timer.stop();
+    m_deadline.stop();
+    m_retry.stop();
+    m_quiet = quiet;
     m_requested = true;
     if (!m_saving)
         (void)run();
@@ -41,8 +56,11 @@ void SerialSaver::request()
 
 void SerialSaver::requestAfterPause()
 {
-    if (!m_closed)
-        m_timer.start();
+    if (m_closed)
+        return;
+    m_timer.start();
+    if (!m_deadline.isActive())
+        m_deadline.start();
 }
 
 QFuture<void> SerialSaver::save()
@@ -71,10 +89,18 @@ QFuture<void> SerialSaver::close()
 {
     m_closed = true;
     m_timer.stop();
+    m_deadline.stop();
+    m_retry.stop();
     m_requested = false;
     m_failed = false;
     finishAll(std::exchange(m_waiters, {}), nullptr);
     return whenIdle();
+}
+
+void SerialSaver::retryIfFailed()
+{
+    if (!m_closed && m_failed && !m_saving)
+        ask(true);
 }
 
 QFuture<void> SerialSaver::whenIdle()
@@ -95,6 +121,7 @@ QFuture<void> SerialSaver::run()
     while (m_requested) {
         m_requested = false;
         m_failed = false;
+        const bool quiet = std::exchange(m_quiet, false);
         std::vector<QPromise<void>> waiters = std::exchange(m_waiters, {});
         error = nullptr;
         try {
@@ -104,12 +131,19 @@ QFuture<void> SerialSaver::run()
             error = std::current_exception();
             m_failed = true;
         }
-        if (!error)
+        if (!error) {
+            m_retries = 0;
             Q_EMIT saved();
-        else if (waiters.empty())
+        } else if (waiters.empty() && !quiet) {
             Q_EMIT failed(errorText(error));
+        }
         finishAll(std::move(waiters), error);
     }
     m_saving = false;
+    if (m_failed && !m_closed) {
+        constexpr int last = int(std::size(retryDelays)) - 1;
+        m_retry.start(retryDelays[std::min(m_retries, last)]);
+        ++m_retries;
+    }
     finishAll(std::exchange(m_idleWaiters, {}), error);
 }

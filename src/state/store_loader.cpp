@@ -1,5 +1,6 @@
 #include "state/store_loader.h"
 
+#include "state/error_text.h"
 #include "state/future_coroutine.h"
 #include "state/inspection_entry.h"
 #include "state/inspection_index.h"
@@ -46,17 +47,33 @@ StoreLoader::StoreLoader(Repository &repository, SettingsStore &settings, QStrin
 QFuture<StoreContent> StoreLoader::load()
 {
     StoreContent content;
-    co_await m_repository.init();
+    // A store whose folders cannot all be made may still be read.
+    try {
+        co_await m_repository.init();
+    } catch (const std::exception &) {
+        m_readOnlyReason = errorText(std::current_exception());
+    }
+    if (m_readOnlyReason.isEmpty())
+        co_await checkWritable();
     Repository::TemplateFiles stored = co_await m_repository.loadTemplateFiles();
     m_templates = shared(std::move(stored.templates));
     content.templateCopies = std::move(stored.copies);
-    const int storedSeed = co_await m_settings.seedVersion();
+    m_unreadable = std::move(stored.unreadable);
+    // A generation that cannot be read is taken as the current one: nothing is upgraded or
+    // written over it.
+    int storedSeed = seedVersion;
+    try {
+        storedSeed = co_await m_settings.seedVersion();
+    } catch (const std::exception &) {
+        m_unreadable.append({SettingsStore::seedVersionKey, errorText(std::current_exception())});
+    }
 
     if (m_templates.isEmpty()) {
         // An empty store gets a form; it is new and needs no upgrade.
         std::optional<Template> form = co_await buildRealForm();
         auto tmpl = std::make_shared<Template>(form ? std::move(*form) : buildSampleTemplate());
-        co_await m_repository.saveTemplate(*tmpl);
+        if (writable())
+            co_await tryWrite(m_repository.saveTemplate(*tmpl));
         m_templates = {tmpl};
     } else if (storedSeed < seedVersion) {
         if (std::any_of(m_templates.cbegin(), m_templates.cend(), [](const auto &t) { return isLarge(*t); }))
@@ -68,22 +85,56 @@ QFuture<StoreContent> StoreLoader::load()
         co_await upgradeTemplates(&templateupgrades::migrateFindingTypes);
         co_await upgradeTemplates(&templateupgrades::migrateDateTimeTopics);
     }
-    co_await m_settings.setSeedVersion(seedVersion);
+    // Written only when it changes, so that a synced folder does not see it at every start.
+    if (storedSeed < seedVersion)
+        if (writable())
+            co_await tryWrite(m_settings.setSeedVersion(seedVersion));
     content.templates = std::move(m_templates);
 
-    QList<Vessel> fleet = co_await m_repository.loadFleet();
-    content.fleet = std::move(fleet);
-    if (content.fleet.isEmpty()) {
-        co_await m_settings.keepUnreadableFleet(QDateTime::currentDateTime());
+    try {
+        content.fleet = co_await m_repository.loadFleet();
+        if (content.fleet.isEmpty()) {
+            // Absent, empty or not a fleet: the built-in one, the file kept aside first.
+            content.fleet = buildSampleFleet();
+            if (writable())
+                co_await tryWrite(m_settings.keepUnreadableFleet(QDateTime::currentDateTime()));
+            if (writable())
+                co_await tryWrite(m_repository.saveFleet(content.fleet));
+        }
+    } catch (const std::exception &) {
+        // A file that cannot be read at all stays as it is; the built-in fleet is not stored.
+        m_unreadable.append({Repository::fleetKey, errorText(std::current_exception())});
         content.fleet = buildSampleFleet();
-        co_await m_repository.saveFleet(content.fleet);
     }
 
     // Summaries only: a record is read when its inspection is opened.
-    QList<std::shared_ptr<InspectionEntry>> inspections = co_await InspectionIndex::load(m_repository);
-    for (std::shared_ptr<InspectionEntry> &entry : inspections)
+    InspectionIndex::Loaded inspections = co_await InspectionIndex::load(m_repository);
+    for (std::shared_ptr<InspectionEntry> &entry : inspections.entries)
         (entry->isCopy() ? content.inspectionCopies : content.inspections).append(std::move(entry));
+    m_unreadable.append(inspections.unreadable);
+    content.unreadable = std::move(m_unreadable);
+    content.readOnlyReason = m_readOnlyReason;
     co_return content;
+}
+
+QFuture<void> StoreLoader::checkWritable()
+{
+    // More than a block, so that a full disk refuses it.
+    try {
+        co_await m_repository.storage().writeBytes(writeCheckKey, QByteArray(8192, ' '));
+        co_await m_repository.storage().remove(writeCheckKey);
+    } catch (const std::exception &) {
+        m_readOnlyReason = errorText(std::current_exception());
+    }
+}
+
+QFuture<void> StoreLoader::tryWrite(QFuture<void> write)
+{
+    try {
+        co_await write;
+    } catch (const std::exception &) {
+        m_readOnlyReason = errorText(std::current_exception());
+    }
 }
 
 QFuture<std::optional<QString>> StoreLoader::loadAsset(QString file)
@@ -121,7 +172,8 @@ QFuture<void> StoreLoader::fillLargeTemplateCategories()
             continue;
         tmpl->lookups.categories = parsed.categories;
         tmpl->lookups.subcategories = parsed.subcategories;
-        co_await m_repository.saveTemplate(*tmpl);
+        if (writable())
+            co_await tryWrite(m_repository.saveTemplate(*tmpl));
     }
 }
 
@@ -132,13 +184,19 @@ QFuture<void> StoreLoader::replaceSampleTemplate()
         co_return;
     auto form = std::make_shared<Template>(std::move(*built));
     const QList<std::shared_ptr<Template>> templates = m_templates;
+    if (!writable())
+        co_return; // the sample stays until the store takes writes
+    co_await tryWrite(m_repository.saveTemplate(*form));
+    if (!writable())
+        co_return;
     for (const std::shared_ptr<Template> &tmpl : templates) {
         if (tmpl->name != sampleTemplateName)
             continue;
-        co_await m_repository.deleteTemplate(tmpl->id);
+        co_await tryWrite(m_repository.deleteTemplate(tmpl->id));
+        if (!writable())
+            break; // it stays, as it does on disk
         m_templates.removeOne(tmpl);
     }
-    co_await m_repository.saveTemplate(*form);
     m_templates.prepend(form);
 }
 
@@ -146,7 +204,7 @@ QFuture<void> StoreLoader::upgradeTemplates(bool (*upgrade)(Template &))
 {
     const QList<std::shared_ptr<Template>> templates = m_templates;
     for (const std::shared_ptr<Template> &tmpl : templates) {
-        if (upgrade(*tmpl))
-            co_await m_repository.saveTemplate(*tmpl);
+        if (upgrade(*tmpl) && writable())
+            co_await tryWrite(m_repository.saveTemplate(*tmpl));
     }
 }

@@ -9,5 +9,4 @@
 TemplateSaver::TemplateSaver(AppState &appState, std::shared_ptr<Template> tmpl)
     : SerialSaver([this, &appState] { return appState.saveTemplate(m_template); })
     , m_template(std::move(tmpl))
-{
-}
+{ }

@@ -4,6 +4,7 @@
 #include "store/pool_task.h"
 #include "store/store_error.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,22 @@
 namespace {
 
 const QString photoPrefix = QStringLiteral("photo/");
+const QString cachePrefix = QStringLiteral("cache/");
+
+// Where the derived caches of the store in the folder live: the system's cache location, one
+// folder per data folder, so that a sync tool never carries them to another computer.
+QString defaultCacheFolder(const QString &root)
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (base.isEmpty())
+        return {};
+    const QString canonical = QFileInfo(root).canonicalFilePath();
+    const QByteArray hash = QCryptographicHash::hash((canonical.isEmpty() ? root : canonical).toUtf8(),
+                                                     QCryptographicHash::Sha256)
+                                .toHex()
+                                .left(32);
+    return QDir(base).filePath(QStringLiteral("stores/") + QString::fromLatin1(hash));
+}
 // The longest file name of common file systems, less the ".tmp" of an atomic write.
 constexpr qsizetype maxFileNameBytes = 255 - 4;
 
@@ -92,8 +109,9 @@ IoStorage::IoStorage()
     m_io.setMaxThreadCount(1);
 }
 
-IoStorage::IoStorage(const QString &root)
+IoStorage::IoStorage(const QString &root, const QString &cacheFolder)
     : m_root(root)
+    , m_cache(cacheFolder)
 {
     m_io.setMaxThreadCount(1);
 }
@@ -107,36 +125,63 @@ QFuture<void> IoStorage::init()
 {
     if (m_initialised)
         return failedFuture(QStringLiteral("The store was already initialised."));
-    if (m_root.isEmpty()) {
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (documents.isEmpty())
-            return failedFuture(QStringLiteral("There is no documents folder."));
-        m_root = QDir(documents).filePath(QStringLiteral("hullmark"));
-    }
+    if (m_root.isEmpty())
+        m_root = defaultDataFolder();
+    if (m_root.isEmpty())
+        return failedFuture(QStringLiteral("There is no documents folder."));
     m_root = QDir::cleanPath(QDir(m_root).absolutePath());
     m_photos = QDir(m_root).filePath(QStringLiteral("photos"));
     m_initialised = true;
-    return runInPool(m_io, [root = m_root, photos = m_photos] {
+    return runInPool(m_io, [this, root = m_root, photos = m_photos] {
         for (const QString &folder : {root, photos}) {
             if (!QDir().mkpath(folder))
                 throw StoreError(
                     QStringLiteral("Could not create the folder %1.").arg(QDir::toNativeSeparators(folder)));
         }
+        // Caches are derived: without their folder the store only starts slower. Older
+        // versions kept them at the folder's top, where sync tools carried them about.
+        const QString cache = m_cache.isEmpty() ? defaultCacheFolder(root) : m_cache;
+        if (!cache.isEmpty() && QDir().mkpath(cache))
+            setCacheFolder(cache);
+        for (const QString &old : QDir(root).entryList({QStringLiteral("cache__*.json")}, QDir::Files))
+            QFile::remove(QDir(root).filePath(old));
     });
+}
+
+QString IoStorage::cacheFolder() const
+{
+    QMutexLocker lock(&m_cacheMutex);
+    return m_cacheFolder;
+}
+
+void IoStorage::setCacheFolder(const QString &folder)
+{
+    QMutexLocker lock(&m_cacheMutex);
+    m_cacheFolder = folder;
+}
+
+QString IoStorage::fileNameOf(const QString &key) const
+{
+    const QString path = fileOf(key);
+    return path.isEmpty() ? key : QDir(m_root).relativeFilePath(path);
 }
 
 QString IoStorage::fileOf(const QString &key) const
 {
     if (!m_initialised)
         return {};
-    QString name = key;
-    name.replace(QLatin1Char('/'), QStringLiteral("__"));
+    const QString name = keyFileName(key);
     // Identifiers reach keys from imported files: a name that could leave the folder, names
     // the folder itself or is longer than file systems take is no file of the store.
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
         || name.contains(QLatin1Char('\\')) || name.contains(QChar(u'\0'))
         || nativePath(name).size() > maxFileNameBytes)
         return {};
+    if (key.startsWith(cachePrefix)) {
+        const QString cache = cacheFolder();
+        return cache.isEmpty() ? QString()
+                               : cache + QLatin1Char('/') + keyFileName(key.mid(cachePrefix.size()));
+    }
     const bool photo = key.startsWith(photoPrefix);
     if (!photo && name == QLatin1String("photos"))
         return {};
@@ -251,13 +296,11 @@ QList<Storage::KeyStamp> scanFolder(const QString &folder, const QString &prefix
         if (!key.startsWith(prefix))
             continue;
         QByteArray stamp;
+        // Size and modification time only, which a copy of the folder keeps (a device or an
+        // inode number does not); the time to the millisecond, as copying tools keep it.
         if (withStamps && stated)
-            stamp = QByteArray::number(quint64(info.st_dev)) + '-' + QByteArray::number(quint64(info.st_ino))
-                + '-' + QByteArray::number(qint64(info.st_size)) + '-'
-                + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
-                + QByteArray::number(qint64(info.st_mtim.tv_nsec)) + '-'
-                + QByteArray::number(qint64(info.st_ctim.tv_sec)) + '.'
-                + QByteArray::number(qint64(info.st_ctim.tv_nsec));
+            stamp = QByteArray::number(qint64(info.st_size)) + '-'
+                + QByteArray::number(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000);
         keys.append({std::move(key), std::move(stamp)});
     }
     ::closedir(dir);

@@ -7,15 +7,17 @@
 #include <QThreadPool>
 
 // The store over one folder of the file system: one file per key, photos in the "photos"
-// sub-folder. Operations run one after another on a single I/O thread, in the order they
-// were requested.
+// sub-folder. The keys under "cache/" (derived data) live apart, in a folder of the system's
+// cache location kept for this data folder. Operations run one after another on a single I/O
+// thread, in the order they were requested.
 class IoStorage : public Storage
 {
 public:
     // The store in "hullmark" under the user's documents folder, found by init().
     IoStorage();
-    // The store in the given folder.
-    explicit IoStorage(const QString &root);
+    // The store in the given folder; its caches in the given folder, by default the one the
+    // system's cache location keeps for it.
+    explicit IoStorage(const QString &root, const QString &cacheFolder = {});
     ~IoStorage() override;
 
     QFuture<void> init() override;
@@ -28,6 +30,7 @@ public:
     QFuture<QList<KeyStamp>> listKeyStamps(const QString &prefix) override;
     QFuture<QString> setAside(const QString &key) override;
     QString describeLocation() const override;
+    QString fileNameOf(const QString &key) const override;
     void waitForIdle() override;
 
     // Called before each step of every write (see atomic_write.h), from the I/O thread.
@@ -36,10 +39,16 @@ public:
 private:
     // The key's file, or an empty text when the key names no file of the store.
     QString fileOf(const QString &key) const;
+    // Set on the I/O thread once the folder is made; empty until then or when it cannot be.
+    QString cacheFolder() const;
+    void setCacheFolder(const QString &folder);
     void writeFile(const QString &path, const QByteArray &bytes) const;
 
     QString m_root;
     QString m_photos;
+    QString m_cache; // as asked for
+    mutable QMutex m_cacheMutex;
+    QString m_cacheFolder;
     bool m_initialised = false;
     mutable QMutex m_hookMutex;
     AtomicWriteFaultHook m_faultHook;

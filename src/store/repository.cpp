@@ -1,5 +1,6 @@
 #include "store/repository.h"
 
+#include "core/format_error.h"
 #include "core/ids.h"
 #include "core/json_reader.h"
 #include "core/json_writer.h"
@@ -25,6 +26,7 @@ template<typename Record> struct RecordFile
     QString key;
     QFuture<std::optional<QByteArray>> read;
     std::optional<Record> record;
+    QString problem; // why a file that is there holds no record
 };
 
 // The record in a file's bytes; FormatError when they hold none.
@@ -44,8 +46,18 @@ template<> Template readRecord<Template>(const QByteArray &bytes)
     return tmpl;
 }
 
+QString reasonOf(const std::exception &error)
+{
+    if (const auto *store = dynamic_cast<const StoreError *>(&error))
+        return store->message();
+    if (const auto *format = dynamic_cast<const FormatError *>(&error))
+        return format->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
 // Reads every stored record under the prefix, in key order. A file that cannot be read, is
-// not JSON or is not a readable record is skipped and left as it is on disk.
+// not JSON or is not a readable record holds no record and its problem says why; it is left
+// as it is on disk.
 template<typename Record>
 QFuture<QList<RecordFile<Record>>> loadRecords(Storage &storage, const QString &prefix)
 {
@@ -55,7 +67,7 @@ QFuture<QList<RecordFile<Record>>> loadRecords(Storage &storage, const QString &
               [&storage, files](const QStringList &keys) {
                   QList<QFuture<std::optional<QByteArray>>> reads;
                   for (const QString &key : keys)
-                      files->append({key, storage.readBytes(key), std::nullopt});
+                      files->append({key, storage.readBytes(key), std::nullopt, {}});
                   for (const RecordFile<Record> &file : std::as_const(*files))
                       reads.append(file.read);
                   return QtFuture::whenAll(reads.begin(), reads.end());
@@ -69,8 +81,8 @@ QFuture<QList<RecordFile<Record>>> loadRecords(Storage &storage, const QString &
                       try {
                           if (const std::optional<QByteArray> bytes = file.read.result())
                               file.record = readRecord<Record>(*bytes);
-                      } catch (const std::exception &) {
-                          // skipped: see above
+                      } catch (const std::exception &error) {
+                          file.problem = reasonOf(error);
                       }
                       file.read = {}; // the bytes are no longer needed
                   });
@@ -80,7 +92,7 @@ QFuture<QList<RecordFile<Record>>> loadRecords(Storage &storage, const QString &
             QList<RecordFile<Record>> read;
             read.reserve(files->size());
             for (RecordFile<Record> &file : *files) {
-                if (file.record)
+                if (file.record || !file.problem.isEmpty())
                     read.append(std::move(file));
             }
             files->clear();
@@ -180,7 +192,9 @@ QFuture<Repository::TemplateFiles> Repository::loadTemplateFiles()
         .then(direct, [](QList<RecordFile<Template>> read) {
             TemplateFiles files;
             for (RecordFile<Template> &file : read) {
-                if (isTemplateCopy(file.key, file.record->id))
+                if (!file.record)
+                    files.unreadable.append({std::move(file.key), std::move(file.problem)});
+                else if (isTemplateCopy(file.key, file.record->id))
                     files.copies.append({std::move(file.key), std::move(*file.record)});
                 else
                     files.templates.append(std::move(*file.record));
@@ -259,7 +273,7 @@ QFuture<QList<Inspection>> Repository::loadInspections()
             QList<Inspection> inspections;
             inspections.reserve(read.size());
             for (RecordFile<Inspection> &file : read) {
-                if (!isInspectionCopy(file.key, file.record->id))
+                if (file.record && !isInspectionCopy(file.key, file.record->id))
                     inspections.append(std::move(*file.record));
             }
             std::stable_sort(
@@ -281,7 +295,12 @@ QFuture<Inspection> Repository::loadInspection(const QString &key)
 QFuture<void> Repository::saveInspection(Inspection &inspection)
 {
     inspection.updatedAt = DateTime::now();
-    return m_storage.writeBytes(inspectionKey(inspection.id), writeJsonCompact(inspection.toJson()));
+    return m_storage.writeBytes(inspectionKey(inspection.id), inspectionBytes(inspection));
+}
+
+QByteArray Repository::inspectionBytes(const Inspection &inspection)
+{
+    return writeJsonCompact(inspection.toJson());
 }
 
 QFuture<void> Repository::deleteInspection(const Inspection &inspection)

@@ -5,6 +5,7 @@
 #include "core/template.h"
 #include "core/vessel.h"
 #include "store/storage.h"
+#include "store/unreadable_file.h"
 
 #include <QFuture>
 #include <QMutex>
@@ -41,6 +42,7 @@ public:
     {
         QList<Template> templates; // sorted by name, ignoring case
         QList<TemplateCopy> copies; // in key order
+        QList<UnreadableFile> unreadable; // in key order
     };
 
     // A file holds its record only when its name is exactly the record's key; any other file
@@ -55,7 +57,8 @@ public:
     // Sorted by name, ignoring case; unreadable files and copies are skipped. Every template
     // read here, imported or loaded, keeps the limits of templatelimits or is unreadable.
     QFuture<QList<Template>> loadTemplates();
-    // Every readable template file, the templates apart from the copies, read once.
+    // Every template file, read once: the templates apart from the copies, and the files that
+    // hold no readable template.
     QFuture<TemplateFiles> loadTemplateFiles();
     // The template stored under the key (a copy's key too); FormatError when it is not a
     // readable template, StoreError when the file is gone.
@@ -76,6 +79,8 @@ public:
     QFuture<Inspection> loadInspection(const QString &key);
     // Sets inspection.updatedAt to now and writes a snapshot taken at the call.
     QFuture<void> saveInspection(Inspection &inspection);
+    // The bytes of the inspection's file as saveInspection writes them.
+    static QByteArray inspectionBytes(const Inspection &inspection);
     // Deletes the photos of the inspection that no other stored record names, then its file.
     QFuture<void> deleteInspection(const Inspection &inspection);
 

@@ -3,9 +3,23 @@
 #include "store/io_storage.h"
 #include "store/store_error.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 std::unique_ptr<Storage> makeStorage()
 {
     return std::make_unique<IoStorage>();
+}
+
+QString keyFileName(const QString &key)
+{
+    return QString(key).replace(QLatin1Char('/'), QStringLiteral("__"));
+}
+
+QString defaultDataFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QString() : QDir(documents).filePath(QStringLiteral("hullmark"));
 }
 
 QFuture<QList<Storage::KeyStamp>> Storage::listKeyStamps(const QString &prefix)

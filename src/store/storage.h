@@ -44,6 +44,8 @@ public:
     virtual QFuture<QString> setAside(const QString &key);
     // The full path of the store folder, for the user.
     virtual QString describeLocation() const = 0;
+    // The name of the key's file in the store folder, for the user. Here: the key.
+    virtual QString fileNameOf(const QString &key) const { return key; }
     // Blocks until every requested operation, and whatever their continuations requested in
     // turn, has finished.
     virtual void waitForIdle() { }
@@ -60,5 +62,11 @@ QString conflictFileName(const QString &fileName, int attempt);
 // The folder of the store that set-aside files go to.
 inline const QString conflictsFolder = QStringLiteral("conflicts");
 
-// The store over "hullmark" in the user's documents folder.
+// The file name of a key in its folder: each "/" becomes "__".
+QString keyFileName(const QString &key);
+
+// The folder "hullmark" in the user's documents folder; empty when there is no documents folder.
+QString defaultDataFolder();
+
+// The store over defaultDataFolder().
 std::unique_ptr<Storage> makeStorage();

@@ -4,6 +4,7 @@
 // (written only after the delay), with a third argument "dialog" also opens a question over the
 // window, prints "ready <inspection id>" and waits to be ended.
 
+#include "app/dialog_quit_questions.h"
 #include "app/start_up.h"
 #include "state/app_state.h"
 #include "state/inspection_controller.h"
@@ -49,5 +50,6 @@ int main(int argc, char *argv[])
         std::printf("ready %s\n", qPrintable(inspection->id));
         std::fflush(stdout);
     });
-    return runUntilClosed(std::move(window), state);
+    DialogQuitQuestions questions;
+    return runUntilClosed(std::move(window), state, questions);
 }

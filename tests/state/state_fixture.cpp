@@ -4,19 +4,20 @@
 #include "state/app_state.h"
 
 #include <QEventLoop>
-#include <QTest>
-#include <QTimerEvent>
 #include <QThreadPool>
+#include <QTimerEvent>
 
 #include <algorithm>
 
 namespace statefixture {
 
-void fireTimer(QTimer &timer)
+bool fireTimer(QTimer &timer)
 {
-    QVERIFY(timer.isActive());
+    if (!timer.isActive())
+        return false;
     QTimerEvent event(timer.timerId());
     QCoreApplication::sendEvent(&timer, &event);
+    return true;
 }
 
 void settle()

@@ -59,8 +59,8 @@ inline ValidationRule rule(std::optional<QString> when, bool remarks, bool findi
 }
 
 // Makes a running timer come due now: its own timer event, as the event loop would deliver it
-// at expiry.
-void fireTimer(QTimer &timer);
+// at expiry. False when the timer was not running.
+bool fireTimer(QTimer &timer);
 
 // Lets work that no caller awaits run to its end, such as the rewrite of a PIN record that
 // follows its hash on the thread pool: waits for the pool, then runs what its results posted

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void closingDuringRunningSaveWritesTheLastChange();
     void saveNowWaitsForAWriteWithEveryChange();
     void failedSaveIsAnnouncedAndRetried();
+    void failedSaveIsRetriedWithoutAnotherEdit();
     void flushWritesPendingChangesOfClosedInspections();
     void deletedInspectionIsNotWrittenAgain();
     void savedInspectionComesFirst();
@@ -128,7 +129,7 @@ void TestInspectionController::typingIsWrittenOnceAfterTheLastKeystroke()
         QVERIFY(delay.isActive());
     }
     QCOMPARE(f.writes(), 0);
-    fireTimer(delay);
+    QVERIFY(fireTimer(delay));
     QCOMPARE(f.writes(), 1);
     QVERIFY(!delay.isActive());
     QCOMPARE(f.stored().existingAnswer(f.text.id)->value, typed);
@@ -178,7 +179,7 @@ void TestInspectionController::changeDuringRunningSaveIsWrittenAfterwards()
     QCOMPARE(f.writes(), 1);
     f.controller->setValue(f.yesNo, QStringLiteral("No"));
     f.controller->setRemarks(f.yesNo, QStringLiteral("Written later"));
-    fireTimer(f.delay()); // the delayed save comes due while the first write runs
+    QVERIFY(fireTimer(f.delay())); // the delayed save comes due while the first write runs
     settle();
     QCOMPARE(f.writes(), 1);
     QCOMPARE(f.storage.heldWrites(), 1);
@@ -245,6 +246,32 @@ void TestInspectionController::failedSaveIsAnnouncedAndRetried()
     f.controller->setRemarks(f.yesNo, QStringLiteral("next change"));
     QTRY_COMPARE(f.stored().existingAnswer(f.yesNo.id) != nullptr, true);
     QCOMPARE(f.stored().existingAnswer(f.yesNo.id)->value, QStringLiteral("No"));
+}
+
+void TestInspectionController::failedSaveIsRetriedWithoutAnotherEdit()
+{
+    Fixture f;
+    QSignalSpy failed(f.controller.get(), &InspectionController::saveFailed);
+    QSignalSpy saved(f.controller.get(), &InspectionController::saved);
+    f.storage.failWrites(true);
+    f.controller->setValue(f.yesNo, QStringLiteral("No"));
+    settle();
+    QCOMPARE(failed.size(), 1);
+    QTimer &retry = f.state.saverFor(f.inspection)->retryTimer();
+    QVERIFY(fireTimer(retry)); // still no space: fails again, quietly
+    settle();
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(retry.isActive());
+
+    // Space is freed; the next write of any other record retries this one at once.
+    f.storage.failWrites(false);
+    const auto other = await(f.state.startInspection(f.tmpl, {}));
+    InspectionController second(f.state, other, f.repository);
+    second.setValue(f.yesNo, QStringLiteral("Yes"));
+    QTRY_COMPARE(saved.size(), 1);
+    QCOMPARE(f.stored().existingAnswer(f.yesNo.id)->value, QStringLiteral("No"));
+    QVERIFY(!retry.isActive());
+    QVERIFY(!f.state.saverFor(f.inspection)->hasUnsavedChanges());
 }
 
 void TestInspectionController::flushWritesPendingChangesOfClosedInspections()

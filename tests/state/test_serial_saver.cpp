@@ -1,12 +1,13 @@
 // The serial saver's state machine, driven step by step over a write function whose writes end
-// when the test says: the pause, requests during a write, failures and their retry, waiters and
-// close.
+// when the test says: the pause and the longest wait, requests during a write, failures and
+// their retries, waiters and close.
 
 #include "state_fixture.h"
 
 #include "state/serial_saver.h"
 #include "store/store_error.h"
 
+#include <QProperty>
 #include <QTest>
 
 #include <deque>
@@ -76,26 +77,32 @@ class TestSerialSaver : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void delayIsAPreciseSingleShot();
+    void timersArePreciseSingleShots();
     void steps_data();
     void steps();
+    void longestWaitCountsFromTheFirstPause();
+    void retriesBackOff();
 };
 
-void TestSerialSaver::delayIsAPreciseSingleShot()
+void TestSerialSaver::timersArePreciseSingleShots()
 {
     Harness h;
-    QTimer &timer = h.saver.delayTimer();
-    QCOMPARE(timer.intervalAsDuration(), std::chrono::milliseconds(400));
-    QVERIFY(timer.isSingleShot());
-    QCOMPARE(timer.timerType(), Qt::PreciseTimer);
+    QCOMPARE(h.saver.delayTimer().intervalAsDuration(), std::chrono::milliseconds(400));
+    QCOMPARE(h.saver.maxDelayTimer().intervalAsDuration(), std::chrono::milliseconds(2000));
+    for (QTimer *timer : {&h.saver.delayTimer(), &h.saver.maxDelayTimer(), &h.saver.retryTimer()}) {
+        QVERIFY(timer->isSingleShot());
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+        QVERIFY(!timer->isActive());
+    }
     QVERIFY(!h.saver.hasUnsavedChanges());
 }
 
 void TestSerialSaver::steps_data()
 {
     // Steps: "req", "pause" and "save" each change the record, then ask for a write now, after
-    // the pause, or awaited; "flush" and "close" change nothing; "tick" ends the pause; "ok"
-    // and "fail" end the running write. Then: the versions written, the signals, the futures
+    // the pause, or awaited; "flush" and "close" change nothing; "tick" ends the pause, "due"
+    // the longest wait, "retry" the wait before a retry; "other" tells of another record's
+    // write; "ok" and "fail" end the running write. Then: the versions written, the signals, the futures
     // of save, flush and close, and whether the saver still has unsaved changes.
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("written");
@@ -121,6 +128,16 @@ void TestSerialSaver::steps_data()
                                                                 << "1 2"
                                                                 << "saved saved"
                                                                 << "" << false;
+
+    // The longest wait.
+    QTest::newRow("unbroken typing is written when the longest wait ends") << "pause pause pause due ok"
+                                                                           << "3"
+                                                                           << "saved"
+                                                                           << "" << false;
+    QTest::newRow("the longest wait ends with the write") << "pause due ok pause tick ok"
+                                                          << "1 2"
+                                                          << "saved saved"
+                                                          << "" << false;
 
     // One write at a time.
     QTest::newRow("a running write is unsaved") << "req"
@@ -158,6 +175,39 @@ void TestSerialSaver::steps_data()
                                                                 << "1"
                                                                 << ""
                                                                 << "failed" << true;
+
+    QTest::newRow("a failure is retried after a while") << "req fail retry ok"
+                                                        << "1 1"
+                                                        << "failed saved"
+                                                        << "" << false;
+    QTest::newRow("a retry that fails again says nothing more") << "req fail retry fail"
+                                                                << "1 1"
+                                                                << "failed"
+                                                                << "" << true;
+    QTest::newRow("a retry takes the latest change") << "req fail pause retry ok"
+                                                     << "1 2"
+                                                     << "failed saved"
+                                                     << "" << false;
+    QTest::newRow("a change after a failed retry is announced again") << "req fail retry fail req fail"
+                                                                      << "1 1 2"
+                                                                      << "failed failed"
+                                                                      << "" << true;
+    QTest::newRow("another record's write retries at once") << "req fail other ok"
+                                                            << "1 1"
+                                                            << "failed saved"
+                                                            << "" << false;
+    QTest::newRow("another record's write leaves a saved record alone") << "req ok other"
+                                                                        << "1"
+                                                                        << "saved"
+                                                                        << "" << false;
+    QTest::newRow("another record's write does not start a second write") << "req fail req other ok"
+                                                                          << "1 2"
+                                                                          << "failed saved"
+                                                                          << "" << false;
+    QTest::newRow("an awaited failure is retried too") << "save fail retry ok"
+                                                       << "1 1"
+                                                       << "saved"
+                                                       << "failed" << false;
 
     // Waiters.
     QTest::newRow("save waits for a write begun after it") << "req save ok"
@@ -231,10 +281,13 @@ void TestSerialSaver::steps()
         } else if (step == QLatin1String("close")) {
             h.futures.append(h.saver.close());
         } else if (step == QLatin1String("tick")) {
-            QTimer &timer = h.saver.delayTimer();
-            QVERIFY2(timer.isActive(), "no pause to end");
-            QTimerEvent event(timer.timerId());
-            QCoreApplication::sendEvent(&timer, &event);
+            QVERIFY2(fireTimer(h.saver.delayTimer()), "no pause to end");
+        } else if (step == QLatin1String("due")) {
+            QVERIFY2(fireTimer(h.saver.maxDelayTimer()), "no longest wait to end");
+        } else if (step == QLatin1String("retry")) {
+            QVERIFY2(fireTimer(h.saver.retryTimer()), "no retry waits");
+        } else if (step == QLatin1String("other")) {
+            h.saver.retryIfFailed();
         } else if (step == QLatin1String("ok") || step == QLatin1String("fail")) {
             QVERIFY2(!h.running.empty(), "no write runs");
             h.endWrite(step == QLatin1String("ok"));
@@ -255,6 +308,57 @@ void TestSerialSaver::steps()
     QCOMPARE(outcomes.join(QLatin1Char(' ')), futures);
     QCOMPARE(h.saver.hasUnsavedChanges(), unsaved);
     QCOMPARE(h.saver.isSaving(), !h.running.empty());
+}
+
+void TestSerialSaver::longestWaitCountsFromTheFirstPause()
+{
+    Harness h;
+    QTimer &longest = h.saver.maxDelayTimer();
+    int starts = 0;
+    const QPropertyNotifier countStarts = longest.bindableActive().addNotifier([&] {
+        if (longest.isActive())
+            ++starts;
+    });
+    // A keystroke every 300 ms never lets the 400 ms pause end; the longest wait runs on.
+    for (int keystroke = 0; keystroke < 10; ++keystroke) {
+        h.saver.requestAfterPause();
+        QVERIFY(h.saver.delayTimer().isActive());
+    }
+    QCOMPARE(starts, 1);
+    QVERIFY(fireTimer(longest));
+    QCOMPARE(h.written, QStringList {QStringLiteral("0")});
+    QVERIFY(!h.saver.delayTimer().isActive());
+    h.endWrite(true);
+    settle();
+    h.saver.requestAfterPause();
+    QCOMPARE(starts, 2); // the next unsaved keystroke starts it anew
+}
+
+void TestSerialSaver::retriesBackOff()
+{
+    Harness h;
+    h.saver.request();
+    QStringList waits;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        h.endWrite(false);
+        settle();
+        QVERIFY(h.saver.retryTimer().isActive());
+        waits.append(QString::number(h.saver.retryTimer().interval() / 1000));
+        QVERIFY(fireTimer(h.saver.retryTimer()));
+    }
+    QCOMPARE(waits.join(QLatin1Char(' ')), QStringLiteral("1 2 5 10 30 30"));
+    QCOMPARE(h.failures.size(), 1);
+
+    // A write that succeeds starts the waits over; close ends them.
+    h.endWrite(true);
+    settle();
+    QVERIFY(!h.saver.retryTimer().isActive());
+    h.saver.request();
+    h.endWrite(false);
+    settle();
+    QCOMPARE(h.saver.retryTimer().interval(), 1000);
+    (void)h.saver.close();
+    QVERIFY(!h.saver.retryTimer().isActive());
 }
 
 QTEST_GUILESS_MAIN(TestSerialSaver)

@@ -114,7 +114,7 @@ struct OlderStore
             const QString path = files.next();
             QFile::copy(path, root + QLatin1Char('/') + QFileInfo(path).fileName());
         }
-        storage = std::make_unique<IoStorage>(root);
+        storage = std::make_unique<IoStorage>(root, dir.filePath(QStringLiteral("cache")));
         repository = std::make_unique<Repository>(*storage);
         state = std::make_unique<AppState>(*repository);
         state->setAssetFiles(form, categoriesFile);
@@ -212,7 +212,7 @@ struct SyncedFolder
     {
         state.reset();
         repository.reset();
-        storage = std::make_unique<IoStorage>(root);
+        storage = std::make_unique<IoStorage>(root, dir.filePath(QStringLiteral("cache")));
         repository = std::make_unique<Repository>(*storage);
         state = std::make_unique<AppState>(*repository);
         state->setAssetFiles(missingFile, missingFile);
@@ -252,6 +252,8 @@ private Q_SLOTS:
     void inspectionSummaries();
     void openReadsTheWholeRecord();
     void failedStoreFailsTheLoad();
+    void brokenStoreStartsDegraded_data();
+    void brokenStoreStartsDegraded();
 
     void dataFolderFiles_data();
     void dataFolderFiles();
@@ -816,7 +818,9 @@ void TestStateLoad::seedVersion()
         QCOMPARE(*app.state.templates().first(), sample);
         QCOMPARE(app.storage.writeCount(Repository::templateKey(sample.id)), 0);
     }
-    QCOMPARE(app.storage.file(SettingsStore::seedVersionKey), QByteArray("7"));
+    // Written only when it changes: a synced folder sees no write at every start.
+    QCOMPARE(app.storage.file(SettingsStore::seedVersionKey), upgrades ? QByteArray("7") : stored);
+    QCOMPARE(app.storage.writeCount(SettingsStore::seedVersionKey), upgrades ? 1 : 0);
 }
 
 void TestStateLoad::fleet_data()
@@ -909,12 +913,101 @@ void TestStateLoad::loadingEndsWithOneNotification()
 
 void TestStateLoad::failedStoreFailsTheLoad()
 {
+    // A data folder that is a file cannot even be listed: there is nothing to show.
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("hullmark"));
+    QFile file(root);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    IoStorage storage(root);
+    Repository repository(storage);
+    AppState state(repository);
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(state.load()));
+    QVERIFY(state.loading());
+    QVERIFY(state.templates().isEmpty());
+    QVERIFY(QFileInfo(root).isFile());
+}
+
+void TestStateLoad::brokenStoreStartsDegraded_data()
+{
+    // What is broken; the files reported as unreadable; whether the store is read-only.
+    QTest::addColumn<QString>("broken");
+    QTest::addColumn<QStringList>("unreadable");
+    QTest::addColumn<bool>("readOnly");
+    const QString inspection = QStringLiteral("inspection/insp-1.json");
+    QTest::newRow("an inspection file of mode 000") << inspection << QStringList {inspection} << false;
+    QTest::newRow("a template file of mode 000")
+        << QStringLiteral("template/tmpl-b.json") << QStringList {QStringLiteral("template/tmpl-b.json")}
+        << false;
+    QTest::newRow("the fleet file") << QStringLiteral("fleet.json")
+                                    << QStringList {QStringLiteral("fleet.json")} << false;
+    QTest::newRow("the generation file")
+        << QStringLiteral("seed_version") << QStringList {QStringLiteral("seed_version")} << false;
+    QTest::newRow("the PIN record") << QStringLiteral("admin_pin")
+                                    << QStringList {QStringLiteral("admin_pin")} << false;
+    QTest::newRow("a folder that cannot be set up") << QStringLiteral("init") << QStringList {} << true;
+    QTest::newRow("a full disk") << QStringLiteral("writes") << QStringList {} << true;
+}
+
+void TestStateLoad::brokenStoreStartsDegraded()
+{
+    QFETCH(QString, broken);
+    QFETCH(QStringList, unreadable);
+    QFETCH(bool, readOnly);
+
     MemoryApp app;
-    app.storage.failInit(QStringLiteral("Permission denied"));
-    QVERIFY_THROWS_EXCEPTION(StoreError, await(app.state.load()));
-    QVERIFY(app.state.loading());
-    QVERIFY(app.state.templates().isEmpty());
-    QVERIFY(app.storage.writes().isEmpty());
+    Template a = templateWith(QStringLiteral("A"), {topic(QStringLiteral("1"), QStringLiteral("One"))});
+    a.id = QStringLiteral("tmpl-a");
+    Template b = templateWith(QStringLiteral("B"), {topic(QStringLiteral("1"), QStringLiteral("One"))});
+    b.id = QStringLiteral("tmpl-b");
+    app.putTemplate(a);
+    app.putTemplate(b);
+    for (const QString &id : {QStringLiteral("insp-1"), QStringLiteral("insp-2")}) {
+        Inspection inspection;
+        inspection.id = id;
+        inspection.tmpl = a.copy();
+        inspection.templateId = a.id;
+        app.storage.put(Repository::inspectionKey(id), writeJsonCompact(inspection.toJson()));
+    }
+    app.storage.put(SettingsStore::seedVersionKey, "7");
+    app.storage.put(Repository::fleetKey, "[{\"name\":\"Sea Wind\"}]");
+    app.storage.put(SettingsStore::adminPinKey, "1234");
+    QHash<QString, QByteArray> before;
+    for (const QString &key : app.storage.keys())
+        before.insert(key, app.storage.file(key));
+
+    if (broken == QLatin1String("init"))
+        app.storage.failInit(QStringLiteral("Read-only file system"));
+    else if (broken == QLatin1String("writes"))
+        app.storage.failWrites(true);
+    else
+        app.storage.makeUnreadable(broken);
+    app.load();
+
+    QStringList reported;
+    for (const UnreadableFile &file : app.state.unreadableFiles()) {
+        reported.append(file.key);
+        QCOMPARE(file.reason, QStringLiteral("Permission denied"));
+    }
+    QCOMPARE(reported, unreadable);
+    QCOMPARE(app.state.readOnly(), readOnly);
+    if (readOnly)
+        QVERIFY(!app.state.readOnlyReason().isEmpty());
+
+    // The good records are there and open; nothing stored was changed.
+    QStringList ids;
+    for (const auto &entry : app.state.inspections())
+        ids.append(entry->id());
+    ids.sort();
+    QCOMPARE(ids.size(), broken == QLatin1String("inspection/insp-1.json") ? 1 : 2);
+    QVERIFY(ids.contains(QStringLiteral("insp-2")));
+    QVERIFY(await(app.state.openInspection(app.state.inspections().constLast())));
+    QCOMPARE(app.state.templates().size(), broken.startsWith(QLatin1String("template/")) ? 1 : 2);
+    QVERIFY(!app.state.fleet().isEmpty());
+    if (broken == QLatin1String("admin_pin"))
+        QVERIFY(app.state.admin().locked());
+    for (auto file = before.cbegin(); file != before.cend(); ++file)
+        QCOMPARE(app.storage.file(file.key()), file.value());
 }
 
 // ---- Upgrades ---------------------------------------------------------------------------

@@ -361,7 +361,7 @@ void TestTemplateEditor::typedTextIsWrittenAfterThePause()
              u"5.9 Hull plating choice [Yes|No |N/A] hint - required 0 rules "_s);
     QCOMPARE(f.writes(), writes);
 
-    fireTimer(f.saver().delayTimer());
+    QVERIFY(fireTimer(f.saver().delayTimer()));
     await(f.saver().flush());
     QCOMPARE(f.writes(), writes + 1);
     QCOMPARE(f.stored().settings.exportIssueInfo, typed);
@@ -381,7 +381,7 @@ void TestTemplateEditor::typedTextOutlivesAFailedWrite()
     f.storage.failWrites(true);
     // Typed text whose write fails stays, to be written with the next change.
     f.editor->setSettingText(&TemplateSettings::exportRevision, u"Rev.04"_s);
-    fireTimer(f.saver().delayTimer());
+    QVERIFY(fireTimer(f.saver().delayTimer()));
     QVERIFY_THROWS_EXCEPTION(StoreError, await(f.saver().flush()));
     QCOMPARE(f.tmpl->settings.exportRevision, u"Rev.04"_s);
 

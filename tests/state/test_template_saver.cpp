@@ -76,7 +76,7 @@ void TestTemplateSaver::typingIsWrittenAfterThePause()
         QVERIFY(f.saver->hasUnsavedChanges());
     }
     QCOMPARE(f.writes(), before);
-    fireTimer(f.saver->delayTimer());
+    QVERIFY(fireTimer(f.saver->delayTimer()));
     QCOMPARE(f.writes(), before + 1);
     QCOMPARE(f.stored().settings.exportIssueInfo, typed);
     QTRY_VERIFY(!f.saver->hasUnsavedChanges());
@@ -132,7 +132,7 @@ void TestTemplateSaver::failedWriteIsAnnouncedAndTriedAgain()
     f.storage.failWrites(false);
     f.tmpl->settings.exportRevision = QStringLiteral("Rev.04");
     f.saver->requestAfterPause();
-    fireTimer(f.saver->delayTimer());
+    QVERIFY(fireTimer(f.saver->delayTimer()));
     QTRY_VERIFY(!f.saver->hasUnsavedChanges());
     QVERIFY(f.stored().settings.jobsEnabled);
     QCOMPARE(f.stored().settings.exportRevision, QStringLiteral("Rev.04"));

@@ -18,14 +18,15 @@ template<typename T> T await(QFuture<T> future)
         return future.result();
 }
 
-// A store over a fresh temporary folder, initialised.
+// A store over a fresh temporary folder, initialised; its caches beside it.
 struct TempStore
 {
     QTemporaryDir dir;
     std::unique_ptr<IoStorage> storage;
 
     TempStore()
-        : storage(std::make_unique<IoStorage>(dir.filePath(QStringLiteral("hullmark"))))
+        : storage(std::make_unique<IoStorage>(dir.filePath(QStringLiteral("hullmark")),
+                                              dir.filePath(QStringLiteral("cache"))))
     {
         await(storage->init());
     }
@@ -33,6 +34,7 @@ struct TempStore
     QString root() const { return dir.filePath(QStringLiteral("hullmark")); }
     QString file(const QString &name) const { return root() + QLatin1Char('/') + name; }
     QString photoFile(const QString &name) const { return root() + QStringLiteral("/photos/") + name; }
+    QString cacheFile(const QString &name) const { return dir.filePath(QStringLiteral("cache/")) + name; }
 };
 
 // Every identifier of a template: its own, then those of header fields, sections and topics.

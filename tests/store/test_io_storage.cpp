@@ -46,6 +46,8 @@ private Q_SLOTS:
     void failedFolderSyncIsReported();
     void initRulesAndLocation();
     void defaultStoreLivesInDocuments();
+    void cachesLiveOutsideTheDataFolder();
+    void stampsSurviveACopyOfTheFolder();
 };
 
 void TestIoStorage::keysMapToFiles_data()
@@ -330,6 +332,80 @@ void TestIoStorage::defaultStoreLivesInDocuments()
         qputenv("XDG_CONFIG_HOME", oldConfig);
     QVERIFY(documents.startsWith(home.path()));
     QVERIFY(QFile::exists(documents + QStringLiteral("/hullmark/photos/photo__a.jpg")));
+}
+
+void TestIoStorage::cachesLiveOutsideTheDataFolder()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("hullmark"));
+    QDir().mkpath(root);
+    // A cache an older version kept at the folder's top is derived data: dropped at start.
+    QFile old(root + QStringLiteral("/cache__inspection_summaries.json"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    IoStorage storage(root, dir.filePath(QStringLiteral("cache")));
+    await(storage.init());
+    QVERIFY(!old.exists());
+
+    await(storage.writeString(QStringLiteral("cache/inspection_summaries.json"), QStringLiteral("{}")));
+    QCOMPARE(filesBelow(root), QStringList {});
+    QCOMPARE(readWhole(dir.filePath(QStringLiteral("cache/inspection_summaries.json"))), QByteArray("{}"));
+    QCOMPARE(await(storage.readString(QStringLiteral("cache/inspection_summaries.json"))),
+             std::optional<QString>(QStringLiteral("{}")));
+
+    // By default: in the system's cache location, one folder per data folder.
+    QStandardPaths::setTestModeEnabled(true);
+    IoStorage first(dir.filePath(QStringLiteral("a")));
+    IoStorage second(dir.filePath(QStringLiteral("b")));
+    await(first.init());
+    await(second.init());
+    await(first.writeString(QStringLiteral("cache/c.json"), QStringLiteral("a")));
+    await(second.writeString(QStringLiteral("cache/c.json"), QStringLiteral("b")));
+    QCOMPARE(await(first.readString(QStringLiteral("cache/c.json"))),
+             std::optional<QString>(QStringLiteral("a")));
+    QCOMPARE(filesBelow(dir.filePath(QStringLiteral("a"))), QStringList {});
+    const QString cacheBase = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QVERIFY(!cacheBase.isEmpty());
+    QDirIterator cached(cacheBase + QStringLiteral("/stores"), {QStringLiteral("c.json")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+    int found = 0;
+    while (cached.hasNext()) {
+        const QString path = cached.next();
+        ++found;
+        QFile::remove(path);
+    }
+    QCOMPARE(found, 2);
+}
+
+void TestIoStorage::stampsSurviveACopyOfTheFolder()
+{
+    TempStore store;
+    await(store.storage->writeString(QStringLiteral("inspection/a.json"), QStringLiteral("{\"id\": \"a\"}")));
+    const QList<Storage::KeyStamp> before
+        = await(store.storage->listKeyStamps(QStringLiteral("inspection/")));
+    QCOMPARE(before.size(), 1);
+    QVERIFY(!before.first().stamp.isEmpty());
+
+    // A copy of the folder (a backup brought back, the other side of a sync) keeps size and
+    // time: the same stamps, so the caches stay good.
+    QTemporaryDir other;
+    const QString copy = other.filePath(QStringLiteral("inspection__a.json"));
+    QVERIFY(QFile::copy(store.file(QStringLiteral("inspection__a.json")), copy));
+    QFile copied(copy);
+    QVERIFY(copied.open(QIODevice::ReadWrite));
+    QVERIFY(copied.setFileTime(QFileInfo(store.file(QStringLiteral("inspection__a.json"))).lastModified(),
+                               QFileDevice::FileModificationTime));
+    copied.close();
+    IoStorage elsewhere(other.path(), other.filePath(QStringLiteral("cache")));
+    await(elsewhere.init());
+    const QList<Storage::KeyStamp> after = await(elsewhere.listKeyStamps(QStringLiteral("inspection/")));
+    QCOMPARE(after.size(), 1);
+    QCOMPARE(after.first().stamp, before.first().stamp);
+
+    // A write changes it.
+    await(store.storage->writeString(QStringLiteral("inspection/a.json"), QStringLiteral("{\"id\": \"b\"}")));
+    QVERIFY(await(store.storage->listKeyStamps(QStringLiteral("inspection/"))).first().stamp
+            != before.first().stamp);
 }
 
 QTEST_GUILESS_MAIN(TestIoStorage)

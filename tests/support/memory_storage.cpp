@@ -68,6 +68,8 @@ QFuture<std::optional<QString>> MemoryStorage::readString(const QString &key)
 {
     return run([this, key]() -> std::optional<QString> {
         QMutexLocker lock(&m_mutex);
+        if (m_unreadable.contains(key))
+            throw StoreError(QStringLiteral("Permission denied"));
         const auto found = m_files.constFind(key);
         if (found == m_files.constEnd())
             return std::nullopt;
@@ -87,6 +89,8 @@ QFuture<std::optional<QByteArray>> MemoryStorage::readBytes(const QString &key)
         ++m_reads[key];
         if (m_failReads)
             throw StoreError(QStringLiteral("Cannot read ") + key);
+        if (m_unreadable.contains(key))
+            throw StoreError(QStringLiteral("Permission denied"));
         const auto found = m_files.constFind(key);
         if (found == m_files.constEnd())
             return std::nullopt;
@@ -212,6 +216,12 @@ void MemoryStorage::failReads(bool fail)
 {
     QMutexLocker lock(&m_mutex);
     m_failReads = fail;
+}
+
+void MemoryStorage::makeUnreadable(const QString &key)
+{
+    QMutexLocker lock(&m_mutex);
+    m_unreadable.insert(key);
 }
 
 void MemoryStorage::failWrites(bool fail)

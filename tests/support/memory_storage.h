@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QThreadPool>
 
 #include <memory>
@@ -47,6 +48,8 @@ public:
 
     // While set, readBytes fails with a StoreError.
     void failReads(bool fail);
+    // Reads of the key fail with "Permission denied", as for a file of mode 000.
+    void makeUnreadable(const QString &key);
     // While set, writes and deletes fail with a StoreError.
     void failWrites(bool fail);
     // Makes init fail with a StoreError of the reason.
@@ -66,6 +69,7 @@ private:
     QHash<QString, quint64> m_stamps;
     quint64 m_writes = 0;
     bool m_failReads = false;
+    QSet<QString> m_unreadable;
     bool m_failWrites = false;
     QString m_initFailure;
     std::unique_ptr<QThreadPool> m_worker; // only when operations complete on the worker

@@ -73,7 +73,7 @@ private:
 
 void TestAccessibility::everyStopHasAName_data()
 {
-    m_storage = std::make_unique<IoStorage>(m_dataDir.path());
+    m_storage = std::make_unique<IoStorage>(m_dataDir.path(), m_dataDir.path() + QStringLiteral("/caches"));
     m_repository = std::make_unique<Repository>(*m_storage);
     m_state = std::make_unique<AppState>(*m_repository);
     QFuture<void> loading = m_state->load();

@@ -246,6 +246,8 @@ private Q_SLOTS:
     void inspectionCopy_data();
     void inspectionCopy();
     void templateCopy();
+    void unreadableFilesAreListed();
+    void readOnlyFolderOnlyReads();
 };
 
 void TestHomeScreen::inspectionsList_data()
@@ -1023,6 +1025,72 @@ void TestHomeScreen::templateCopy()
     QCOMPARE(f.top()->findChildren<QWidget *>(QStringLiteral("templateCard")).size(), 2);
     QCOMPARE(f.storage.setAsideFiles().size(), 1);
     QVERIFY(f.state.templates()[0]->id != f.state.templates()[1]->id);
+}
+
+void TestHomeScreen::unreadableFilesAreListed()
+{
+    UiFixture f;
+    const Inspection good = f.putNewInspection(smallTemplate(QStringLiteral("Hull survey")));
+    const QString broken = Repository::inspectionKey(QStringLiteral("broken"));
+    f.storage.put(broken, "{");
+    const QString locked = Repository::inspectionKey(QStringLiteral("locked"));
+    f.storage.put(locked, writeJsonCompact(good.toJson()));
+    f.storage.makeUnreadable(locked);
+    f.open();
+
+    QCOMPARE(inspectionsTab(f)->model()->rowCount(), 2); // the group and the good one
+    auto *notice = f.top()->findChild<QWidget *>(QStringLiteral("dataFolderNotice"));
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY(findLabel(notice, QStringLiteral("2 file(s) in the data folder could not be read")));
+
+    click(findButton(notice, QStringLiteral("Details")));
+    ModalDialog *dialog = waitForDialog();
+    QVERIFY(dialog);
+    QVERIFY(findLabel(dialog, broken));
+    QVERIFY(findLabel(dialog, locked));
+    QVERIFY(findLabel(dialog, QStringLiteral("Permission denied")));
+    dialog->reject();
+    settle();
+
+    click(findButton(notice, QStringLiteral("Show folder")));
+    QCOMPARE(f.platform.opened, QStringList {QStringLiteral("memory")});
+    // Left as they were.
+    QCOMPARE(f.storage.file(broken), QByteArray("{"));
+    QCOMPARE(f.storage.file(locked), writeJsonCompact(good.toJson()));
+}
+
+void TestHomeScreen::readOnlyFolderOnlyReads()
+{
+    UiFixture f;
+    const Inspection stored = f.putNewInspection(smallTemplate(QStringLiteral("Hull survey")));
+    const QByteArray before = f.storage.file(Repository::inspectionKey(stored.id));
+    f.storage.failWrites(true);
+    f.open();
+
+    QVERIFY(f.state.readOnly());
+    auto *banner = f.app().findChild<QLabel *>(QStringLiteral("readOnlyBanner"));
+    QVERIFY(banner && banner->isVisible());
+    QVERIFY(banner->text().startsWith(QStringLiteral("The data folder cannot be written: ")));
+    QVERIFY(banner->text().endsWith(QStringLiteral(". You can read and export; changes are not saved.")));
+    auto *notice = f.top()->findChild<QWidget *>(QStringLiteral("dataFolderNotice"));
+    QVERIFY(notice && !notice->isVisible());
+    // Nothing that writes: no new inspection, no admin area, no import.
+    QCOMPARE(findButton(f.top(), QStringLiteral("New Inspection")), nullptr);
+    QCOMPARE(findButton(f.top(), QStringLiteral("Admin area")), nullptr);
+    home(f)->setCurrentTab(HomeScreen::templatesTab);
+    QAbstractButton *import = findButton(f.top(), QStringLiteral("Import a template file"));
+    QVERIFY(import && !import->isEnabled());
+    home(f)->setCurrentTab(HomeScreen::inspectionsTab);
+
+    // An inspection opens to be read and exported only.
+    clickRowPart(f, firstRowOf(f, InspectionRow::Kind::inspection), InspectionRowDelegate::Part::card);
+    QVERIFY(waitUntil([&] { return qobject_cast<InspectionShell *>(f.top()) != nullptr; }));
+    auto *shell = qobject_cast<InspectionShell *>(f.top());
+    QVERIFY(shell->controller().readOnly());
+    QVERIFY(shell->tabs().contains(InspectionShell::Tab::exporting));
+    f.app().navigator().pop(shell);
+    settle();
+    QCOMPARE(f.storage.file(Repository::inspectionKey(stored.id)), before);
 }
 
 QTEST_MAIN(TestHomeScreen)

@@ -14,6 +14,7 @@
 #include "ui/screens/home/home_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,19 @@
 #include <cstdio>
 
 using namespace screenshots;
+
+namespace {
+
+QAbstractButton *findButtonByText(QWidget &root, const QString &text)
+{
+    for (QAbstractButton *button : root.findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -64,14 +78,33 @@ int main(int argc, char *argv[])
              QStringLiteral("inspection__%1 (Kapitan-PC conflicted copy 2026-12-01).json").arg(inspectionId));
     copyFile(QStringLiteral("template__%1.json").arg(templateId),
              QStringLiteral("template__%1 - Copy.json").arg(templateId));
+    // And an inspection file cut short, which the start leaves out and lists.
+    QFile broken(QDir(copiesDir.path()).filePath(QStringLiteral("inspection__cut-short.json")));
+    if (broken.open(QIODevice::WriteOnly))
+        broken.write("{\"id\": \"cut-short\", \"answ");
+    broken.close();
     IoStorage storageWithCopies(copiesDir.path());
     Repository repositoryWithCopies(storageWithCopies);
     AppState withCopies(repositoryWithCopies);
     QFuture<void> loadingCopies = withCopies.load();
     while (!loadingCopies.isFinished())
         spin(10);
+    // The same folder on a disk that takes no writes.
+    IoStorage readOnlyStorage(copiesDir.path());
+    readOnlyStorage.setFaultHook([](AtomicWriteStep) { return true; });
+    Repository readOnlyRepository(readOnlyStorage);
+    AppState readOnly(readOnlyRepository);
+    QFuture<void> loadingReadOnly = readOnly.load();
+    while (!loadingReadOnly.isFinished())
+        spin(10);
+
     const QList<Shot> copyShots {
         {QStringLiteral("home_copies"), [](HullmarkApp &) {}},
+        {QStringLiteral("home_unreadable_details"),
+         [](HullmarkApp &app) {
+             if (QAbstractButton *details = findButtonByText(app, QStringLiteral("Details")))
+                 details->click();
+         }},
         {QStringLiteral("home_template_copies"),
          [](HullmarkApp &app) {
              auto *home = qobject_cast<HomeScreen *>(app.navigator().top());
@@ -115,7 +148,9 @@ int main(int argc, char *argv[])
             renderShot(repository, state, shot, size);
         for (const Shot &shot : copyShots)
             renderShot(repositoryWithCopies, withCopies, shot, size);
+        renderShot(readOnlyRepository, readOnly, {QStringLiteral("home_read_only"), [](HullmarkApp &) {}},
+                   size);
     }
     std::printf("%d screenshots in %s\n", written, qPrintable(QDir(outDir).absolutePath()));
-    return written == (set.shots().size() + copyShots.size()) * sizes.size() ? 0 : 1;
+    return written == (set.shots().size() + copyShots.size() + 1) * sizes.size() ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
@@ -39,6 +40,14 @@ HullmarkApp::HullmarkApp(Repository &repository, AppState &state, Platform &plat
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (state.readOnly()) {
+        auto *banner = new QLabel(readOnlyText(state.readOnlyReason()), central);
+        banner->setObjectName(QStringLiteral("readOnlyBanner"));
+        banner->setTextFormat(Qt::PlainText);
+        banner->setWordWrap(true);
+        layout->addWidget(banner);
+    }
     m_navigator = new Navigator(central);
     layout->addWidget(m_navigator);
     m_snackBar = new SnackBar(central);
@@ -54,6 +63,13 @@ HullmarkApp::HullmarkApp(Repository &repository, AppState &state, Platform &plat
 }
 
 HullmarkApp::~HullmarkApp() = default;
+
+QString HullmarkApp::readOnlyText(const QString &reason)
+{
+    return QStringLiteral(
+               "The data folder cannot be written: %1. You can read and export; changes are not saved.")
+        .arg(reason.endsWith(QLatin1Char('.')) ? reason.chopped(1) : reason);
+}
 
 HullmarkApp *HullmarkApp::of(const QWidget *widget)
 {

@@ -21,6 +21,9 @@ class HullmarkApp : public QMainWindow
 public:
     static inline const QString title = QStringLiteral("Hullmark");
 
+    // The banner over every page when the data folder takes no writes.
+    static QString readOnlyText(const QString &reason);
+
     // Makes the first page; by default the home screen.
     using HomeFactory = std::function<Page *(HullmarkApp &)>;
 

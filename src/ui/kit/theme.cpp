@@ -167,10 +167,14 @@ QFrame#pickerBox QLabel[empty="true"] { color: #9AA3AE; }
 QFrame#pickerBox QToolButton { background: transparent; border: none; border-radius: 12px; padding: 0; }
 QFrame#pickerBox QToolButton:hover { background: rgba(27, 58, 107, 20); }
 QFrame#validationNotice { background: #FFF4E5; border: 1px solid #F3D3A4; border-radius: 8px; }
+QFrame#dataFolderNotice { background: #FFF4E5; border: none; border-bottom: 1px solid #F3D3A4; }
+QFrame#dataFolderNotice QLabel { background: transparent; border: none; color: #8A5A12; }
+QLabel#readOnlyBanner { background: #D0342C; color: white; padding: 8px 16px; font-weight: 600; }
 QFrame#validationNotice QLabel { background: transparent; border: none; color: #8A5A12; }
 QFrame#skippedBanner { background: #F1F3F6; border: 1px solid #DCE3EC; border-radius: 8px; }
 QFrame#skippedBanner QLabel { background: transparent; border: none; color: #5A6675; }
 QScrollArea#photoRow, QScrollArea#photoRow > QWidget > QWidget { background: transparent; }
+QScrollArea#unreadableList, QScrollArea#unreadableList > QWidget > QWidget { background: transparent; }
 QPushButton[role="text"][compact="true"] { padding: 4px 8px; }
 QWidget#progressHeader { background: white; }
 QPushButton[role="fab"][issue="true"] { background: #E8871A; }

@@ -11,6 +11,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/theme.h"
 #include "ui/screens/admin/admin_screen.h"
+#include "ui/screens/home/data_folder_notice.h"
 #include "ui/screens/home/inspections_tab.h"
 #include "ui/screens/home/pin_dialog.h"
 #include "ui/screens/home/templates_tab.h"
@@ -62,6 +63,7 @@ HomeScreen::HomeScreen(HullmarkApp &app, QWidget *parent)
     m_tabBar->setAttribute(Qt::WA_StyledBackground, true);
     m_tabBar->setStyleSheet(QStringLiteral("QTabBar { background: %1; }").arg(palette::brandNavy.name()));
     layout->addWidget(m_tabBar);
+    layout->addWidget(new DataFolderNotice(app));
     for (Page *tab : std::initializer_list<Page *> {m_inspections, m_templates}) {
         tab->setHost(this);
         m_stack->addWidget(tab);
@@ -84,12 +86,16 @@ HomeScreen::HomeScreen(HullmarkApp &app, QWidget *parent)
         if (isShown())
             this->app().navigator().push(new StartInspectionScreen(this->app(), nullptr));
     });
-    setFloatingButton(start);
+    // A data folder that takes no writes starts nothing new.
+    if (!state().readOnly())
+        setFloatingButton(start);
+    else
+        delete start;
 
     m_longPress.setSingleShot(true);
     m_longPress.setInterval(longPressMs);
     connect(&m_longPress, &QTimer::timeout, this, [this] {
-        if (state().admin().hideButton())
+        if (state().admin().hideButton() && !state().readOnly())
             openAdmin();
     });
     rebuildOn(&state().admin(), &AdminSettings::adminChanged);
@@ -107,7 +113,7 @@ void HomeScreen::setCurrentTab(int index)
 void HomeScreen::rebuild()
 {
     appBar()->clearActions();
-    if (state().admin().hideButton())
+    if (state().admin().hideButton() || state().readOnly())
         return;
     QToolButton *admin = appBar()->addAction(state().admin().locked() ? Icon::lock : Icon::settings,
                                              QStringLiteral("Admin area"));
@@ -191,14 +197,14 @@ bool HomeScreen::eventFilter(QObject *watched, QEvent *event)
 void HomeScreen::dragEnterEvent(QDragEnterEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (m_tab == templatesTab && urls.size() == 1 && isTemplateFileUrl(urls.first()))
+    if (m_tab == templatesTab && !state().readOnly() && urls.size() == 1 && isTemplateFileUrl(urls.first()))
         event->acceptProposedAction();
 }
 
 void HomeScreen::dropEvent(QDropEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (m_tab != templatesTab || urls.size() != 1 || !isTemplateFileUrl(urls.first()))
+    if (m_tab != templatesTab || state().readOnly() || urls.size() != 1 || !isTemplateFileUrl(urls.first()))
         return;
     event->acceptProposedAction();
     m_templates->importTemplateFile(urls.first().toLocalFile());

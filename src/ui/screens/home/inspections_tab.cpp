@@ -5,6 +5,7 @@
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
 #include "state/inspection_entry.h"
+#include "store/storage.h"
 #include "ui/controls/empty_panel.h"
 #include "ui/controls/popup_menu.h"
 #include "ui/controls/row_list_view.h"
@@ -47,7 +48,7 @@ InspectionRow rowOf(const InspectionEntry &entry)
     if (entry.isCopy()) {
         row.kind = InspectionRow::Kind::copy;
         // The name the file has on disk, which the user finds in the folder.
-        row.subtitle = QString(entry.key()).replace(QLatin1Char('/'), QStringLiteral("__"));
+        row.subtitle = keyFileName(entry.key());
         row.keepText = keepText;
         return row;
     }
@@ -80,7 +81,9 @@ InspectionsTab::InspectionsTab(HullmarkApp &app, QWidget *parent)
     , m_views(new QStackedWidget)
     , m_list(new RowListView(QStringLiteral("Inspections")))
     , m_model(new InspectionRowModel(m_list))
-    , m_delegate(new InspectionRowDelegate([this] { return isBusy(); }, m_list))
+    // A copy's buttons store; they are off while a store operation runs or the folder takes no
+    // writes.
+    , m_delegate(new InspectionRowDelegate([this] { return isBusy() || state().readOnly(); }, m_list))
 {
     setAppBarVisible(false);
     m_list->setObjectName(QStringLiteral("inspectionList"));
@@ -195,12 +198,15 @@ void InspectionsTab::showMenuAt(const QModelIndex &index, const QRect &anchor)
     if (!entry || !isShown())
         return;
     QList<MenuEntry> entries;
+    const bool writable = !state().readOnly();
     if (entry->isCopy()) {
-        entries = {{keepText, QStringLiteral("keep"), [this, entry] { keepCopy(entry); }, !isBusy()},
-                   {removeText, QStringLiteral("remove"), [this, entry] { removeCopy(entry); }, !isBusy()}};
-    } else {
         entries
-            = {{QStringLiteral("Delete"), QStringLiteral("delete"), [this, entry] { confirmDelete(entry); }}};
+            = {{keepText, QStringLiteral("keep"), [this, entry] { keepCopy(entry); }, writable && !isBusy()},
+               {removeText, QStringLiteral("remove"), [this, entry] { removeCopy(entry); },
+                writable && !isBusy()}};
+    } else {
+        entries = {{QStringLiteral("Delete"), QStringLiteral("delete"),
+                    [this, entry] { confirmDelete(entry); }, writable}};
     }
     popupMenu(this, m_list->viewport()->mapToGlobal(anchor.bottomLeft() + QPoint(0, 1)), entries);
 }

@@ -8,6 +8,7 @@
 #include "state/template_editor.h"
 #include "state/template_file.h"
 #include "store/repository.h"
+#include "store/storage.h"
 #include "ui/controls/card.h"
 #include "ui/controls/group_label.h"
 #include "ui/controls/popup_menu.h"
@@ -82,6 +83,7 @@ QWidget *TemplatesTab::importRow()
     import->setIconSize(QSize(20, 20));
     import->setCursor(Qt::PointingHandCursor);
     connect(import, &QPushButton::clicked, this, &TemplatesTab::importTemplate);
+    import->setEnabled(!state().readOnly());
     auto *row = new QWidget;
     auto *layout = new QVBoxLayout(row);
     layout->setContentsMargins(12, 12, 12, 8);
@@ -123,19 +125,23 @@ QWidget *TemplatesTab::templateCard(const std::shared_ptr<Template> &tmpl)
     row->addWidget(manage, 0, Qt::AlignVCenter);
     card->content()->addLayout(row);
 
-    card->setClickable(true);
+    // A data folder that takes no writes leaves only the export.
+    const bool writable = !state().readOnly();
+    card->setClickable(writable);
     card->setAccessibleName(tmpl->name);
     connect(card, &Card::clicked, this, [this, tmpl] { startInspection(tmpl); });
-    connect(manage, &QToolButton::clicked, this, [this, manage, tmpl] {
+    connect(manage, &QToolButton::clicked, this, [this, manage, tmpl, writable] {
         popupMenu(
             this, manage,
             {{QStringLiteral("Start inspection"), QStringLiteral("start"),
-              [this, tmpl] { startInspection(tmpl); }},
-             {QStringLiteral("Rename"), QStringLiteral("rename"), [this, tmpl] { renameTemplate(tmpl); }},
-             {QStringLiteral("Copy"), QStringLiteral("copy"), [this, tmpl] { copyTemplate(tmpl); }},
+              [this, tmpl] { startInspection(tmpl); }, writable},
+             {QStringLiteral("Rename"), QStringLiteral("rename"), [this, tmpl] { renameTemplate(tmpl); },
+              writable},
+             {QStringLiteral("Copy"), QStringLiteral("copy"), [this, tmpl] { copyTemplate(tmpl); }, writable},
              {QStringLiteral("Export as file"), QStringLiteral("export"),
               [this, tmpl] { exportTemplate(tmpl); }},
-             {QStringLiteral("Delete"), QStringLiteral("delete"), [this, tmpl] { confirmDelete(tmpl); }}});
+             {QStringLiteral("Delete"), QStringLiteral("delete"), [this, tmpl] { confirmDelete(tmpl); },
+              writable}});
     });
     return Card::inList(card);
 }
@@ -153,8 +159,7 @@ QWidget *TemplatesTab::copyCard(const QString &title, const QString &key)
     mark->setObjectName(QStringLiteral("copyMark"));
     content->addWidget(mark);
     // The name the file has on disk, which the user finds in the folder.
-    QLabel *file = textLabel(QString(key).replace(QLatin1Char('/'), QStringLiteral("__")), 12, 400,
-                             palette::secondaryText);
+    QLabel *file = textLabel(keyFileName(key), 12, 400, palette::secondaryText);
     file->setObjectName(QStringLiteral("copyFile"));
     file->setWordWrap(true);
     file->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -170,6 +175,7 @@ QWidget *TemplatesTab::copyCard(const QString &title, const QString &key)
     setRole(removeButton, role::text);
     for (QPushButton *button : {keepButton, removeButton}) {
         button->setCursor(Qt::PointingHandCursor);
+        button->setEnabled(!state().readOnly());
         row->addWidget(button);
     }
     row->addStretch(1);

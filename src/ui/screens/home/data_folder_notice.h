@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFrame>
+
+class HullmarkApp;
+
+// The line above the home screen's lists when start-up left files of the data folder out
+// because they could not be read: how many, a button that lists them with the reasons and
+// one that opens the folder. The files themselves stay as they are. Hidden when there are
+// none.
+class DataFolderNotice : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit DataFolderNotice(HullmarkApp &app, QWidget *parent = nullptr);
+
+    // The text of the notice, such as "2 file(s) in the data folder could not be read".
+    static QString text(qsizetype count);
+
+private:
+    void showDetails();
+
+    HullmarkApp &m_app;
+};
