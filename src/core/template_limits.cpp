@@ -152,11 +152,12 @@ std::optional<QString> breach(const Template &tmpl)
     check.list(lookups.categories, [] { return QStringLiteral("categories"); });
     check.count(lookups.subcategories.size(), maxOptions, QStringLiteral("categories with subcategories"),
                 [] { return QStringLiteral("The template"); });
-    for (const auto &[category, subcategories] : lookups.subcategories) {
+    for (const auto &entry : lookups.subcategories) {
+        const QString &category = entry.first;
         check.text(category, maxTextLength, [&] {
             return QStringLiteral("The category %1 of the subcategories").arg(quoted(category));
         });
-        check.list(subcategories,
+        check.list(entry.second,
                    [&] { return QStringLiteral("subcategories of %1").arg(quoted(category)); });
     }
     check.list(lookups.departments, [] { return QStringLiteral("departments"); });
