@@ -1,9 +1,9 @@
 #include "store/f171_form.h"
 
 #include "core/dates.h"
-#include "core/ids.h"
 #include "store/seed_data.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -132,12 +132,36 @@ Lookups f171Lookups(const std::optional<QString> &categoryText)
     return lookups;
 }
 
+// The form code and a digest of the texts it is built from.
+QString builtInFormId(const QString &formCode, const QString &formText,
+                      const std::optional<QString> &categoryText)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    digest.addData(formText.toUtf8());
+    digest.addData(QByteArrayView("\0", 1));
+    digest.addData(categoryText.value_or(QString()).toUtf8());
+    return formCode + QLatin1Char('-') + QString::fromLatin1(digest.result().toHex().left(12));
+}
+
+// Identifiers by place under the form's own: "-h1" for the first header field, "-s2" for the
+// second section, "-s2-t3" for its third topic.
+void identifyPartsByPlace(Template &tmpl)
+{
+    for (qsizetype i = 0; i < tmpl.initialFields.size(); ++i)
+        tmpl.initialFields[i].id = QStringLiteral("%1-h%2").arg(tmpl.id).arg(i + 1);
+    for (qsizetype s = 0; s < tmpl.sections.size(); ++s) {
+        SectionDef &section = tmpl.sections[s];
+        section.id = QStringLiteral("%1-s%2").arg(tmpl.id).arg(s + 1);
+        for (qsizetype t = 0; t < section.topics.size(); ++t)
+            section.topics[t].id = QStringLiteral("%1-t%2").arg(section.id).arg(t + 1);
+    }
+}
+
 } // namespace
 
 Template buildF171Template(const QString &formText, const std::optional<QString> &categoryText)
 {
     Template tmpl;
-    tmpl.id = newId();
     tmpl.name = QStringLiteral("Hullmark Report (F.17.1)");
     tmpl.formCode = QStringLiteral("F.17.1");
     tmpl.initialFields = f171InitialFields();
@@ -160,7 +184,6 @@ Template buildF171Template(const QString &formText, const std::optional<QString>
             const QString rest = line.mid(1);
             const QStringList pieces = rest.split(QLatin1Char('|'));
             current = SectionDef();
-            current->id = newId();
             current->title = pieces.size() >= 2 ? pieces[1] : rest;
             continue;
         }
@@ -176,6 +199,8 @@ Template buildF171Template(const QString &formText, const std::optional<QString>
     closeSection();
 
     tmpl.lookups = f171Lookups(categoryText);
+    tmpl.id = builtInFormId(tmpl.formCode, formText, categoryText);
+    identifyPartsByPlace(tmpl);
     return tmpl;
 }
 

@@ -21,6 +21,9 @@ struct FindingCategories
 
 // The form described by the form asset's text ("#number|title" headings, "code|label"
 // topics), with the categories of the category text when it yields any. Stores nothing.
+// Its identifiers come from its form code and the revision of the two texts (a digest of
+// them), its parts' from their places: two computers that seed apart build the same form, whose
+// file a sync tool then finds the same on both sides.
 Template buildF171Template(const QString &formText, const std::optional<QString> &categoryText);
 
 // "#name" lines are categories, other lines subcategories of the latest category.

@@ -1,3 +1,4 @@
+#include "core/ids.h"
 #include "store/f171_form.h"
 #include "store_test_util.h"
 
@@ -98,6 +99,20 @@ void TestF171Form::headerAndIdentity()
     QVERIFY(t.lookups.vessels.isEmpty());
     QCOMPARE(t.lookups.jobTypes.size(), 5);
     QVERIFY(buildF171Template(QString(), std::nullopt).id != t.id);
+
+    // Two computers seeding apart build the same form, down to the identifiers (but for the
+    // times it was made); another revision of either text is another form.
+    Template again = buildF171Template(fixtureText(QStringLiteral("form_small.txt")), std::nullopt);
+    again.createdAt = t.createdAt;
+    again.updatedAt = t.updatedAt;
+    QCOMPARE(again, t);
+    QVERIFY(t.id.startsWith(QLatin1String("F.17.1-")));
+    QVERIFY(buildF171Template(fixtureText(QStringLiteral("form_small.txt")), QStringLiteral("#Hull")).id
+            != t.id);
+    QStringList ids = idsOf(t);
+    QVERIFY(std::all_of(ids.cbegin(), ids.cend(), isValidId));
+    ids.removeDuplicates();
+    QCOMPARE(ids.size(), idsOf(t).size());
 }
 
 void TestF171Form::sectionsFromHeadings()
