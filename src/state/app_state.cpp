@@ -2,6 +2,7 @@
 
 #include "core/ids.h"
 #include "state/admin_settings.h"
+#include "state/folder_watcher.h"
 #include "state/future_coroutine.h"
 #include "state/image_picker.h"
 #include "state/inspection_entry.h"
@@ -11,6 +12,9 @@
 #include "store/f171_form.h"
 #include "store/repository.h"
 #include "store/settings_store.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <exception>
@@ -49,9 +53,20 @@ AppState::AppState(Repository &repository, QObject *parent)
     , m_admin(std::make_unique<AdminSettings>(*m_settings))
     , m_formAsset(f171FormAsset)
     , m_categoriesAsset(findingCategoriesAsset)
-{ }
+{
+    // From the I/O thread: the signal goes out on this one, and not once this is gone.
+    repository.storage().setConflictHandler([this](const QString &key, const QString &keptAs) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, key, keptAs] { Q_EMIT otherVersionKept(m_repository.storage().fileNameOf(key), keptAs); },
+            Qt::QueuedConnection);
+    });
+}
 
-AppState::~AppState() = default;
+AppState::~AppState()
+{
+    m_repository.storage().setConflictHandler({});
+}
 
 void AppState::setAssetFiles(const QString &formFile, const QString &categoriesFile)
 {
@@ -80,6 +95,12 @@ QFuture<void> AppState::load()
     m_unreadable = std::move(content.unreadable);
     m_readOnlyReason = std::move(content.readOnlyReason);
     m_unreadable.append(co_await m_admin->load());
+    m_recordStamps = co_await recordFileStamps();
+    const QString folder = m_repository.storage().describeLocation();
+    if (QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir()) {
+        m_watcher = new FolderWatcher(folder, this);
+        connect(m_watcher, &FolderWatcher::changed, this, [this] { (void)refreshFromFolder(); });
+    }
     m_loading = false;
     Q_EMIT templatesChanged();
     Q_EMIT inspectionsChanged();
@@ -430,4 +451,192 @@ std::optional<Vessel> AppState::vesselByName(const QString &name) const
             return vessel;
     }
     return std::nullopt;
+}
+
+// ---- Changes from outside -----------------------------------------------------------------
+
+namespace {
+
+const QString templatePrefix = QStringLiteral("template/");
+const QString inspectionPrefix = QStringLiteral("inspection/");
+
+} // namespace
+
+QFuture<QHash<QString, QByteArray>> AppState::recordFileStamps()
+{
+    QHash<QString, QByteArray> stamps;
+    const QList<Storage::KeyStamp> templates = co_await m_repository.storage().listKeyStamps(templatePrefix);
+    const QList<Storage::KeyStamp> inspections
+        = co_await m_repository.storage().listKeyStamps(inspectionPrefix);
+    for (const QList<Storage::KeyStamp> *files : {&templates, &inspections}) {
+        for (const Storage::KeyStamp &file : *files)
+            stamps.insert(file.key, file.stamp);
+    }
+    co_return stamps;
+}
+
+QFuture<void> AppState::refreshFromFolder()
+{
+    if (m_loading)
+        co_return;
+    // One look at a time; a change told meanwhile makes one more.
+    if (m_refreshing) {
+        m_refreshAgain = true;
+        co_return;
+    }
+    m_refreshing = true;
+    bool templates = false;
+    bool inspections = false;
+    do {
+        m_refreshAgain = false;
+        QHash<QString, QByteArray> now;
+        try {
+            now = co_await recordFileStamps();
+        } catch (...) {
+            break; // the folder cannot be listed now: the next change looks again
+        }
+        QStringList added; // or changed
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            const auto before = m_recordStamps.constFind(it.key());
+            if (before == m_recordStamps.cend() || *before != it.value() || it.value().isEmpty())
+                added.append(it.key());
+        }
+        QStringList gone;
+        for (auto it = m_recordStamps.cbegin(); it != m_recordStamps.cend(); ++it) {
+            if (!now.contains(it.key()))
+                gone.append(it.key());
+        }
+        m_recordStamps = std::move(now);
+        added.sort();
+        for (const QString &key : std::as_const(added)) {
+            try {
+                if (key.startsWith(templatePrefix))
+                    templates = co_await takeInTemplateFile(key) || templates;
+                else
+                    inspections = co_await takeInInspectionFile(key) || inspections;
+            } catch (...) {
+                // Not a readable record (yet): looked at again when it changes.
+            }
+        }
+        for (const QString &key : std::as_const(gone)) {
+            if (dropGoneFile(key))
+                (key.startsWith(templatePrefix) ? templates : inspections) = true;
+        }
+    } while (m_refreshAgain);
+    m_refreshing = false;
+    if (templates) {
+        sortTemplates();
+        Q_EMIT templatesChanged();
+    }
+    if (inspections) {
+        InspectionEntry::sortNewestFirst(m_inspections);
+        InspectionEntry::sortNewestFirst(m_inspectionCopies);
+        Q_EMIT inspectionsChanged();
+    }
+}
+
+QFuture<bool> AppState::takeInTemplateFile(QString key)
+{
+    const auto heldFor = [this](const QString &id) { return m_templateSavers.value(id); };
+    const QString idFromKey = key.mid(templatePrefix.size()).chopped(5); // less ".json"
+    const std::shared_ptr<TemplateSaver> saverBefore = heldFor(idFromKey);
+    const int writesBefore = saverBefore ? saverBefore->writesStarted() : 0;
+    const std::optional<Storage::Found> found = co_await m_repository.storage().peek(key);
+    if (!found || found->seen)
+        co_return false; // gone meanwhile, or as this program wrote it
+    Template read = Repository::templateFromBytes(found->bytes);
+    if (Repository::isTemplateCopy(key, read.id)) {
+        const auto same = std::find_if(m_templateCopies.begin(), m_templateCopies.end(),
+                                       [&](const Repository::TemplateCopy &copy) { return copy.key == key; });
+        if (same != m_templateCopies.end())
+            same->tmpl = std::move(read);
+        else
+            m_templateCopies.append({key, std::move(read)});
+        std::sort(m_templateCopies.begin(), m_templateCopies.end(),
+                  [](const Repository::TemplateCopy &a, const Repository::TemplateCopy &b) {
+                      return a.key < b.key;
+                  });
+        co_return true;
+    }
+    const auto same = std::find_if(m_templates.begin(), m_templates.end(),
+                                   [&](const std::shared_ptr<Template> &t) { return t->id == read.id; });
+    if (same == m_templates.end()) {
+        m_templates.append(std::make_shared<Template>(std::move(read)));
+        (void)m_repository.storage().markSeen(key, found->stamp);
+        co_return true;
+    }
+    // Changes not yet written, or a write begun since the read: that write keeps the other
+    // version in the conflicts folder, and this one stays.
+    const std::shared_ptr<TemplateSaver> saver = heldFor(read.id);
+    if (saver
+        && (saver != saverBefore || saver->writesStarted() != writesBefore || saver->hasUnsavedChanges()))
+        co_return false;
+    const std::shared_ptr<Template> tmpl = *same;
+    (void)m_repository.storage().markSeen(key, found->stamp);
+    if (*tmpl == read)
+        co_return false;
+    *tmpl = std::move(read);
+    Q_EMIT recordReloaded(tmpl->id);
+    co_return true;
+}
+
+QFuture<bool> AppState::takeInInspectionFile(QString key)
+{
+    const auto heldFor = [this](const QString &id) { return m_savers.value(id); };
+    const QString idFromKey = key.mid(inspectionPrefix.size()).chopped(5); // less ".json"
+    const std::shared_ptr<InspectionSaver> saverBefore = heldFor(idFromKey);
+    const int writesBefore = saverBefore ? saverBefore->writesStarted() : 0;
+    const std::optional<Storage::Found> found = co_await m_repository.storage().peek(key);
+    if (!found || found->seen)
+        co_return false;
+    Inspection read = Repository::inspectionFromBytes(found->bytes);
+    const bool copy = Repository::isInspectionCopy(key, read.id);
+    QList<std::shared_ptr<InspectionEntry>> &list = copy ? m_inspectionCopies : m_inspections;
+    const auto same = std::find_if(
+        list.begin(), list.end(), [&](const std::shared_ptr<InspectionEntry> &e) { return e->key() == key; });
+    if (same == list.end()) {
+        list.append(std::make_shared<InspectionEntry>(key, InspectionSummary::of(read)));
+        if (!copy)
+            (void)m_repository.storage().markSeen(key, found->stamp);
+        co_return true;
+    }
+    const std::shared_ptr<InspectionEntry> entry = *same;
+    const std::shared_ptr<Inspection> record = entry->record();
+    if (!record || copy) {
+        // Known by its summary only: the next open reads the file.
+        *entry = InspectionEntry(key, InspectionSummary::of(read));
+        co_return true;
+    }
+    const std::shared_ptr<InspectionSaver> saver = heldFor(read.id);
+    if (saver
+        && (saver != saverBefore || saver->writesStarted() != writesBefore || saver->hasUnsavedChanges()))
+        co_return false;
+    (void)m_repository.storage().markSeen(key, found->stamp);
+    if (*record == read)
+        co_return false;
+    *record = std::move(read);
+    Q_EMIT recordReloaded(record->id);
+    co_return true;
+}
+
+bool AppState::dropGoneFile(const QString &key)
+{
+    if (key.startsWith(templatePrefix)) {
+        if (m_templateCopies.removeIf([&](const Repository::TemplateCopy &copy) { return copy.key == key; })
+            > 0)
+            return true;
+        // One that was edited here stays: the object is shared with its editors, and its next
+        // write brings the file back.
+        const QString id = key.mid(templatePrefix.size()).chopped(5);
+        if (m_templateSavers.contains(id))
+            return false;
+        return m_templates.removeIf([&](const std::shared_ptr<Template> &t) { return t->id == id; }) > 0;
+    }
+    if (m_inspectionCopies.removeIf(
+            [&](const std::shared_ptr<InspectionEntry> &e) { return e->key() == key; })
+        > 0)
+        return true;
+    return m_inspections.removeIf([&](const std::shared_ptr<InspectionEntry> &e) {
+        return e->key() == key && !m_savers.contains(e->id());
+    }) > 0;
 }

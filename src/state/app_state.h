@@ -17,6 +17,7 @@
 #include <optional>
 
 class AdminSettings;
+class FolderWatcher;
 class ImagePicker;
 class InspectionEntry;
 class InspectionSaver;
@@ -78,6 +79,15 @@ public:
     // content and bringing a store of an older generation up to date, and notifies every
     // change signal once. Called once, before any screen.
     QFuture<void> load();
+
+    // Takes in what another program (a sync tool, a copy by hand) did to the template and
+    // inspection files since the last look: new files are listed, changed ones read again, and
+    // those gone leave the lists. A record held here is replaced in place (recordReloaded) unless
+    // it has changes not yet written: then its next write keeps the other version in the
+    // conflicts folder (Storage). Runs by itself when the data folder's watcher tells of a change.
+    QFuture<void> refreshFromFolder();
+    // The watcher of the data folder; nullptr when the store is no folder or before load.
+    FolderWatcher *folderWatcher() const { return m_watcher; }
 
     // Templates.
     QFuture<void> saveTemplate(std::shared_ptr<Template> tmpl);
@@ -141,11 +151,27 @@ Q_SIGNALS:
     void fleetChanged();
     // A write of a template saver failed, with the error's text; the change stays in memory.
     void templateSaveFailed(const QString &error);
+    // Before a write, the file was found changed by another program (a sync tool, an editor)
+    // since it was last read or written here: that version is kept in the conflicts folder as
+    // keptAs, and the write went ahead.
+    void otherVersionKept(const QString &fileName, const QString &keptAs);
+    // A template or inspection held in memory was replaced by what another program wrote to its
+    // file (refreshFromFolder); controllers and editors of it show it again.
+    void recordReloaded(const QString &id);
+    // A template editor did not make a change because it would break a limit; the reason names it.
+    void templateChangeRefused(const QString &reason);
 
 private:
     // A record was written, so the disk takes writes again: every failed save tries once more.
     void retryFailedSaves();
     QFuture<void> storeFleet(QList<Vessel> fleet);
+    // The stamps of the template and inspection files.
+    QFuture<QHash<QString, QByteArray>> recordFileStamps();
+    // Each takes in one added or changed file; true when a list or a record changed.
+    QFuture<bool> takeInTemplateFile(QString key);
+    QFuture<bool> takeInInspectionFile(QString key);
+    // Takes a record whose file is gone out of the lists, unless it was edited here.
+    bool dropGoneFile(const QString &key);
     void sortTemplates();
 
     Repository &m_repository;
@@ -165,4 +191,8 @@ private:
     std::unique_ptr<ImagePicker> m_imagePicker;
     QHash<QString, std::shared_ptr<InspectionSaver>> m_savers; // by inspection id
     QHash<QString, std::shared_ptr<TemplateSaver>> m_templateSavers; // by template id
+    QHash<QString, QByteArray> m_recordStamps; // the record files at the last look, by key
+    FolderWatcher *m_watcher = nullptr;
+    bool m_refreshing = false;
+    bool m_refreshAgain = false;
 };

@@ -41,6 +41,11 @@ InspectionController::InspectionController(AppState &appState, std::shared_ptr<I
     , m_inspection(std::move(inspection))
     , m_saver(access == Access::edit && !appState.readOnly() ? appState.saverFor(m_inspection) : nullptr)
 {
+    // Read again from its file (changed by another program): every page of it shows it anew.
+    connect(&appState, &AppState::recordReloaded, this, [this](const QString &id) {
+        if (id == m_inspection->id)
+            Q_EMIT changed();
+    });
     if (!m_saver)
         return;
     connect(m_saver.get(), &InspectionSaver::failed, this, &InspectionController::saveFailed);

@@ -124,6 +124,7 @@ QFuture<void> SerialSaver::run()
         const bool quiet = std::exchange(m_quiet, false);
         std::vector<QPromise<void>> waiters = std::exchange(m_waiters, {});
         error = nullptr;
+        ++m_writesStarted;
         try {
             // Takes the record as it is now; changes made while the write runs ask for the next.
             co_await m_write();

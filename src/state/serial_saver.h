@@ -60,6 +60,9 @@ public:
     // A change has not reached the disk: a write is asked for, pending after the pause or
     // running, or the last one failed.
     bool hasUnsavedChanges() const { return m_requested || m_failed || m_saving || m_timer.isActive(); }
+    // How many writes have begun: a file read before and after a write began holds different
+    // versions.
+    int writesStarted() const { return m_writesStarted; }
     // The timers of the pause, of the longest wait, and of the next retry, for tests that fire
     // them themselves rather than wait on the clock.
     QTimer &delayTimer() { return m_timer; }
@@ -84,6 +87,7 @@ private:
     QTimer m_deadline; // runs while the pause puts off a requested write
     QTimer m_retry;
     int m_retries = 0; // failed writes in a row
+    int m_writesStarted = 0;
     bool m_quiet = false; // the write asked for is a retry: its failure is not announced
     bool m_saving = false;
     bool m_requested = false; // a write is asked for and not yet started

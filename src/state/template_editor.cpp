@@ -36,6 +36,13 @@ TopicDef *findTopic(Template &tmpl, const QString &sectionId, const QString &top
     return nullptr;
 }
 
+// Typed text past the limit is cut there (the fields take no more; this holds for any caller),
+// so that the template is always read again at the next start.
+QString typedText(const QString &text)
+{
+    return text.left(templatelimits::maxTextLength);
+}
+
 bool inRange(qsizetype size, int from, int to)
 {
     return from >= 0 && from < size && to >= 0 && to < size;
@@ -48,7 +55,12 @@ TemplateEditor::TemplateEditor(AppState &appState, std::shared_ptr<Template> tmp
     , m_appState(appState)
     , m_template(std::move(tmpl))
     , m_saver(appState.templateSaverFor(m_template))
-{ }
+{
+    connect(&appState, &AppState::recordReloaded, this, [this](const QString &id) {
+        if (id == m_template->id)
+            Q_EMIT changed();
+    });
+}
 
 TemplateEditor::~TemplateEditor()
 {
@@ -72,6 +84,7 @@ QFuture<void> TemplateEditor::change(const Change &apply)
     // A template past a limit would not be read again at the next start.
     if (const std::optional<QString> breach = templatelimits::breach(*m_template)) {
         *m_template = std::move(before);
+        Q_EMIT m_appState.templateChangeRefused(*breach);
         return QtFuture::makeExceptionalFuture(std::make_exception_ptr(FormatError(*breach)));
     }
     const bool opening = !m_write;
@@ -272,8 +285,8 @@ QFuture<void> TemplateEditor::updateTopic(const QString &sectionId, const TopicD
 void TemplateEditor::setTopicTexts(const QString &sectionId, const QString &topicId, const QString &code,
                                    const QString &label, const QString &hint)
 {
-    type([sectionId, topicId, code = code.trimmed(), label = label.trimmed(),
-          hint = hint.trimmed()](Template &t) {
+    type([sectionId, topicId, code = typedText(code.trimmed()), label = typedText(label.trimmed()),
+          hint = typedText(hint.trimmed())](Template &t) {
         TopicDef *topic = findTopic(t, sectionId, topicId);
         if (topic == nullptr)
             return;
@@ -286,7 +299,7 @@ void TemplateEditor::setTopicTexts(const QString &sectionId, const QString &topi
 void TemplateEditor::setOptionText(const QString &sectionId, const QString &topicId, int index,
                                    const QString &text)
 {
-    type([sectionId, topicId, index, text](Template &t) {
+    type([sectionId, topicId, index, text = typedText(text)](Template &t) {
         TopicDef *topic = findTopic(t, sectionId, topicId);
         if (topic != nullptr && index >= 0 && index < topic->options.size())
             topic->options[index] = text;

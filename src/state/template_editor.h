@@ -36,7 +36,8 @@ enum class LogoChange { changed, cancelled, notAnImage };
 //   The window reports every failed template write; a caller awaiting the future may say more.
 // A change that leaves the template as it was writes nothing; its future is ready at once. A
 // change that would break a limit of templatelimits is not made: its future fails at once
-// with the limit's message (FormatError).
+// with the limit's message (FormatError), which AppState::templateChangeRefused also carries to
+// the window. Typed text is cut at the limit of a text.
 //
 // One editor changes a template at a time (that of the page on top). An editor destroyed
 // while a write runs leaves its change to the saver, which keeps it and writes it again.

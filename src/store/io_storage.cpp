@@ -68,7 +68,24 @@ QByteArray nativePath(const QString &path)
     return QFile::encodeName(path);
 }
 
-std::optional<QByteArray> readFile(const QString &path)
+// Size and modification time only, which a copy of the folder keeps (a device or an inode
+// number does not); the time to the millisecond, as copying tools keep it. An atomic write gives
+// the file a new time, and any other write changes its size or time.
+QByteArray stampOf(const struct stat &info)
+{
+    return QByteArray::number(qint64(info.st_size)) + '-'
+        + QByteArray::number(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000);
+}
+
+// The stamp of the file at the path; empty when there is none.
+QByteArray stampOfFile(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(nativePath(path).constData(), &info) == 0 ? stampOf(info) : QByteArray();
+}
+
+// The stamp, when asked for, is that of the file as it was opened.
+std::optional<QByteArray> readFile(const QString &path, QByteArray *stamp = nullptr)
 {
     const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -82,6 +99,8 @@ std::optional<QByteArray> readFile(const QString &path)
         fail(QStringLiteral("Could not read"), path, errno);
     if (!S_ISREG(info.st_mode))
         fail(QStringLiteral("Could not read"), path, EISDIR);
+    if (stamp)
+        *stamp = stampOf(info);
     // One byte more than the file holds, so that reaching its end needs no reallocation.
     QByteArray data(qsizetype(info.st_size) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
@@ -202,7 +221,17 @@ QFuture<std::optional<QByteArray>> IoStorage::readBytes(const QString &key)
     const QString path = fileOf(key);
     if (path.isEmpty())
         return QtFuture::makeReadyFuture(std::optional<QByteArray>());
-    return runInPool(m_io, [path] { return readFile(path); });
+    if (!isGuardedKey(key))
+        return runInPool(m_io, [path] { return readFile(path); });
+    return runInPool(m_io, [this, path] {
+        QByteArray stamp;
+        std::optional<QByteArray> bytes = readFile(path, &stamp);
+        if (bytes)
+            m_seen.insert(path, stamp);
+        else
+            m_seen.remove(path);
+        return bytes;
+    });
 }
 
 QFuture<void> IoStorage::writeString(const QString &key, const QString &text)
@@ -217,7 +246,71 @@ QFuture<void> IoStorage::writeBytes(const QString &key, const QByteArray &bytes)
     const QString path = fileOf(key);
     if (path.isEmpty())
         return failedFuture(QStringLiteral("\"%1\" is not a valid name for a stored file.").arg(key));
-    return runInPool(m_io, [this, path, bytes] { writeFile(path, bytes); });
+    if (!isGuardedKey(key))
+        return runInPool(m_io, [this, path, bytes] { writeFile(path, bytes); });
+    return runInPool(m_io, [this, key, path, bytes] {
+        keepOtherVersion(key, path);
+        writeFile(path, bytes);
+        m_seen.insert(path, stampOfFile(path));
+    });
+}
+
+QFuture<std::optional<Storage::Found>> IoStorage::peek(const QString &key)
+{
+    if (!m_initialised)
+        return notInitialised<std::optional<Found>>();
+    const QString path = fileOf(key);
+    if (path.isEmpty())
+        return QtFuture::makeReadyFuture(std::optional<Found>());
+    return runInPool(m_io, [this, path]() -> std::optional<Found> {
+        QByteArray stamp;
+        std::optional<QByteArray> bytes = readFile(path, &stamp);
+        if (!bytes)
+            return std::nullopt;
+        const auto seen = m_seen.constFind(path);
+        return Found {std::move(*bytes), stamp, seen != m_seen.cend() && *seen == stamp};
+    });
+}
+
+QFuture<void> IoStorage::markSeen(const QString &key, const QByteArray &stamp)
+{
+    if (!m_initialised)
+        return notInitialised();
+    const QString path = fileOf(key);
+    if (path.isEmpty() || !isGuardedKey(key))
+        return QtFuture::makeReadyFuture();
+    return runInPool(m_io, [this, path, stamp] { m_seen.insert(path, stamp); });
+}
+
+void IoStorage::keepOtherVersion(const QString &key, const QString &path)
+{
+    const auto seen = m_seen.constFind(path);
+    if (seen == m_seen.cend())
+        return; // never read nor written here: nothing to compare with
+    const QByteArray now = stampOfFile(path);
+    if (now.isEmpty() || now == *seen)
+        return; // gone (the write brings it back) or as last seen
+    QByteArray theirStamp;
+    const std::optional<QByteArray> theirs = readFile(path, &theirStamp);
+    if (!theirs)
+        return;
+    // A copy, not a move: should the write that follows fail, the file stays as it is too.
+    const QString folder = QDir(m_root).filePath(conflictsFolder);
+    if (!QDir().mkpath(folder))
+        throw StoreError(
+            QStringLiteral("Could not create the folder %1.").arg(QDir::toNativeSeparators(folder)));
+    const QString name = QFileInfo(path).fileName();
+    QString keptAs;
+    for (int attempt = 1; keptAs.isEmpty(); ++attempt) {
+        const QString candidate = conflictFileName(name, attempt);
+        struct stat info = {};
+        if (::lstat(nativePath(folder + QLatin1Char('/') + candidate).constData(), &info) != 0)
+            keptAs = candidate;
+    }
+    writeFile(folder + QLatin1Char('/') + keptAs, *theirs);
+    // Their version is kept: a retry of a write that fails now copies it no second time.
+    m_seen.insert(path, theirStamp);
+    reportConflict(key, keptAs);
 }
 
 void IoStorage::setFaultHook(AtomicWriteFaultHook hook)
@@ -258,17 +351,17 @@ QFuture<void> IoStorage::remove(const QString &key)
     const QString path = fileOf(key);
     if (path.isEmpty())
         return QtFuture::makeReadyFuture();
-    return runInPool(m_io, [path] {
+    return runInPool(m_io, [this, path] {
         if (::unlink(nativePath(path).constData()) != 0 && errno != ENOENT)
             fail(QStringLiteral("Could not delete"), path, errno);
+        m_seen.remove(path);
     });
 }
 
 namespace {
 
-// The keys of the folder that begin with the prefix, sorted, each with the identity of its
-// file (device, inode, size, change times) when stamps are asked for: an atomic write gives
-// the key a new file, and any other write changes its size or times.
+// The keys of the folder that begin with the prefix, sorted, each with the stamp of its file
+// when stamps are asked for.
 QList<Storage::KeyStamp> scanFolder(const QString &folder, const QString &prefix, bool withStamps)
 {
     QList<Storage::KeyStamp> keys;
@@ -295,13 +388,7 @@ QList<Storage::KeyStamp> scanFolder(const QString &folder, const QString &prefix
         key.replace(QStringLiteral("__"), QStringLiteral("/"));
         if (!key.startsWith(prefix))
             continue;
-        QByteArray stamp;
-        // Size and modification time only, which a copy of the folder keeps (a device or an
-        // inode number does not); the time to the millisecond, as copying tools keep it.
-        if (withStamps && stated)
-            stamp = QByteArray::number(qint64(info.st_size)) + '-'
-                + QByteArray::number(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000);
-        keys.append({std::move(key), std::move(stamp)});
+        keys.append({std::move(key), withStamps && stated ? stampOf(info) : QByteArray()});
     }
     ::closedir(dir);
     std::sort(keys.begin(), keys.end(),
@@ -341,7 +428,8 @@ QFuture<QString> IoStorage::setAside(const QString &key)
         return failedFuture<QString>(
             QStringLiteral("\"%1\" is not a valid name for a stored file.").arg(key));
     const QString folder = QDir(m_root).filePath(conflictsFolder);
-    return runInPool(m_io, [path, folder] {
+    return runInPool(m_io, [this, path, folder] {
+        m_seen.remove(path);
         if (!QDir().mkpath(folder))
             throw StoreError(
                 QStringLiteral("Could not create the folder %1.").arg(QDir::toNativeSeparators(folder)));

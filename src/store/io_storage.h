@@ -3,6 +3,7 @@
 #include "store/atomic_write.h"
 #include "store/storage.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QThreadPool>
 
@@ -29,8 +30,11 @@ public:
     QFuture<QStringList> listKeys(const QString &prefix) override;
     QFuture<QList<KeyStamp>> listKeyStamps(const QString &prefix) override;
     QFuture<QString> setAside(const QString &key) override;
+    QFuture<std::optional<Found>> peek(const QString &key) override;
+    QFuture<void> markSeen(const QString &key, const QByteArray &stamp) override;
     QString describeLocation() const override;
     QString fileNameOf(const QString &key) const override;
+    bool isUsableKey(const QString &key) const override { return !fileOf(key).isEmpty(); }
     void waitForIdle() override;
 
     // Called before each step of every write (see atomic_write.h), from the I/O thread.
@@ -43,6 +47,9 @@ private:
     QString cacheFolder() const;
     void setCacheFolder(const QString &folder);
     void writeFile(const QString &path, const QByteArray &bytes) const;
+    // Before a write of the key's file: keeps the file in "conflicts" when another program
+    // changed it since it was last seen here.
+    void keepOtherVersion(const QString &key, const QString &path);
 
     QString m_root;
     QString m_photos;
@@ -52,5 +59,8 @@ private:
     bool m_initialised = false;
     mutable QMutex m_hookMutex;
     AtomicWriteFaultHook m_faultHook;
+    // The stamp of each guarded file as last read or written here, by path; used on the I/O
+    // thread only.
+    QHash<QString, QByteArray> m_seen;
     QThreadPool m_io; // one thread: the queue of the store's operations
 };

@@ -55,9 +55,13 @@ QString reasonOf(const std::exception &error)
     return QString::fromLocal8Bit(error.what());
 }
 
+const QString unusableNameProblem = QStringLiteral(
+    "Its name holds a character that Hullmark does not use in file names (such as \\), or is too long.");
+
 // Reads every stored record under the prefix, in key order. A file that cannot be read, is
 // not JSON or is not a readable record holds no record and its problem says why; it is left
 // as it is on disk.
+
 template<typename Record>
 QFuture<QList<RecordFile<Record>>> loadRecords(Storage &storage, const QString &prefix)
 {
@@ -66,10 +70,16 @@ QFuture<QList<RecordFile<Record>>> loadRecords(Storage &storage, const QString &
         .then(direct,
               [&storage, files](const QStringList &keys) {
                   QList<QFuture<std::optional<QByteArray>>> reads;
-                  for (const QString &key : keys)
-                      files->append({key, storage.readBytes(key), std::nullopt, {}});
-                  for (const RecordFile<Record> &file : std::as_const(*files))
-                      reads.append(file.read);
+                  for (const QString &key : keys) {
+                      if (storage.isUsableKey(key))
+                          files->append({key, storage.readBytes(key), std::nullopt, {}});
+                      else // listed all the same, so that the user hears of it
+                          files->append({key, {}, std::nullopt, unusableNameProblem});
+                  }
+                  for (const RecordFile<Record> &file : std::as_const(*files)) {
+                      if (file.problem.isEmpty())
+                          reads.append(file.read);
+                  }
                   return QtFuture::whenAll(reads.begin(), reads.end());
               })
         .unwrap()
@@ -78,6 +88,8 @@ QFuture<QList<RecordFile<Record>>> loadRecords(Storage &storage, const QString &
                   // Decoding is most of the work: it runs on the thread pool, in parallel, and
                   // leaves the I/O thread free for other operations.
                   return QtConcurrent::map(*files, [](RecordFile<Record> &file) {
+                      if (!file.problem.isEmpty())
+                          return;
                       try {
                           if (const std::optional<QByteArray> bytes = file.read.result())
                               file.record = readRecord<Record>(*bytes);
@@ -296,6 +308,16 @@ QFuture<void> Repository::saveInspection(Inspection &inspection)
 {
     inspection.updatedAt = DateTime::now();
     return m_storage.writeBytes(inspectionKey(inspection.id), inspectionBytes(inspection));
+}
+
+Template Repository::templateFromBytes(const QByteArray &bytes)
+{
+    return readRecord<Template>(bytes);
+}
+
+Inspection Repository::inspectionFromBytes(const QByteArray &bytes)
+{
+    return readRecord<Inspection>(bytes);
 }
 
 QByteArray Repository::inspectionBytes(const Inspection &inspection)

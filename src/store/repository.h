@@ -81,6 +81,10 @@ public:
     QFuture<void> saveInspection(Inspection &inspection);
     // The bytes of the inspection's file as saveInspection writes them.
     static QByteArray inspectionBytes(const Inspection &inspection);
+    // The record in a file's bytes, read as the load reads it (a template within its limits);
+    // FormatError when they hold none.
+    static Template templateFromBytes(const QByteArray &bytes);
+    static Inspection inspectionFromBytes(const QByteArray &bytes);
     // Deletes the photos of the inspection that no other stored record names, then its file.
     QFuture<void> deleteInspection(const Inspection &inspection);
 

@@ -33,6 +33,36 @@ QFuture<QList<Storage::KeyStamp>> Storage::listKeyStamps(const QString &prefix)
     });
 }
 
+QFuture<std::optional<Storage::Found>> Storage::peek(const QString &key)
+{
+    return readBytes(key).then(QtFuture::Launch::Sync, [](const std::optional<QByteArray> &bytes) {
+        return bytes ? std::optional<Found>(Found {*bytes, {}, false}) : std::nullopt;
+    });
+}
+
+QFuture<void> Storage::markSeen(const QString &, const QByteArray &)
+{
+    return QtFuture::makeReadyFuture();
+}
+
+void Storage::setConflictHandler(ConflictHandler handler)
+{
+    QMutexLocker lock(&m_conflictMutex);
+    m_conflictHandler = std::move(handler);
+}
+
+bool Storage::isGuardedKey(const QString &key)
+{
+    return !key.startsWith(QLatin1String("cache/")) && !key.startsWith(QLatin1String("photo/"));
+}
+
+void Storage::reportConflict(const QString &key, const QString &keptAs)
+{
+    QMutexLocker lock(&m_conflictMutex);
+    if (m_conflictHandler)
+        m_conflictHandler(key, keptAs);
+}
+
 QFuture<QString> Storage::setAside(const QString &key)
 {
     return QtFuture::makeExceptionalFuture<QString>(

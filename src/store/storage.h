@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,9 +48,43 @@ public:
     virtual QString describeLocation() const = 0;
     // The name of the key's file in the store folder, for the user. Here: the key.
     virtual QString fileNameOf(const QString &key) const { return key; }
+    // Whether the key names a file the store reads and writes; a listed file may have a name
+    // that does not (a "\\" in it, say), and is then none. Here: every key.
+    virtual bool isUsableKey(const QString &) const { return true; }
     // Blocks until every requested operation, and whatever their continuations requested in
     // turn, has finished.
     virtual void waitForIdle() { }
+
+    // A write never silently replaces what another program (a sync tool, an editor) wrote: when
+    // the key's file changed after this store last read or wrote it, that version is first kept
+    // in the folder "conflicts", then the write goes ahead. The handler hears of each such copy
+    // (the key and the file name it got there), on the I/O thread.
+    using ConflictHandler = std::function<void(const QString &key, const QString &keptAs)>;
+    void setConflictHandler(ConflictHandler handler);
+
+    // A key's file as it was found, for a look at what another program did to it.
+    struct Found
+    {
+        QByteArray bytes;
+        QByteArray stamp;
+        bool seen = false; // the file is as this store last read or wrote it
+    };
+    // Reads the key's file without taking it as seen: a later write still keeps this version
+    // unless markSeen takes it first. nullopt when the key has no file. Here: seen is false.
+    virtual QFuture<std::optional<Found>> peek(const QString &key);
+    // Takes the version of the key's file with the stamp as seen: what this program holds now.
+    // Here: does nothing.
+    virtual QFuture<void> markSeen(const QString &key, const QByteArray &stamp);
+
+protected:
+    // Whether writes of the key are checked so: all but the derived caches and the photos
+    // (written once, under new identifiers).
+    static bool isGuardedKey(const QString &key);
+    void reportConflict(const QString &key, const QString &keptAs);
+
+private:
+    QMutex m_conflictMutex;
+    ConflictHandler m_conflictHandler;
 };
 
 // A file that a sync tool, an office program or a desktop writes beside the real ones while it

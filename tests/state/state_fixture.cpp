@@ -56,7 +56,7 @@ void MemoryStorage::releaseOne()
         return;
     Held held = std::move(m_held.front());
     m_held.pop_front();
-    put(held.key, held.bytes);
+    putAsWritten(held.key, held.bytes);
     held.promise.finish();
 }
 

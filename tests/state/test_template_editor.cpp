@@ -137,6 +137,7 @@ private Q_SLOTS:
     void changesThatChangeNothing_data();
     void changesThatChangeNothing();
     void changePastALimitIsRefused();
+    void typedTextIsCutAtTheLimit();
     void renumbering_data();
     void renumbering();
     void typedTextIsWrittenAfterThePause();
@@ -299,6 +300,7 @@ void TestTemplateEditor::changePastALimitIsRefused()
     const Template before = *f.tmpl;
     const int writes = f.writes();
     QSignalSpy changed(f.editor.get(), &TemplateEditor::changed);
+    QSignalSpy told(&f.state, &AppState::templateChangeRefused);
     const QFuture<void> done = f.editor->rename(QString(201, u'n'));
     QVERIFY(done.isFinished());
     try {
@@ -311,6 +313,30 @@ void TestTemplateEditor::changePastALimitIsRefused()
     QCOMPARE(*f.tmpl, before);
     QCOMPARE(changed.size(), 0);
     QCOMPARE(f.writes(), writes);
+    // The window tells the user, whoever made the change.
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().first().toString(),
+             u"The template's name has 201 characters; at most 200 are allowed."_s);
+}
+
+void TestTemplateEditor::typedTextIsCutAtTheLimit()
+{
+    // Pasted into any caller: what is stored keeps the limits, so the template is read again at
+    // the next start.
+    Fixture f;
+    const SectionDef &section = f.tmpl->sections.first();
+    const TopicDef &topic = section.topics.first();
+    const QString pasted(2500, u'x');
+    f.editor->setTopicTexts(section.id, topic.id, pasted, pasted, pasted);
+    f.editor->setOptionText(section.id, topic.id, 0, pasted);
+    await(f.saver().flush());
+    const Template stored = f.stored();
+    const TopicDef &kept = stored.sections.first().topics.first();
+    const QString cut(2000, u'x');
+    QCOMPARE(kept.code, cut);
+    QCOMPARE(kept.label, cut);
+    QCOMPARE(kept.hint, std::optional<QString>(cut));
+    QCOMPARE(kept.options.first(), cut);
 }
 
 void TestTemplateEditor::renumbering_data()

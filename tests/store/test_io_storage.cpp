@@ -48,6 +48,10 @@ private Q_SLOTS:
     void defaultStoreLivesInDocuments();
     void cachesLiveOutsideTheDataFolder();
     void stampsSurviveACopyOfTheFolder();
+    void writeKeepsAnotherProgramsVersion_data();
+    void writeKeepsAnotherProgramsVersion();
+    void keptVersionOutlivesAFailedWrite();
+    void peekTellsOurVersionFromAnother();
 };
 
 void TestIoStorage::keysMapToFiles_data()
@@ -406,6 +410,116 @@ void TestIoStorage::stampsSurviveACopyOfTheFolder()
     await(store.storage->writeString(QStringLiteral("inspection/a.json"), QStringLiteral("{\"id\": \"b\"}")));
     QVERIFY(await(store.storage->listKeyStamps(QStringLiteral("inspection/"))).first().stamp
             != before.first().stamp);
+}
+
+namespace {
+
+// Another program's write: in place, without renaming, as an editor or a copy tool writes.
+void writeOutside(const QString &file, const QByteArray &bytes)
+{
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(out.write(bytes), bytes.size());
+}
+
+} // namespace
+
+void TestIoStorage::writeKeepsAnotherProgramsVersion_data()
+{
+    QTest::addColumn<QString>("lastSeen"); // how this store last saw the file: "wrote", "read", "never"
+    QTest::addColumn<QByteArray>("outside"); // what another program then leaves; empty: deletes it
+    QTest::addColumn<bool>("kept");
+    // The sizes differ, so a change within the same millisecond still shows.
+    QTest::newRow("written here, then changed elsewhere") << "wrote" << QByteArray("their version") << true;
+    QTest::newRow("read here, then changed elsewhere") << "read" << QByteArray("their version") << true;
+    QTest::newRow("written here, untouched since") << "wrote" << QByteArray() << false;
+    QTest::newRow("written here, then deleted elsewhere") << "wrote" << QByteArray("-") << false;
+    QTest::newRow("never read here") << "never" << QByteArray("their version") << false;
+}
+
+void TestIoStorage::writeKeepsAnotherProgramsVersion()
+{
+    QFETCH(QString, lastSeen);
+    QFETCH(QByteArray, outside);
+    QFETCH(bool, kept);
+    TempStore store;
+    QStringList reported;
+    store.storage->setConflictHandler(
+        [&](const QString &key, const QString &keptAs) { reported.append(key + QLatin1Char('>') + keptAs); });
+    const QString key = QStringLiteral("inspection/i.json");
+    const QString file = store.file(QStringLiteral("inspection__i.json"));
+    if (lastSeen == QLatin1String("wrote")) {
+        await(store.storage->writeBytes(key, "ours 1"));
+    } else {
+        writeOutside(file, "first");
+        if (lastSeen == QLatin1String("read"))
+            QCOMPARE(await(store.storage->readBytes(key)), std::optional<QByteArray>("first"));
+    }
+    if (outside == "-")
+        QVERIFY(QFile::remove(file));
+    else if (!outside.isEmpty())
+        writeOutside(file, outside);
+
+    await(store.storage->writeBytes(key, "ours 2"));
+    QCOMPARE(readWhole(file), QByteArray("ours 2"));
+    const QString copy = store.file(QStringLiteral("conflicts/inspection__i.json"));
+    QCOMPARE(QFile::exists(copy), kept);
+    QCOMPARE(reported,
+             kept ? QStringList {QStringLiteral("inspection/i.json>inspection__i.json")} : QStringList());
+    if (kept)
+        QCOMPARE(readWhole(copy), outside);
+}
+
+void TestIoStorage::keptVersionOutlivesAFailedWrite()
+{
+    TempStore store;
+    int reported = 0;
+    store.storage->setConflictHandler([&](const QString &, const QString &) { ++reported; });
+    const QString key = QStringLiteral("template/t.json");
+    const QString file = store.file(QStringLiteral("template__t.json"));
+    await(store.storage->writeBytes(key, "ours 1"));
+    writeOutside(file, "their version");
+
+    // Their file stays in place until ours replaces it, and a copy is in the conflicts folder.
+    // (The first rename puts that copy in place; the second, ours, fails.)
+    int renames = 0;
+    store.storage->setFaultHook([&renames](Step s) { return s == Step::rename && ++renames == 2; });
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(store.storage->writeBytes(key, "ours 2")));
+    QCOMPARE(readWhole(file), QByteArray("their version"));
+    QCOMPARE(readWhole(store.file(QStringLiteral("conflicts/template__t.json"))),
+             QByteArray("their version"));
+    // The retry copies it no second time.
+    store.storage->setFaultHook({});
+    await(store.storage->writeBytes(key, "ours 2"));
+    QCOMPARE(readWhole(file), QByteArray("ours 2"));
+    QCOMPARE(filesBelow(store.file(QStringLiteral("conflicts"))),
+             QStringList {QStringLiteral("template__t.json")});
+    QCOMPARE(reported, 1);
+}
+
+void TestIoStorage::peekTellsOurVersionFromAnother()
+{
+    TempStore store;
+    int reported = 0;
+    store.storage->setConflictHandler([&](const QString &, const QString &) { ++reported; });
+    const QString key = QStringLiteral("inspection/i.json");
+    const QString file = store.file(QStringLiteral("inspection__i.json"));
+    await(store.storage->writeBytes(key, "ours"));
+    QVERIFY(await(store.storage->peek(key))->seen);
+
+    writeOutside(file, "their version");
+    const std::optional<Storage::Found> theirs = await(store.storage->peek(key));
+    QCOMPARE(theirs->bytes, QByteArray("their version"));
+    QVERIFY(!theirs->seen);
+    // A look is no read: a write now still keeps their version...
+    QVERIFY(!await(store.storage->peek(key))->seen);
+    // ...until the program takes that version as its own.
+    await(store.storage->markSeen(key, theirs->stamp));
+    QVERIFY(await(store.storage->peek(key))->seen);
+    await(store.storage->writeBytes(key, "ours again"));
+    QCOMPARE(reported, 0);
+    QVERIFY(!QFile::exists(store.file(QStringLiteral("conflicts"))));
+    QVERIFY(!await(store.storage->peek(QStringLiteral("inspection/none.json"))));
 }
 
 QTEST_GUILESS_MAIN(TestIoStorage)

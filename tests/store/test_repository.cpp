@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const QString dataDir = QStringLiteral(HULLMARK_TEST_DATA "/store/");
@@ -131,9 +133,19 @@ void TestRepository::loadTemplatesSkipsUnreadableAndKeepsThem()
     writeWhole(store.file(QStringLiteral("template__%1.json.tmp").arg(good.id)),
                readWhole(store.file(QStringLiteral("template__%1.json").arg(good.id))));
 
+    // A good template under a name the store cannot use is listed as unreadable, with why.
+    const QString unusable = QStringLiteral("template__a\\b.json");
+    writeWhole(store.file(unusable), readWhole(store.file(QStringLiteral("template__%1.json").arg(good.id))));
+
     const QList<Template> loaded = await(repository.loadTemplates());
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(loaded[0], good);
+    const QList<UnreadableFile> unreadable = await(repository.loadTemplateFiles()).unreadable;
+    const auto named = std::find_if(unreadable.cbegin(), unreadable.cend(), [](const UnreadableFile &file) {
+        return file.key == QLatin1String("template/a\\b.json");
+    });
+    QVERIFY(named != unreadable.cend());
+    QVERIFY2(named->reason.contains(QLatin1String("file names")), qPrintable(named->reason));
 
     // Loading, and saving others, leaves the unreadable files exactly as they were.
     Template other = makeTemplate(QStringLiteral("Other"));

@@ -92,8 +92,12 @@ QFuture<std::optional<QByteArray>> MemoryStorage::readBytes(const QString &key)
         if (m_unreadable.contains(key))
             throw StoreError(QStringLiteral("Permission denied"));
         const auto found = m_files.constFind(key);
-        if (found == m_files.constEnd())
+        if (found == m_files.constEnd()) {
+            m_seen.remove(key);
             return std::nullopt;
+        }
+        if (isGuardedKey(key))
+            m_seen.insert(key, m_stamps.value(key));
         return *found;
     });
 }
@@ -104,8 +108,21 @@ QFuture<void> MemoryStorage::writeBytes(const QString &key, const QByteArray &by
         QMutexLocker lock(&m_mutex);
         if (m_failWrites)
             throw StoreError(writeFailure);
+        std::optional<QString> keptAs;
+        const auto seen = m_seen.constFind(key);
+        const auto current = m_files.constFind(key);
+        if (seen != m_seen.cend() && current != m_files.cend() && m_stamps.value(key) != *seen) {
+            keptAs = freeSetAsideName(key);
+            m_setAside.insert(*keptAs, *current);
+        }
         m_files.insert(key, bytes);
         m_stamps.insert(key, ++m_writes);
+        if (isGuardedKey(key))
+            m_seen.insert(key, m_writes);
+        if (keptAs) {
+            lock.unlock();
+            reportConflict(key, *keptAs);
+        }
     });
 }
 
@@ -116,6 +133,7 @@ QFuture<void> MemoryStorage::remove(const QString &key)
         if (m_failWrites)
             throw StoreError(writeFailure);
         m_files.remove(key);
+        m_seen.remove(key);
     });
 }
 
@@ -157,16 +175,43 @@ QFuture<QString> MemoryStorage::setAside(const QString &key)
         const auto file = m_files.constFind(key);
         if (file == m_files.cend())
             throw StoreError(QStringLiteral("There is no file for \"%1\".").arg(key));
-        QString name = key;
-        name.replace(QLatin1Char('/'), QStringLiteral("__"));
-        int attempt = 1;
-        while (m_setAside.contains(conflictFileName(name, attempt)))
-            ++attempt;
-        name = conflictFileName(name, attempt);
+        const QString name = freeSetAsideName(key);
         m_setAside.insert(name, *file);
         m_files.erase(file);
+        m_seen.remove(key);
         return name;
     });
+}
+
+QFuture<std::optional<Storage::Found>> MemoryStorage::peek(const QString &key)
+{
+    return run([this, key]() -> std::optional<Found> {
+        QMutexLocker lock(&m_mutex);
+        const auto found = m_files.constFind(key);
+        if (found == m_files.constEnd())
+            return std::nullopt;
+        const quint64 stamp = m_stamps.value(key);
+        const auto seen = m_seen.constFind(key);
+        return Found {*found, QByteArray::number(stamp), seen != m_seen.cend() && *seen == stamp};
+    });
+}
+
+QFuture<void> MemoryStorage::markSeen(const QString &key, const QByteArray &stamp)
+{
+    return run([this, key, stamp] {
+        QMutexLocker lock(&m_mutex);
+        if (isGuardedKey(key))
+            m_seen.insert(key, stamp.toULongLong());
+    });
+}
+
+QString MemoryStorage::freeSetAsideName(const QString &key) const
+{
+    const QString name = keyFileName(key);
+    int attempt = 1;
+    while (m_setAside.contains(conflictFileName(name, attempt)))
+        ++attempt;
+    return conflictFileName(name, attempt);
 }
 
 QHash<QString, QByteArray> MemoryStorage::setAsideFiles() const
@@ -186,6 +231,15 @@ void MemoryStorage::put(const QString &key, const QByteArray &bytes)
     QMutexLocker lock(&m_mutex);
     m_files.insert(key, bytes);
     m_stamps.insert(key, ++m_writes);
+}
+
+void MemoryStorage::putAsWritten(const QString &key, const QByteArray &bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_files.insert(key, bytes);
+    m_stamps.insert(key, ++m_writes);
+    if (isGuardedKey(key))
+        m_seen.insert(key, m_writes);
 }
 
 bool MemoryStorage::contains(const QString &key) const

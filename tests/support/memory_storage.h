@@ -33,15 +33,19 @@ public:
     QFuture<QList<KeyStamp>> listKeyStamps(const QString &prefix) override;
     // Moves the key's bytes among the set-aside files, named as the file system store names them.
     QFuture<QString> setAside(const QString &key) override;
+    QFuture<std::optional<Found>> peek(const QString &key) override;
+    QFuture<void> markSeen(const QString &key, const QByteArray &stamp) override;
     QString describeLocation() const override { return QStringLiteral("memory"); }
     void waitForIdle() override;
 
-    // Stores bytes at once (no future).
+    // Stores bytes at once (no future), as another program would: a later write of the key
+    // after it was read keeps these bytes among the set-aside files.
     void put(const QString &key, const QByteArray &bytes);
     bool contains(const QString &key) const;
     QByteArray file(const QString &key) const;
     QStringList keys() const;
-    // The files set aside, by their names in the conflicts folder.
+    // The files set aside and the versions kept before a write, by their names in the
+    // conflicts folder.
     QHash<QString, QByteArray> setAsideFiles() const;
     // How often readBytes was asked for the key.
     int readCount(const QString &key) const;
@@ -57,16 +61,21 @@ public:
 
 protected:
     bool failingWrites() const;
+    // Stores bytes at once as a write of this store would (no check, no future).
+    void putAsWritten(const QString &key, const QByteArray &bytes);
 
 private:
     // Runs f as one operation, at once or on the worker.
     template<typename F> auto run(F f);
+    // The first name in the conflicts folder not yet taken for the key's file.
+    QString freeSetAsideName(const QString &key) const;
 
     mutable QMutex m_mutex;
     QHash<QString, QByteArray> m_files;
     QHash<QString, int> m_reads;
     QHash<QString, QByteArray> m_setAside;
     QHash<QString, quint64> m_stamps;
+    QHash<QString, quint64> m_seen; // the stamp of each guarded key as last read or written
     quint64 m_writes = 0;
     bool m_failReads = false;
     QSet<QString> m_unreadable;

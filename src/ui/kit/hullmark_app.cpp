@@ -58,6 +58,15 @@ HullmarkApp::HullmarkApp(Repository &repository, AppState &state, Platform &plat
     connect(&state, &AppState::templateSaveFailed, this, [this](const QString &error) {
         showSnackBar(QStringLiteral("Could not save the template: %1").arg(error));
     });
+    connect(
+        &state, &AppState::otherVersionKept, this, [this](const QString &fileName, const QString &keptAs) {
+            showSnackBar(QStringLiteral("%1 was also changed by another program: that version is kept as %2")
+                             .arg(fileName, conflictsFolder + QLatin1Char('/') + keptAs));
+        });
+    connect(&state, &AppState::recordReloaded, this,
+            [this] { showSnackBar(QStringLiteral("Updated from the data folder")); });
+    connect(&state, &AppState::templateChangeRefused, this,
+            [this](const QString &reason) { showSnackBar(QStringLiteral("Not changed: %1").arg(reason)); });
 
     m_navigator->push(home ? home(*this) : new HomeScreen(*this));
 }

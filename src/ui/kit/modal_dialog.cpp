@@ -144,6 +144,8 @@ QFuture<std::optional<QString>> askText(QWidget *parent, const TextQuestion &que
     field->setPlaceholderText(question.label);
     field->setAccessibleName(question.label);
     field->setMinimumWidth(300);
+    if (question.maxLength > 0)
+        field->setMaxLength(question.maxLength);
     if (question.hidden)
         field->setEchoMode(QLineEdit::Password);
     if (question.digitsKeyboard)

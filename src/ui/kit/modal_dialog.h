@@ -75,6 +75,7 @@ struct TextQuestion
     QString acceptText;
     bool hidden = false; // each typed character shown as a bullet
     bool digitsKeyboard = false; // a hint for on-screen keyboards; any text is accepted
+    int maxLength = 0; // the most characters the field takes (typed or pasted); 0: no limit
 };
 
 // Yields the field's text as typed on the accept button or the Enter key, none on "Cancel"

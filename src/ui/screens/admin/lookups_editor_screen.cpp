@@ -1,6 +1,7 @@
 #include "ui/screens/admin/lookups_editor_screen.h"
 
 #include "core/template.h"
+#include "core/template_limits.h"
 #include "core/template_rules.h"
 #include "state/future_coroutine.h"
 #include "state/template_editor.h"
@@ -214,6 +215,7 @@ QWidget *LookupsEditorScreen::addBar(Tab tab, const QString &noun)
     field->setPlaceholderText(QStringLiteral("Add a %1").arg(noun));
     field->setAccessibleName(field->placeholderText());
     field->setInputMethodHints(Qt::ImhNoAutoUppercase);
+    field->setMaxLength(templatelimits::maxTextLength);
     auto *add = new QPushButton(QStringLiteral("Add"));
     setRole(add, role::filled);
     add->setCursor(Qt::PointingHandCursor);
@@ -364,6 +366,7 @@ QFuture<void> LookupsEditorScreen::editEntry(Tab tab, int row)
     question.title = before.isEmpty() ? QStringLiteral("Add") : QStringLiteral("Edit");
     question.initialText = before;
     question.acceptText = QStringLiteral("Save");
+    question.maxLength = templatelimits::maxTextLength;
     const std::optional<QString> answer = co_await askText(this, question);
     // The list may have changed while the dialog was open: only the same entry is replaced.
     if (answer)
@@ -375,6 +378,7 @@ QFuture<void> LookupsEditorScreen::addCategory()
     TextQuestion question;
     question.title = QStringLiteral("Add");
     question.acceptText = QStringLiteral("Save");
+    question.maxLength = templatelimits::maxTextLength;
     const std::optional<QString> answer = co_await askText(this, question);
     const QString name = answer ? answer->trimmed() : QString();
     if (name.isEmpty())

@@ -1,6 +1,7 @@
 #include "ui/screens/admin/structure_editor_screen.h"
 
 #include "core/template.h"
+#include "core/template_limits.h"
 #include "core/template_rules.h"
 #include "state/future_coroutine.h"
 #include "state/template_editor.h"
@@ -244,6 +245,7 @@ QFuture<void> StructureEditorScreen::addSection()
     question.title = QStringLiteral("New section");
     question.label = QStringLiteral("Section title");
     question.acceptText = QStringLiteral("Save");
+    question.maxLength = templatelimits::maxTextLength;
     const std::optional<QString> answer = co_await askText(this, question);
     const QString title = answer ? answer->trimmed() : QString();
     if (title.isEmpty())

@@ -1,6 +1,7 @@
 #include "ui/screens/admin/topic_editor_screen.h"
 
 #include "core/template.h"
+#include "core/template_limits.h"
 #include "core/template_rules.h"
 #include "state/template_editor.h"
 #include "ui/controls/labeled_field.h"
@@ -150,8 +151,10 @@ TopicEditorScreen::TopicEditorScreen(HullmarkApp &app, std::shared_ptr<Template>
     m_hint->setObjectName(QStringLiteral("Placeholder / hint"));
     m_hint->setPlaceholderText(QStringLiteral("Optional grey hint text"));
     layout->addWidget(new LabeledField(QStringLiteral("Placeholder / hint"), m_hint));
-    for (LineField *field : {m_code, m_label, m_hint})
+    for (LineField *field : {m_code, m_label, m_hint}) {
+        field->setMaxLength(templatelimits::maxTextLength);
         connect(field, &LineField::edited, this, &TopicEditorScreen::commitText);
+    }
 
     m_remarks = new ToggleSwitch;
     layout->addLayout(switchRow(QStringLiteral("Allow remarks"), QString(), m_remarks));
@@ -260,6 +263,7 @@ void TopicEditorScreen::showOptions(const TopicDef &topic)
         rowLayout->setSpacing(6);
         auto *field = new LineField(topic.options[i]);
         field->setObjectName(QStringLiteral("option"));
+        field->setMaxLength(templatelimits::maxTextLength);
         field->setPlaceholderText(QStringLiteral("Option %1").arg(i + 1));
         field->setAccessibleName(QStringLiteral("Option %1").arg(i + 1));
         field->setCursorPosition(int(field->text().size()));

@@ -1,6 +1,7 @@
 #include "ui/screens/home/templates_tab.h"
 
 #include "core/template.h"
+#include "core/template_limits.h"
 #include "export/save_file.h"
 #include "state/app_state.h"
 #include "state/error_text.h"
@@ -287,8 +288,9 @@ QFuture<void> TemplatesTab::exportTemplate(std::shared_ptr<Template> tmpl)
 
 QFuture<void> TemplatesTab::copyTemplate(std::shared_ptr<Template> tmpl)
 {
-    const TextQuestion question {QStringLiteral("Copy template"), QStringLiteral("New name"),
-                                 tmpl->name + QStringLiteral(" (copy)"), QStringLiteral("Copy")};
+    TextQuestion question {QStringLiteral("Copy template"), QStringLiteral("New name"),
+                           tmpl->name + QStringLiteral(" (copy)"), QStringLiteral("Copy")};
+    question.maxLength = templatelimits::maxNameLength;
     const std::optional<QString> answer = co_await askText(this, question);
     const QString name = answer.value_or(QString()).trimmed();
     if (name.isEmpty())
@@ -304,8 +306,9 @@ QFuture<void> TemplatesTab::copyTemplate(std::shared_ptr<Template> tmpl)
 
 QFuture<void> TemplatesTab::renameTemplate(std::shared_ptr<Template> tmpl)
 {
-    const TextQuestion question {QStringLiteral("Rename template"), QStringLiteral("Template name"),
-                                 tmpl->name, QStringLiteral("Save")};
+    TextQuestion question {QStringLiteral("Rename template"), QStringLiteral("Template name"), tmpl->name,
+                           QStringLiteral("Save")};
+    question.maxLength = templatelimits::maxNameLength;
     const std::optional<QString> answer = co_await askText(this, question);
     if (!answer)
         co_return;
