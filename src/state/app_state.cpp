@@ -460,6 +460,31 @@ namespace {
 const QString templatePrefix = QStringLiteral("template/");
 const QString inspectionPrefix = QStringLiteral("inspection/");
 
+// The record's identifier in its own file's key.
+QString idOfKey(const QString &key, const QString &prefix)
+{
+    return key.mid(prefix.size()).chopped(5); // less ".json"
+}
+
+// A record's saver at one moment. A file read after it may become the record in memory only
+// when, afterwards, the saver is the same, has begun no write and holds nothing unwritten;
+// otherwise that write keeps the file's version in the conflicts folder, and memory stays.
+struct SaverMark
+{
+    std::shared_ptr<SerialSaver> saver;
+    int writes = 0;
+
+    explicit SaverMark(std::shared_ptr<SerialSaver> at)
+        : saver(std::move(at))
+        , writes(saver ? saver->writesStarted() : 0)
+    { }
+
+    bool untouchedBy(const std::shared_ptr<SerialSaver> &now) const
+    {
+        return !now || (now == saver && now->writesStarted() == writes && !now->hasUnsavedChanges());
+    }
+};
+
 } // namespace
 
 QFuture<QHash<QString, QByteArray>> AppState::recordFileStamps()
@@ -537,10 +562,7 @@ QFuture<void> AppState::refreshFromFolder()
 
 QFuture<bool> AppState::takeInTemplateFile(QString key)
 {
-    const auto heldFor = [this](const QString &id) { return m_templateSavers.value(id); };
-    const QString idFromKey = key.mid(templatePrefix.size()).chopped(5); // less ".json"
-    const std::shared_ptr<TemplateSaver> saverBefore = heldFor(idFromKey);
-    const int writesBefore = saverBefore ? saverBefore->writesStarted() : 0;
+    const SaverMark before(m_templateSavers.value(idOfKey(key, templatePrefix)));
     const std::optional<Storage::Found> found = co_await m_repository.storage().peek(key);
     if (!found || found->seen)
         co_return false; // gone meanwhile, or as this program wrote it
@@ -565,11 +587,7 @@ QFuture<bool> AppState::takeInTemplateFile(QString key)
         (void)m_repository.storage().markSeen(key, found->stamp);
         co_return true;
     }
-    // Changes not yet written, or a write begun since the read: that write keeps the other
-    // version in the conflicts folder, and this one stays.
-    const std::shared_ptr<TemplateSaver> saver = heldFor(read.id);
-    if (saver
-        && (saver != saverBefore || saver->writesStarted() != writesBefore || saver->hasUnsavedChanges()))
+    if (!before.untouchedBy(m_templateSavers.value(read.id)))
         co_return false;
     const std::shared_ptr<Template> tmpl = *same;
     (void)m_repository.storage().markSeen(key, found->stamp);
@@ -582,10 +600,7 @@ QFuture<bool> AppState::takeInTemplateFile(QString key)
 
 QFuture<bool> AppState::takeInInspectionFile(QString key)
 {
-    const auto heldFor = [this](const QString &id) { return m_savers.value(id); };
-    const QString idFromKey = key.mid(inspectionPrefix.size()).chopped(5); // less ".json"
-    const std::shared_ptr<InspectionSaver> saverBefore = heldFor(idFromKey);
-    const int writesBefore = saverBefore ? saverBefore->writesStarted() : 0;
+    const SaverMark before(m_savers.value(idOfKey(key, inspectionPrefix)));
     const std::optional<Storage::Found> found = co_await m_repository.storage().peek(key);
     if (!found || found->seen)
         co_return false;
@@ -607,9 +622,7 @@ QFuture<bool> AppState::takeInInspectionFile(QString key)
         *entry = InspectionEntry(key, InspectionSummary::of(read));
         co_return true;
     }
-    const std::shared_ptr<InspectionSaver> saver = heldFor(read.id);
-    if (saver
-        && (saver != saverBefore || saver->writesStarted() != writesBefore || saver->hasUnsavedChanges()))
+    if (!before.untouchedBy(m_savers.value(read.id)))
         co_return false;
     (void)m_repository.storage().markSeen(key, found->stamp);
     if (*record == read)
@@ -627,7 +640,7 @@ bool AppState::dropGoneFile(const QString &key)
             return true;
         // One that was edited here stays: the object is shared with its editors, and its next
         // write brings the file back.
-        const QString id = key.mid(templatePrefix.size()).chopped(5);
+        const QString id = idOfKey(key, templatePrefix);
         if (m_templateSavers.contains(id))
             return false;
         return m_templates.removeIf([&](const std::shared_ptr<Template> &t) { return t->id == id; }) > 0;

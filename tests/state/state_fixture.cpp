@@ -66,6 +66,16 @@ void MemoryStorage::releaseAll()
         releaseOne();
 }
 
+LoadedApp::LoadedApp(MemoryStorage &s)
+    : storage(s)
+    , repository(s)
+    , state(repository)
+{
+    const QString missingFile = QStringLiteral("/nonexistent/hullmark-asset.txt");
+    state.setAssetFiles(missingFile, missingFile);
+    await(state.load());
+}
+
 FakePicker *loadWithFakePicker(AppState &state)
 {
     const QString missingFile = QStringLiteral("/nonexistent/hullmark-asset.txt");

@@ -5,8 +5,10 @@
 
 #include "core/inspection.h"
 #include "core/template.h"
+#include "state/app_state.h"
 #include "state/image_picker.h"
 #include "state/inspection_entry.h"
+#include "store/repository.h"
 #include "support/memory_storage.h"
 
 #include <QByteArray>
@@ -22,8 +24,6 @@
 #include <deque>
 #include <functional>
 #include <stdexcept>
-
-class AppState;
 
 namespace statefixture {
 
@@ -124,6 +124,17 @@ public:
         lastSource = source;
         return QtFuture::makeReadyFuture(file);
     }
+};
+
+// A state loaded over a store in memory, without the built-in assets (the small sample form
+// keeps it quick).
+struct LoadedApp
+{
+    MemoryStorage &storage;
+    Repository repository;
+    AppState state;
+
+    explicit LoadedApp(MemoryStorage &s);
 };
 
 // Loads the state without the built-in assets, giving it a fake picker (which it owns); the

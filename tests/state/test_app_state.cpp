@@ -16,24 +16,7 @@ using namespace statefixture;
 
 namespace {
 
-const QString missingFile = QStringLiteral("/nonexistent/hullmark-asset.txt");
-
-// A loaded state over a store in memory (with the small sample form, to keep it quick).
-struct App
-{
-    MemoryStorage &storage;
-    Repository repository;
-    AppState state;
-
-    explicit App(MemoryStorage &s)
-        : storage(s)
-        , repository(s)
-        , state(repository)
-    {
-        state.setAssetFiles(missingFile, missingFile);
-        await(state.load());
-    }
-};
+using App = LoadedApp;
 
 QStringList names(const AppState &state)
 {

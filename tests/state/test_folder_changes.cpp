@@ -22,27 +22,11 @@ namespace {
 
 const QString missingFile = QStringLiteral("/nonexistent/hullmark-asset.txt");
 
-struct App
+// An inspection of the first template, started and so written here.
+std::shared_ptr<Inspection> started(LoadedApp &app)
 {
-    MemoryStorage &storage;
-    Repository repository;
-    AppState state;
-
-    explicit App(MemoryStorage &s)
-        : storage(s)
-        , repository(s)
-        , state(repository)
-    {
-        state.setAssetFiles(missingFile, missingFile);
-        await(state.load());
-    }
-
-    // An inspection of the first template, started and so written here.
-    std::shared_ptr<Inspection> started()
-    {
-        return await(state.startInspection(state.templates().first(), {}));
-    }
-};
+    return await(app.state.startInspection(app.state.templates().first(), {}));
+}
 
 QByteArray templateBytes(const Template &tmpl)
 {
@@ -75,8 +59,8 @@ private Q_SLOTS:
 void TestFolderChanges::writeKeepsTheOtherVersion()
 {
     MemoryStorage storage;
-    App app(storage);
-    const std::shared_ptr<Inspection> inspection = app.started();
+    LoadedApp app(storage);
+    const std::shared_ptr<Inspection> inspection = started(app);
     const QString key = Repository::inspectionKey(inspection->id);
     const QByteArray theirs = Repository::inspectionBytes(changedElsewhere(*inspection));
     storage.put(key, theirs);
@@ -96,8 +80,8 @@ void TestFolderChanges::writeKeepsTheOtherVersion()
 void TestFolderChanges::filesAddedAndRemovedAreListed()
 {
     MemoryStorage storage;
-    App app(storage);
-    const std::shared_ptr<Inspection> mine = app.started();
+    LoadedApp app(storage);
+    const std::shared_ptr<Inspection> mine = started(app);
     const Template &form = *app.state.templates().first();
 
     // From the other computer: a new inspection, a new template, a conflict copy of ours.
@@ -119,8 +103,10 @@ void TestFolderChanges::filesAddedAndRemovedAreListed()
     QStringList ids;
     for (const auto &entry : app.state.inspections())
         ids.append(entry->id());
+    QStringList expected {QStringLiteral("arrived"), mine->id};
     ids.sort();
-    QCOMPARE(ids, (QStringList {QStringLiteral("arrived"), mine->id}));
+    expected.sort();
+    QCOMPARE(ids, expected);
     QCOMPARE(app.state.inspectionCopies().size(), 1);
     QCOMPARE(app.state.inspectionCopies().first()->key(), copyKey);
     QVERIFY(std::any_of(app.state.templates().cbegin(), app.state.templates().cend(),
@@ -144,8 +130,8 @@ void TestFolderChanges::filesAddedAndRemovedAreListed()
 void TestFolderChanges::recordWithoutEditsIsReloaded()
 {
     MemoryStorage storage;
-    App app(storage);
-    const std::shared_ptr<Inspection> inspection = app.started();
+    LoadedApp app(storage);
+    const std::shared_ptr<Inspection> inspection = started(app);
     InspectionController controller(app.state, inspection, app.repository);
     controller.setValue(inspection->tmpl.sections[0].topics[0], QStringLiteral("Yes"));
     await(app.state.flushInspections());
@@ -178,8 +164,8 @@ void TestFolderChanges::recordWithoutEditsIsReloaded()
 void TestFolderChanges::recordWithEditsKeepsBothVersions()
 {
     MemoryStorage storage;
-    App app(storage);
-    const std::shared_ptr<Inspection> inspection = app.started();
+    LoadedApp app(storage);
+    const std::shared_ptr<Inspection> inspection = started(app);
     InspectionController controller(app.state, inspection, app.repository);
     const TopicDef &topic = inspection->tmpl.sections[0].topics[1];
     // Typed, not yet written.
