@@ -263,11 +263,14 @@ QFuture<std::optional<Storage::Found>> IoStorage::peek(const QString &key)
     if (path.isEmpty())
         return QtFuture::makeReadyFuture(std::optional<Found>());
     return runInPool(m_io, [this, path]() -> std::optional<Found> {
+        // Our own last write, as after each save: known without reading it.
+        const auto seen = m_seen.constFind(path);
+        if (seen != m_seen.cend() && stampOfFile(path) == *seen)
+            return Found {{}, *seen, true};
         QByteArray stamp;
         std::optional<QByteArray> bytes = readFile(path, &stamp);
         if (!bytes)
             return std::nullopt;
-        const auto seen = m_seen.constFind(path);
         return Found {std::move(*bytes), stamp, seen != m_seen.cend() && *seen == stamp};
     });
 }

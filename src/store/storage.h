@@ -65,7 +65,7 @@ public:
     // A key's file as it was found, for a look at what another program did to it.
     struct Found
     {
-        QByteArray bytes;
+        QByteArray bytes; // may be left empty when seen
         QByteArray stamp;
         bool seen = false; // the file is as this store last read or wrote it
     };
