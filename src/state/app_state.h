@@ -100,6 +100,13 @@ public:
     // Waits for a running save of the inspection, then deletes its photos and its file.
     QFuture<void> deleteInspection(std::shared_ptr<InspectionEntry> entry);
     QFuture<void> deleteInspection(std::shared_ptr<Inspection> inspection);
+    // Deleted templates and inspections: a delete moves a record's file and the photos only it
+    // names into the store's deleted items, kept Repository::deletedKeepDays days.
+    QFuture<QList<Repository::DeletedRecord>> deletedRecords();
+    // Gives the record and its photos back to the store and lists it at once.
+    QFuture<void> restoreDeleted(Repository::DeletedRecord record);
+    // Drops, for good, what was deleted deletedKeepDays or more before now.
+    QFuture<void> purgeDeleted(QDateTime now);
     // The copy becomes an inspection of its own under a new id (naming the same photos), and
     // its file moves into the conflicts folder.
     QFuture<std::shared_ptr<InspectionEntry>> keepInspectionCopy(std::shared_ptr<InspectionEntry> copy);

@@ -29,6 +29,11 @@ public:
     QFuture<QStringList> listKeys(const QString &prefix) override;
     QFuture<QList<KeyStamp>> listKeyStamps(const QString &prefix) override;
     QFuture<QString> setAside(const QString &key) override;
+    QFuture<QString> moveToDeleted(const QStringList &keys, const QDateTime &at) override;
+    QFuture<QList<DeletedItem>> listDeleted() override;
+    QFuture<std::optional<QByteArray>> readDeleted(const QString &item, const QString &key) override;
+    QFuture<void> restoreDeleted(const QString &item) override;
+    QFuture<void> purgeDeleted(const QString &item) override;
     QString describeLocation() const override;
     QString fileNameOf(const QString &key) const override;
     void waitForIdle() override;
@@ -39,6 +44,8 @@ public:
 private:
     // The key's file, or an empty text when the key names no file of the store.
     QString fileOf(const QString &key) const;
+    // The folder of a deleted item, or an empty text when the name is none.
+    QString deletedItemFolder(const QString &item) const;
     // Set on the I/O thread once the folder is made; empty until then or when it cannot be.
     QString cacheFolder() const;
     void setCacheFolder(const QString &folder);

@@ -3,6 +3,7 @@
 #include "store/storage.h"
 
 #include <QHash>
+#include <QMap>
 #include <QMutex>
 #include <QSet>
 #include <QThreadPool>
@@ -33,6 +34,12 @@ public:
     QFuture<QList<KeyStamp>> listKeyStamps(const QString &prefix) override;
     // Moves the key's bytes among the set-aside files, named as the file system store names them.
     QFuture<QString> setAside(const QString &key) override;
+    // Deleted items as the file system store names them, each its keys' bytes.
+    QFuture<QString> moveToDeleted(const QStringList &keys, const QDateTime &at) override;
+    QFuture<QList<DeletedItem>> listDeleted() override;
+    QFuture<std::optional<QByteArray>> readDeleted(const QString &item, const QString &key) override;
+    QFuture<void> restoreDeleted(const QString &item) override;
+    QFuture<void> purgeDeleted(const QString &item) override;
     QString describeLocation() const override { return QStringLiteral("memory"); }
     void waitForIdle() override;
 
@@ -66,6 +73,7 @@ private:
     QHash<QString, QByteArray> m_files;
     QHash<QString, int> m_reads;
     QHash<QString, QByteArray> m_setAside;
+    QMap<QString, QMap<QString, QByteArray>> m_deleted; // by item name, then key
     QHash<QString, quint64> m_stamps;
     quint64 m_writes = 0;
     bool m_failReads = false;
