@@ -80,8 +80,9 @@ QFuture<void> AppState::load()
     m_unreadable = std::move(content.unreadable);
     m_readOnlyReason = std::move(content.readOnlyReason);
     m_unreadable.append(co_await m_admin->load());
+    // Awaited by nobody: what a failure leaves waits for the next start.
     if (!readOnly())
-        purgeDeleted(QDateTime::currentDateTimeUtc()); // awaited by nobody: a failure waits for the next start
+        purgeDeleted(QDateTime::currentDateTimeUtc());
     m_loading = false;
     Q_EMIT templatesChanged();
     Q_EMIT inspectionsChanged();

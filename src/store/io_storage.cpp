@@ -367,7 +367,8 @@ bool exists(const QString &path)
 void makeFolder(const QString &folder)
 {
     if (!QDir().mkpath(folder))
-        throw StoreError(QStringLiteral("Could not create the folder %1.").arg(QDir::toNativeSeparators(folder)));
+        throw StoreError(
+            QStringLiteral("Could not create the folder %1.").arg(QDir::toNativeSeparators(folder)));
 }
 
 // The names of the files of a folder that are no transient files, sorted.
@@ -475,9 +476,8 @@ QFuture<std::optional<QByteArray>> IoStorage::readDeleted(const QString &item, c
     const QString path = fileOf(key);
     if (folder.isEmpty() || path.isEmpty())
         return QtFuture::makeReadyFuture(std::optional<QByteArray>());
-    return runInPool(m_io, [file = folder + QLatin1Char('/') + QFileInfo(path).fileName()] {
-        return readFile(file);
-    });
+    return runInPool(
+        m_io, [file = folder + QLatin1Char('/') + QFileInfo(path).fileName()] { return readFile(file); });
 }
 
 QFuture<void> IoStorage::restoreDeleted(const QString &item)
@@ -489,7 +489,8 @@ QFuture<void> IoStorage::restoreDeleted(const QString &item)
         return failedFuture(QStringLiteral("\"%1\" is no deleted item.").arg(item));
     return runInPool(m_io, [this, folder] {
         if (!QFileInfo(folder).isDir())
-            throw StoreError(QStringLiteral("The deleted item %1 is gone.").arg(QDir::toNativeSeparators(folder)));
+            throw StoreError(
+                QStringLiteral("The deleted item %1 is gone.").arg(QDir::toNativeSeparators(folder)));
         struct Move
         {
             QString from;

@@ -258,9 +258,10 @@ QFuture<void> Repository::deleteTemplate(const QString &templateId)
 {
     const QString key = templateKey(templateId);
     return m_storage.readBytes(key)
-        .then(direct, [this, key](const std::optional<QByteArray> &bytes) {
-            return moveRecordToDeleted(key, bytes ? photoIdsIn(key, *bytes) : QStringList());
-        })
+        .then(direct,
+              [this, key](const std::optional<QByteArray> &bytes) {
+                  return moveRecordToDeleted(key, bytes ? photoIdsIn(key, *bytes) : QStringList());
+              })
         .unwrap();
 }
 
@@ -400,10 +401,9 @@ QFuture<QList<Repository::DeletedRecord>> Repository::listDeleted()
                     // an unreadable file is listed by its file name
                 }
             }
-            std::stable_sort(records->begin(), records->end(),
-                             [](const DeletedRecord &a, const DeletedRecord &b) {
-                                 return b.deletedAt < a.deletedAt;
-                             });
+            std::stable_sort(
+                records->begin(), records->end(),
+                [](const DeletedRecord &a, const DeletedRecord &b) { return b.deletedAt < a.deletedAt; });
             return *records;
         });
 }
@@ -437,11 +437,12 @@ QFuture<void> Repository::purgeInTurn(const QList<Storage::DeletedItem> &items, 
     QList<QFuture<std::optional<QByteArray>>> reads;
     for (const QString &key : item.keys) {
         if (!key.startsWith(QLatin1String("photo/")))
-            reads.append(m_storage.readDeleted(item.name, key).then(direct, [key, photoIds](const std::optional<QByteArray> &bytes) {
-                if (bytes)
-                    *photoIds += photoIdsIn(key, *bytes);
-                return bytes;
-            }));
+            reads.append(m_storage.readDeleted(item.name, key)
+                             .then(direct, [key, photoIds](const std::optional<QByteArray> &bytes) {
+                                 if (bytes)
+                                     *photoIds += photoIdsIn(key, *bytes);
+                                 return bytes;
+                             }));
     }
     return QtFuture::whenAll(reads.begin(), reads.end())
         .then(direct,

@@ -41,7 +41,8 @@ void addStoreColumn()
 QMap<QString, QByteArray> contents(Storage &storage)
 {
     QMap<QString, QByteArray> files;
-    for (const QString &prefix : {QStringLiteral("template/"), QStringLiteral("inspection/"), QStringLiteral("photo/")}) {
+    for (const QString &prefix :
+         {QStringLiteral("template/"), QStringLiteral("inspection/"), QStringLiteral("photo/")}) {
         for (const QString &key : await(storage.listKeys(prefix)))
             files.insert(key, await(storage.readBytes(key)).value());
     }
@@ -154,7 +155,8 @@ void TestDeletedItems::deleteThenRestoreBringsTheRecordAndItsPhotosBack()
         key = Repository::inspectionKey(inspection.id);
     }
     // Another record names the shared photo: it stays where it is.
-    Inspection other = makeInspection(makeTemplate(QStringLiteral("Other form")), QStringLiteral("MV Borealis"));
+    Inspection other
+        = makeInspection(makeTemplate(QStringLiteral("Other form")), QStringLiteral("MV Borealis"));
     other.answerFor(other.tmpl.sections[0].topics[0].id).photoIds = {shared};
     await(repository.saveInspection(other));
     const QMap<QString, QByteArray> before = contents(store.storage());
@@ -170,7 +172,8 @@ void TestDeletedItems::deleteThenRestoreBringsTheRecordAndItsPhotosBack()
     QCOMPARE(contents(store.storage()), expected);
     for (const QString &id : std::as_const(own))
         QCOMPARE(await(repository.loadPhoto(id)), std::nullopt); // not even from the cache
-    QVERIFY(expected.contains(Repository::photoKey(shared)) && expected.contains(Repository::photoKey(unrelated)));
+    QVERIFY(expected.contains(Repository::photoKey(shared))
+            && expected.contains(Repository::photoKey(unrelated)));
 
     const QList<Repository::DeletedRecord> deleted = await(repository.listDeleted());
     QCOMPARE(keysOf(deleted), QStringList {key});
@@ -310,7 +313,8 @@ void TestDeletedItems::purgeDropsPhotosLeftBehindThatNothingNamesAnyMore()
 
     await(repository.purgeDeleted(QDateTime::currentDateTimeUtc().addDays(Repository::deletedKeepDays)));
     QVERIFY(await(repository.listDeleted()).isEmpty());
-    QCOMPARE(await(store.storage().listKeys(QStringLiteral("photo/"))), QStringList {Repository::photoKey(stillNamed)});
+    QCOMPARE(await(store.storage().listKeys(QStringLiteral("photo/"))),
+             QStringList {Repository::photoKey(stillNamed)});
 }
 
 void TestDeletedItems::deletedItemsAreFoldersAPersonCanRead()
@@ -320,12 +324,14 @@ void TestDeletedItems::deletedItemsAreFoldersAPersonCanRead()
                             QStringLiteral("photo/missing.jpg")};
     await(store.storage->writeBytes(keys[0], "record"));
     await(store.storage->writeBytes(keys[1], "jpeg"));
-    QCOMPARE(await(store.storage->moveToDeleted(keys, now)), QStringLiteral("inspection__a1 2026-03-31T09-30-00Z"));
+    QCOMPARE(await(store.storage->moveToDeleted(keys, now)),
+             QStringLiteral("inspection__a1 2026-03-31T09-30-00Z"));
     const QString item = store.file(QStringLiteral("deleted/inspection__a1 2026-03-31T09-30-00Z/"));
     QCOMPARE(readWhole(item + QStringLiteral("inspection__a1.json")), QByteArray("record"));
     QCOMPARE(readWhole(item + QStringLiteral("photo__p1.jpg")), QByteArray("jpeg"));
-    QCOMPARE(await(store.storage->readDeleted(QStringLiteral("inspection__a1 2026-03-31T09-30-00Z"), keys[1])),
-             std::optional<QByteArray>("jpeg"));
+    QCOMPARE(
+        await(store.storage->readDeleted(QStringLiteral("inspection__a1 2026-03-31T09-30-00Z"), keys[1])),
+        std::optional<QByteArray>("jpeg"));
 
     // The same key deleted again in the same second: a name of its own; nothing there at all:
     // no item.

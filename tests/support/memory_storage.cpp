@@ -226,7 +226,8 @@ QFuture<void> MemoryStorage::restoreDeleted(const QString &item)
         const QMap<QString, QByteArray> files = m_deleted.value(item);
         for (const QString &key : files.keys()) {
             if (m_files.contains(key))
-                throw StoreError(QStringLiteral("%1 is already in the data folder: nothing was restored.").arg(key));
+                throw StoreError(
+                    QStringLiteral("%1 is already in the data folder: nothing was restored.").arg(key));
         }
         for (auto it = files.cbegin(); it != files.cend(); ++it) {
             m_files.insert(it.key(), it.value());

@@ -6,12 +6,12 @@
 #include "state/admin_settings.h"
 #include "store/settings_store.h"
 #include "ui/controls/group_label.h"
+#include "ui/controls/record_row_model.h"
 #include "ui/controls/toggle_switch.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar.h"
-#include "ui/controls/record_row_model.h"
 #include "ui/screens/admin/admin_screen.h"
 #include "ui/screens/admin/deleted_item_delegate.h"
 #include "ui/screens/admin/deleted_items_screen.h"
@@ -613,11 +613,13 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page->model()->rowCount() == 1; }));
         QVERIFY(!page->showsEmptyPanel());
         QCOMPARE(page->model()->rows().first().title, QStringLiteral("Hull survey"));
-        QVERIFY(page->model()->rows().first().lines.first().text.startsWith(QStringLiteral("Inspection, deleted ")));
+        QVERIFY(page->model()->rows().first().lines.first().text.startsWith(
+            QStringLiteral("Inspection, deleted ")));
 
         QListView *view = page->listView();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                          DeletedItemDelegate::buttonRect(view->visualRect(page->model()->index(0))).center());
+        QTest::mouseClick(
+            view->viewport(), Qt::LeftButton, {},
+            DeletedItemDelegate::buttonRect(view->visualRect(page->model()->index(0))).center());
         if (!restored) {
             settle();
             QCOMPARE(page->model()->rowCount(), 1);

@@ -233,10 +233,10 @@ QWidget *AdminScreen::buildFleetCard()
 
 QWidget *AdminScreen::buildDeletedCard()
 {
-    return buildPageCard(QStringLiteral("deletedCard"), Icon::deleteBin, DeletedItemsScreen::title,
-                         QStringLiteral("Deleted templates and inspections, kept %1 days")
-                             .arg(Repository::deletedKeepDays),
-                         deletedItems());
+    return buildPageCard(
+        QStringLiteral("deletedCard"), Icon::deleteBin, DeletedItemsScreen::title,
+        QStringLiteral("Deleted templates and inspections, kept %1 days").arg(Repository::deletedKeepDays),
+        deletedItems());
 }
 
 // A card that opens a page: the icon, the title over the subtitle, and a chevron; disabled

@@ -16,8 +16,8 @@ struct Template;
 
 // The admin area: the access PIN and the hiding of the home screen's admin button, the fleet,
 // the editors of each template, a new blank template, the program's revision, the place of
-// the data and the deleted items. Keeps no data of its own but which template cards are open: it reads the state and
-// rebuilds when the templates, the fleet or the admin settings change.
+// the data and the deleted items. Keeps no data of its own but which template cards are open:
+// it reads the state and rebuilds when the templates, the fleet or the admin settings change.
 class AdminScreen : public Page
 {
     Q_OBJECT

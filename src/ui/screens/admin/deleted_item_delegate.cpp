@@ -38,7 +38,8 @@ QFont buttonFont()
 
 int buttonWidth()
 {
-    return QFontMetrics(buttonFont()).horizontalAdvance(DeletedItemDelegate::restoreText) + 2 * buttonPaddingX;
+    return QFontMetrics(buttonFont()).horizontalAdvance(DeletedItemDelegate::restoreText)
+        + 2 * buttonPaddingX;
 }
 
 int textWidth(int rowWidth)
@@ -55,7 +56,8 @@ int blockHeight(const RecordRow &row, int width)
 {
     int height = textHeight(titleFont(), width, row.title);
     for (const RecordRow::Line &line : row.lines)
-        height += lineGap + std::max(QFontMetrics(lineFont()).height(), textHeight(lineFont(), width, line.text));
+        height += lineGap
+            + std::max(QFontMetrics(lineFont()).height(), textHeight(lineFont(), width, line.text));
     return height;
 }
 
@@ -109,7 +111,8 @@ void DeletedItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     top += titleHeight;
     painter->setFont(lineFont());
     for (const RecordRow::Line &line : row.lines) {
-        const int height = std::max(QFontMetrics(lineFont()).height(), textHeight(lineFont(), width, line.text));
+        const int height
+            = std::max(QFontMetrics(lineFont()).height(), textHeight(lineFont(), width, line.text));
         top += lineGap;
         painter->setPen(line.colour.isValid() ? line.colour : palette::secondaryText);
         painter->drawText(QRect(left, top, width, height), textFlags, line.text);
@@ -134,7 +137,8 @@ bool DeletedItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
     bool asked = false;
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        asked = mouse->button() == Qt::LeftButton && buttonRect(option.rect).contains(mouse->position().toPoint());
+        asked = mouse->button() == Qt::LeftButton
+            && buttonRect(option.rect).contains(mouse->position().toPoint());
     } else if (event->type() == QEvent::KeyPress) {
         // Enter comes as the view's activated signal.
         asked = static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;

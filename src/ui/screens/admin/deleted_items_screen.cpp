@@ -84,7 +84,8 @@ QFuture<void> DeletedItemsScreen::list()
         records = co_await state().deletedRecords();
     } catch (...) {
         if (isShown())
-            showSnackBar(QStringLiteral("Could not list the deleted items: %1").arg(errorText(std::current_exception())));
+            showSnackBar(QStringLiteral("Could not list the deleted items: %1")
+                             .arg(errorText(std::current_exception())));
         co_return;
     }
     QList<RecordRow> rows;
@@ -109,7 +110,8 @@ QFuture<void> DeletedItemsScreen::restore(int row)
         m_restoring.remove(record.item);
         m_list->viewport()->update();
         if (isShown())
-            showSnackBar(QStringLiteral("Could not restore \"%1\": %2").arg(record.name, errorText(std::current_exception())));
+            showSnackBar(QStringLiteral("Could not restore \"%1\": %2")
+                             .arg(record.name, errorText(std::current_exception())));
         scheduleRebuild(); // the store may hold it no more
         co_return;
     }
