@@ -6,6 +6,7 @@
 #include "state/admin_settings.h"
 #include "store/settings_store.h"
 #include "ui/controls/group_label.h"
+#include "ui/controls/record_row_delegate.h"
 #include "ui/controls/record_row_model.h"
 #include "ui/controls/toggle_switch.h"
 #include "ui/kit/app_bar.h"
@@ -13,7 +14,6 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/screens/admin/admin_screen.h"
-#include "ui/screens/admin/deleted_item_delegate.h"
 #include "ui/screens/admin/deleted_items_screen.h"
 #include "ui/screens/admin/fleet_editor_screen.h"
 #include "ui/screens/admin/template_settings_screen.h"
@@ -617,9 +617,11 @@ private Q_SLOTS:
             QStringLiteral("Inspection, deleted ")));
 
         QListView *view = page->listView();
+        const QModelIndex first = page->model()->index(0);
+        QCOMPARE(first.data(RecordRowModel::rowRole).value<RecordRow>().buttonEnabled, !readOnly);
         QTest::mouseClick(
             view->viewport(), Qt::LeftButton, {},
-            DeletedItemDelegate::buttonRect(view->visualRect(page->model()->index(0))).center());
+            RecordRowDelegate::buttonRect(first, view->visualRect(first)).center());
         if (!restored) {
             settle();
             QCOMPARE(page->model()->rowCount(), 1);

@@ -5,18 +5,18 @@
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
 #include "ui/controls/empty_panel.h"
+#include "ui/controls/record_row_delegate.h"
 #include "ui/controls/record_row_model.h"
 #include "ui/controls/row_list_view.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/content_width.h"
 #include "ui/kit/theme.h"
-#include "ui/screens/admin/deleted_item_delegate.h"
 
 #include <QStackedWidget>
 
 namespace {
 
-RecordRow rowOf(const Repository::DeletedRecord &record)
+RecordRow rowOf(const Repository::DeletedRecord &record, bool canRestore)
 {
     RecordRow row;
     row.id = record.item;
@@ -27,6 +27,8 @@ RecordRow rowOf(const Repository::DeletedRecord &record)
     row.lines.append({QStringLiteral("%1, deleted %2")
                           .arg(kind, formatDateTime(DateTime::fromQDateTime(record.deletedAt).toLocal())),
                       palette::secondaryText});
+    row.buttonText = DeletedItemsScreen::restoreText;
+    row.buttonEnabled = canRestore;
     return row;
 }
 
@@ -41,15 +43,11 @@ DeletedItemsScreen::DeletedItemsScreen(HullmarkApp &app, QWidget *parent)
     appBar()->setTitle(title);
     m_list->setObjectName(QStringLiteral("deletedList"));
     m_list->setModel(m_model);
-    auto *delegate = new DeletedItemDelegate(
-        [this](const QModelIndex &index) { return canRestore(m_model->row(index.row()).id); }, m_list);
+    auto *delegate = new RecordRowDelegate(m_list);
     m_list->setItemDelegate(delegate);
-    connect(delegate, &DeletedItemDelegate::restoreClicked, this,
+    connect(delegate, &RecordRowDelegate::buttonClicked, this,
             [this](const QModelIndex &index) { restore(index.row()); });
-    connect(m_list, &QListView::activated, this, [this](const QModelIndex &index) {
-        if (canRestore(m_model->row(index.row()).id))
-            restore(index.row());
-    });
+    connect(m_list, &QListView::activated, this, [this](const QModelIndex &index) { restore(index.row()); });
     m_views->addWidget(new ContentWidth(m_list, m_views));
     m_views->addWidget(new EmptyPanel(
         Icon::deleteBin, QStringLiteral("Nothing deleted"),
@@ -88,27 +86,32 @@ QFuture<void> DeletedItemsScreen::list()
                              .arg(errorText(std::current_exception())));
         co_return;
     }
-    QList<RecordRow> rows;
-    rows.reserve(records.size());
-    for (const Repository::DeletedRecord &record : std::as_const(records))
-        rows.append(rowOf(record));
     m_records = std::move(records);
+    showRows();
+}
+
+void DeletedItemsScreen::showRows()
+{
+    QList<RecordRow> rows;
+    rows.reserve(m_records.size());
+    for (const Repository::DeletedRecord &record : std::as_const(m_records))
+        rows.append(rowOf(record, canRestore(record.item)));
     m_model->setRows(rows);
     m_views->setCurrentIndex(rows.isEmpty() ? 1 : 0);
 }
 
 QFuture<void> DeletedItemsScreen::restore(int row)
 {
-    if (row < 0 || row >= m_records.size())
+    if (row < 0 || row >= m_records.size() || !canRestore(m_records.at(row).item))
         co_return;
     const Repository::DeletedRecord record = m_records.at(row);
     m_restoring.insert(record.item);
-    m_list->viewport()->update();
+    showRows();
     try {
         co_await state().restoreDeleted(record);
     } catch (...) {
         m_restoring.remove(record.item);
-        m_list->viewport()->update();
+        showRows();
         if (isShown())
             showSnackBar(QStringLiteral("Could not restore \"%1\": %2")
                              .arg(record.name, errorText(std::current_exception())));

@@ -20,6 +20,7 @@ class DeletedItemsScreen : public Page
     Q_OBJECT
 public:
     static inline const QString title = QStringLiteral("Deleted items");
+    static inline const QString restoreText = QStringLiteral("Restore");
 
     explicit DeletedItemsScreen(HullmarkApp &app, QWidget *parent = nullptr);
 
@@ -35,6 +36,8 @@ protected:
 
 private:
     QFuture<void> list();
+    // The rows of the records listed, each Restore on or off as it is now.
+    void showRows();
     QFuture<void> restore(int row);
     bool canRestore(const QString &item) const;
 
