@@ -500,7 +500,8 @@ QFuture<void> IoStorage::restoreDeleted(const QString &item)
         QList<Move> moves;
         for (const QString &name : filesIn(folder)) {
             const QString key = fileNameKey(name);
-            const QString target = fileOf(key);
+            // Caches are no files of the data folder: nothing goes back there.
+            const QString target = key.startsWith(cachePrefix) ? QString() : fileOf(key);
             if (target.isEmpty())
                 throw StoreError(QStringLiteral("\"%1\" is not a valid name for a stored file.").arg(key));
             if (exists(target))

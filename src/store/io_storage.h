@@ -7,9 +7,10 @@
 #include <QThreadPool>
 
 // The store over one folder of the file system: one file per key, photos in the "photos"
-// sub-folder. The keys under "cache/" (derived data) live apart, in a folder of the system's
-// cache location kept for this data folder. Operations run one after another on a single I/O
-// thread, in the order they were requested.
+// sub-folder, deleted items each a folder in "deleted", files set aside in "conflicts". The
+// keys under "cache/" (derived data) live apart, in a folder of the system's cache location
+// kept for this data folder. Operations run one after another on a single I/O thread, in the
+// order they were requested.
 class IoStorage : public Storage
 {
 public:

@@ -37,6 +37,14 @@ void addStoreColumn()
     QTest::addColumn<bool>("inMemory");
 }
 
+// One row for each kind of store.
+void addStoreRows()
+{
+    addStoreColumn();
+    QTest::newRow("folder") << false;
+    QTest::newRow("memory") << true;
+}
+
 // Every record and photo of the store with its bytes.
 QMap<QString, QByteArray> contents(Storage &storage)
 {
@@ -188,9 +196,7 @@ void TestDeletedItems::deleteThenRestoreBringsTheRecordAndItsPhotosBack()
 
 void TestDeletedItems::aPhotoNamedByADeletedRecordStaysForItsRestore_data()
 {
-    addStoreColumn();
-    QTest::newRow("folder") << false;
-    QTest::newRow("memory") << true;
+    addStoreRows();
 }
 
 void TestDeletedItems::aPhotoNamedByADeletedRecordStaysForItsRestore()
@@ -223,9 +229,7 @@ void TestDeletedItems::aPhotoNamedByADeletedRecordStaysForItsRestore()
 
 void TestDeletedItems::restoreOntoATakenKeyOverwritesNothing_data()
 {
-    addStoreColumn();
-    QTest::newRow("folder") << false;
-    QTest::newRow("memory") << true;
+    addStoreRows();
 }
 
 void TestDeletedItems::restoreOntoATakenKeyOverwritesNothing()
