@@ -619,9 +619,8 @@ private Q_SLOTS:
         QListView *view = page->listView();
         const QModelIndex first = page->model()->index(0);
         QCOMPARE(first.data(RecordRowModel::rowRole).value<RecordRow>().buttonEnabled, !readOnly);
-        QTest::mouseClick(
-            view->viewport(), Qt::LeftButton, {},
-            RecordRowDelegate::buttonRect(first, view->visualRect(first)).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          RecordRowDelegate::buttonRect(first, view->visualRect(first)).center());
         if (!restored) {
             settle();
             QCOMPARE(page->model()->rowCount(), 1);

@@ -117,8 +117,8 @@ QSize RecordRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
 {
     const RecordRow row = rowOf(index);
     const int width = option.rect.width() > 0 ? option.rect.width() : 400;
-    const int content = std::max({blockHeight(row, textWidth(row, width)), iconSize,
-                                  row.buttonText.isEmpty() ? 0 : buttonHeight});
+    const int content = std::max(
+        {blockHeight(row, textWidth(row, width)), iconSize, row.buttonText.isEmpty() ? 0 : buttonHeight});
     return QSize(width, content + 2 * verticalPadding + 1);
 }
 
