@@ -101,6 +101,9 @@ QFuture<void> AppState::load()
         m_watcher = new FolderWatcher(folder, this);
         connect(m_watcher, &FolderWatcher::changed, this, [this] { (void)refreshFromFolder(); });
     }
+    // Awaited by nobody: what a failure leaves waits for the next start.
+    if (!readOnly())
+        purgeDeleted(QDateTime::currentDateTimeUtc());
     m_loading = false;
     Q_EMIT templatesChanged();
     Q_EMIT inspectionsChanged();
@@ -264,6 +267,36 @@ QFuture<void> AppState::deleteInspection(std::shared_ptr<Inspection> inspection)
     co_await m_repository.deleteInspection(*inspection);
     m_inspections.removeIf([&](const std::shared_ptr<InspectionEntry> &i) { return i->id() == id; });
     Q_EMIT inspectionsChanged();
+}
+
+QFuture<QList<Repository::DeletedRecord>> AppState::deletedRecords()
+{
+    QList<Repository::DeletedRecord> records = co_await m_repository.listDeleted();
+    co_return records;
+}
+
+QFuture<void> AppState::restoreDeleted(Repository::DeletedRecord record)
+{
+    co_await m_repository.restoreDeleted(record.item);
+    if (record.isTemplate) {
+        Template read = co_await m_repository.loadTemplate(record.key);
+        // A look at the folder may have listed it already.
+        m_templates.removeIf([&](const std::shared_ptr<Template> &t) { return t->id == read.id; });
+        m_templates.append(std::make_shared<Template>(std::move(read)));
+        sortTemplates();
+        Q_EMIT templatesChanged();
+        co_return;
+    }
+    Inspection read = co_await m_repository.loadInspection(record.key);
+    m_inspections.removeIf([&](const std::shared_ptr<InspectionEntry> &e) { return e->key() == record.key; });
+    m_inspections.prepend(std::make_shared<InspectionEntry>(std::make_shared<Inspection>(std::move(read))));
+    InspectionEntry::sortNewestFirst(m_inspections);
+    Q_EMIT inspectionsChanged();
+}
+
+QFuture<void> AppState::purgeDeleted(QDateTime now)
+{
+    return m_repository.purgeDeleted(now);
 }
 
 // ---- Copies found in the data folder ----------------------------------------------------

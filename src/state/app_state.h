@@ -94,6 +94,8 @@ public:
     QFuture<std::shared_ptr<Template>> newBlankTemplate(QString name);
     QFuture<std::shared_ptr<Template>> copyTemplate(std::shared_ptr<Template> source, QString name);
     QFuture<std::shared_ptr<Template>> importTemplate(QString json);
+    // Waits for a running save of the template, then moves its file and its logo, unless
+    // another record names it, into the store's deleted items.
     QFuture<void> deleteTemplate(std::shared_ptr<Template> tmpl);
     // Re-sorts the templates after one changed in memory without a write (a change taken back
     // when its write failed), and notifies templatesChanged.
@@ -107,9 +109,17 @@ public:
     // kept from then on; every open of it gets the same object. Fails when the file can no
     // longer be read.
     QFuture<std::shared_ptr<Inspection>> openInspection(std::shared_ptr<InspectionEntry> entry);
-    // Waits for a running save of the inspection, then deletes its photos and its file.
+    // Waits for a running save of the inspection, then moves its file and the photos only it
+    // names into the store's deleted items.
     QFuture<void> deleteInspection(std::shared_ptr<InspectionEntry> entry);
     QFuture<void> deleteInspection(std::shared_ptr<Inspection> inspection);
+    // Deleted templates and inspections: a delete moves a record's file and the photos only it
+    // names into the store's deleted items, kept Repository::deletedKeepDays days.
+    QFuture<QList<Repository::DeletedRecord>> deletedRecords();
+    // Gives the record and its photos back to the store and lists it at once.
+    QFuture<void> restoreDeleted(Repository::DeletedRecord record);
+    // Drops, for good, what was deleted deletedKeepDays or more before now.
+    QFuture<void> purgeDeleted(QDateTime now);
     // The copy becomes an inspection of its own under a new id (naming the same photos), and
     // its file moves into the conflicts folder.
     QFuture<std::shared_ptr<InspectionEntry>> keepInspectionCopy(std::shared_ptr<InspectionEntry> copy);

@@ -388,7 +388,7 @@ QList<Storage::KeyStamp> scanFolder(const QString &folder, const QString &prefix
         QString key = QFile::decodeName(entry->d_name);
         if (isTransientFileName(key))
             continue;
-        key.replace(QStringLiteral("__"), QStringLiteral("/"));
+        key = fileNameKey(key);
         if (!key.startsWith(prefix))
             continue;
         keys.append({std::move(key), withStamps && stated ? stampOf(info) : QByteArray()});
@@ -422,6 +422,55 @@ QFuture<QList<Storage::KeyStamp>> IoStorage::listKeyStamps(const QString &prefix
     return runInPool(m_io, [folder, prefix] { return scanFolder(folder, prefix, true); });
 }
 
+namespace {
+
+// Moves the file or folder to a path that nothing holds; false when the path is taken, which
+// stays whole.
+bool moveNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray source = nativePath(from);
+    const QByteArray target = nativePath(to);
+    int moved = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the no-replace move: look first (this thread is the store's
+        // only writer).
+        struct stat info = {};
+        if (::lstat(target.constData(), &info) == 0) {
+            errno = EEXIST;
+        } else {
+            moved = ::rename(source.constData(), target.constData());
+        }
+    }
+    if (moved == 0)
+        return true;
+    if (errno != EEXIST)
+        fail(QStringLiteral("Could not move"), from, errno);
+    return false;
+}
+
+bool exists(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(nativePath(path).constData(), &info) == 0;
+}
+
+void makeFolder(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        throw StoreError(
+            QStringLiteral("Could not create the folder %1.").arg(QDir::toNativeSeparators(folder)));
+}
+
+// The names of the files of a folder that are no transient files, sorted.
+QStringList filesIn(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    names.removeIf(isTransientFileName);
+    return names;
+}
+
+} // namespace
+
 QFuture<QString> IoStorage::setAside(const QString &key)
 {
     if (!m_initialised)
@@ -433,31 +482,144 @@ QFuture<QString> IoStorage::setAside(const QString &key)
     const QString folder = QDir(m_root).filePath(conflictsFolder);
     return runInPool(m_io, [this, path, folder] {
         m_seen.remove(path);
-        if (!QDir().mkpath(folder))
-            throw StoreError(
-                QStringLiteral("Could not create the folder %1.").arg(QDir::toNativeSeparators(folder)));
+        makeFolder(folder);
         const QString name = QFileInfo(path).fileName();
-        const QByteArray from = nativePath(path);
+        // A name taken in the folder gets the next suffix: the file there stays whole.
         for (int attempt = 1;; ++attempt) {
-            const QString target = folder + QLatin1Char('/') + conflictFileName(name, attempt);
-            const QByteArray to = nativePath(target);
-            // A name taken in the folder gets the next suffix: the file there stays whole.
-            int moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-            if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
-                // A file system without the no-replace move: look first (this thread is the
-                // store's only writer).
-                struct stat info = {};
-                if (::lstat(to.constData(), &info) == 0) {
-                    errno = EEXIST;
-                } else {
-                    moved = ::rename(from.constData(), to.constData());
-                }
-            }
-            if (moved == 0)
+            if (moveNoReplace(path, folder + QLatin1Char('/') + conflictFileName(name, attempt)))
                 return conflictFileName(name, attempt);
-            if (errno != EEXIST)
-                fail(QStringLiteral("Could not move"), path, errno);
         }
+    });
+}
+
+QString IoStorage::deletedItemFolder(const QString &item) const
+{
+    if (!m_initialised || item.contains(QLatin1Char('/')) || item.contains(QLatin1Char('\\'))
+        || !deletedItemTime(item))
+        return {};
+    return m_root + QLatin1Char('/') + deletedFolder + QLatin1Char('/') + item;
+}
+
+QFuture<QString> IoStorage::moveToDeleted(const QStringList &keys, const QDateTime &at)
+{
+    if (!m_initialised)
+        return notInitialised<QString>();
+    QStringList paths;
+    for (const QString &key : keys) {
+        paths.append(fileOf(key));
+        if (paths.last().isEmpty())
+            return failedFuture<QString>(
+                QStringLiteral("\"%1\" is not a valid name for a stored file.").arg(key));
+    }
+    if (keys.isEmpty())
+        return QtFuture::makeReadyFuture(QString());
+    const QString folder = QDir(m_root).filePath(deletedFolder);
+    return runInPool(m_io, [paths, folder, first = keys.first(), at] {
+        QStringList present = paths;
+        present.removeIf([](const QString &path) { return !exists(path); });
+        if (present.isEmpty())
+            return QString();
+        makeFolder(folder);
+        QString name;
+        QString item;
+        for (int attempt = 1;; ++attempt) {
+            name = deletedItemName(first, at, attempt);
+            item = folder + QLatin1Char('/') + name;
+            if (::mkdir(nativePath(item).constData(), 0777) == 0)
+                break;
+            if (errno != EEXIST)
+                fail(QStringLiteral("Could not create"), item, errno);
+        }
+        for (const QString &path : std::as_const(present)) {
+            if (!moveNoReplace(path, item + QLatin1Char('/') + QFileInfo(path).fileName()))
+                fail(QStringLiteral("Could not move"), path, EEXIST);
+        }
+        return name;
+    });
+}
+
+QFuture<QList<Storage::DeletedItem>> IoStorage::listDeleted()
+{
+    if (!m_initialised)
+        return notInitialised<QList<DeletedItem>>();
+    const QString folder = QDir(m_root).filePath(deletedFolder);
+    return runInPool(m_io, [folder] {
+        QList<DeletedItem> items;
+        const QDir deleted(folder);
+        for (const QString &name : deleted.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            const std::optional<QDateTime> at = deletedItemTime(name);
+            if (!at)
+                continue; // a folder Hullmark did not make
+            QStringList keys;
+            for (const QString &file : filesIn(deleted.filePath(name)))
+                keys.append(fileNameKey(file));
+            items.append({name, *at, keys});
+        }
+        return items;
+    });
+}
+
+QFuture<std::optional<QByteArray>> IoStorage::readDeleted(const QString &item, const QString &key)
+{
+    if (!m_initialised)
+        return notInitialised<std::optional<QByteArray>>();
+    const QString folder = deletedItemFolder(item);
+    const QString path = fileOf(key);
+    if (folder.isEmpty() || path.isEmpty())
+        return QtFuture::makeReadyFuture(std::optional<QByteArray>());
+    return runInPool(
+        m_io, [file = folder + QLatin1Char('/') + QFileInfo(path).fileName()] { return readFile(file); });
+}
+
+QFuture<void> IoStorage::restoreDeleted(const QString &item)
+{
+    if (!m_initialised)
+        return notInitialised();
+    const QString folder = deletedItemFolder(item);
+    if (folder.isEmpty())
+        return failedFuture(QStringLiteral("\"%1\" is no deleted item.").arg(item));
+    return runInPool(m_io, [this, folder] {
+        if (!QFileInfo(folder).isDir())
+            throw StoreError(
+                QStringLiteral("The deleted item %1 is gone.").arg(QDir::toNativeSeparators(folder)));
+        struct Move
+        {
+            QString from;
+            QString to;
+            bool photo;
+        };
+        QList<Move> moves;
+        for (const QString &name : filesIn(folder)) {
+            const QString key = fileNameKey(name);
+            // Caches are no files of the data folder: nothing goes back there.
+            const QString target = key.startsWith(cachePrefix) ? QString() : fileOf(key);
+            if (target.isEmpty())
+                throw StoreError(QStringLiteral("\"%1\" is not a valid name for a stored file.").arg(key));
+            if (exists(target))
+                throw StoreError(QStringLiteral("%1 is already in the data folder: nothing was restored.")
+                                     .arg(QDir::toNativeSeparators(target)));
+            moves.append({folder + QLatin1Char('/') + name, target, key.startsWith(photoPrefix)});
+        }
+        // The photos first, so that the record never names a photo that is not back yet.
+        std::stable_partition(moves.begin(), moves.end(), [](const Move &move) { return move.photo; });
+        for (const Move &move : std::as_const(moves)) {
+            if (!moveNoReplace(move.from, move.to))
+                fail(QStringLiteral("Could not restore"), move.to, EEXIST);
+        }
+        ::rmdir(nativePath(folder).constData()); // a file left by someone else keeps it
+    });
+}
+
+QFuture<void> IoStorage::purgeDeleted(const QString &item)
+{
+    if (!m_initialised)
+        return notInitialised();
+    const QString folder = deletedItemFolder(item);
+    if (folder.isEmpty())
+        return failedFuture(QStringLiteral("\"%1\" is no deleted item.").arg(item));
+    return runInPool(m_io, [folder] {
+        if (!QDir(folder).removeRecursively())
+            throw StoreError(QStringLiteral("Could not delete %1.").arg(QDir::toNativeSeparators(folder)));
     });
 }
 

@@ -8,9 +8,10 @@
 #include <QThreadPool>
 
 // The store over one folder of the file system: one file per key, photos in the "photos"
-// sub-folder. The keys under "cache/" (derived data) live apart, in a folder of the system's
-// cache location kept for this data folder. Operations run one after another on a single I/O
-// thread, in the order they were requested.
+// sub-folder, deleted items each a folder in "deleted", files set aside in "conflicts". The
+// keys under "cache/" (derived data) live apart, in a folder of the system's cache location
+// kept for this data folder. Operations run one after another on a single I/O thread, in the
+// order they were requested.
 class IoStorage : public Storage
 {
 public:
@@ -32,6 +33,11 @@ public:
     QFuture<QString> setAside(const QString &key) override;
     QFuture<std::optional<Found>> peek(const QString &key) override;
     QFuture<void> markSeen(const QString &key, const QByteArray &stamp) override;
+    QFuture<QString> moveToDeleted(const QStringList &keys, const QDateTime &at) override;
+    QFuture<QList<DeletedItem>> listDeleted() override;
+    QFuture<std::optional<QByteArray>> readDeleted(const QString &item, const QString &key) override;
+    QFuture<void> restoreDeleted(const QString &item) override;
+    QFuture<void> purgeDeleted(const QString &item) override;
     QString describeLocation() const override;
     QString fileNameOf(const QString &key) const override;
     bool isUsableKey(const QString &key) const override { return !fileOf(key).isEmpty(); }
@@ -43,6 +49,8 @@ public:
 private:
     // The key's file, or an empty text when the key names no file of the store.
     QString fileOf(const QString &key) const;
+    // The folder of a deleted item, or an empty text when the name is none.
+    QString deletedItemFolder(const QString &item) const;
     // Set on the I/O thread once the folder is made; empty until then or when it cannot be.
     QString cacheFolder() const;
     void setCacheFolder(const QString &folder);

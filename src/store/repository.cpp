@@ -2,6 +2,7 @@
 
 #include "core/format_error.h"
 #include "core/ids.h"
+#include "core/inspection_summary.h"
 #include "core/json_reader.h"
 #include "core/json_writer.h"
 #include "core/template_limits.h"
@@ -127,13 +128,47 @@ void sortTemplatesByName(QList<Template> &templates)
     templates = std::move(sorted);
 }
 
-// One stored file read for the photo identifiers it names.
+// The stored files read for the photo identifiers they name.
 struct PhotoScan
 {
+    struct File
+    {
+        QString item; // the deleted item that holds the file; empty for a file of the store
+        QString key;
+    };
     QStringList candidates;
-    QStringList keys;
+    QList<File> files;
     QStringList named;
 };
+
+// The photos that the record in a file's bytes names; none when they hold no record.
+QStringList photoIdsIn(const QString &key, const QByteArray &bytes)
+{
+    QStringList ids;
+    try {
+        if (key.startsWith(QLatin1String("template/"))) {
+            if (const std::optional<QString> logo = readRecord<Template>(bytes).logoPhotoId)
+                ids.append(*logo);
+        } else if (key.startsWith(QLatin1String("inspection/"))) {
+            const Inspection inspection = readRecord<Inspection>(bytes);
+            ids = inspection.allPhotoIds();
+            if (inspection.tmpl.logoPhotoId)
+                ids.append(*inspection.tmpl.logoPhotoId);
+        }
+    } catch (const std::exception &) {
+        // a file without a record: whatever photos it mentions stay
+    }
+    return ids;
+}
+
+// The name the user knows the record in a file's bytes by; FormatError when they hold none.
+QString recordName(bool isTemplate, const QByteArray &bytes)
+{
+    if (isTemplate)
+        return readRecord<Template>(bytes).name;
+    const InspectionSummary summary = InspectionSummary::of(readRecord<Inspection>(bytes));
+    return summary.vessel.isEmpty() ? summary.templateName : summary.vessel;
+}
 
 // New identifiers for every header field, section and topic of the template.
 void renewPartIds(Template &tmpl)
@@ -233,7 +268,13 @@ QFuture<void> Repository::saveTemplate(Template &tmpl)
 
 QFuture<void> Repository::deleteTemplate(const QString &templateId)
 {
-    return m_storage.remove(templateKey(templateId));
+    const QString key = templateKey(templateId);
+    return m_storage.readBytes(key)
+        .then(direct,
+              [this, key](const std::optional<QByteArray> &bytes) {
+                  return moveRecordToDeleted(key, bytes ? photoIdsIn(key, *bytes) : QStringList());
+              })
+        .unwrap();
 }
 
 QFuture<Template> Repository::importTemplateJson(const QString &text)
@@ -327,10 +368,113 @@ QByteArray Repository::inspectionBytes(const Inspection &inspection)
 
 QFuture<void> Repository::deleteInspection(const Inspection &inspection)
 {
-    // The photos first, then the file: a failure stops the chain before the file is gone.
-    const QString key = inspectionKey(inspection.id);
-    return deletePhotosNamedNowhereElse(inspection.allPhotoIds(), key)
-        .then(direct, [this, key] { return m_storage.remove(key); })
+    return moveRecordToDeleted(inspectionKey(inspection.id), inspection.allPhotoIds());
+}
+
+QFuture<void> Repository::moveRecordToDeleted(const QString &key, const QStringList &photoIds)
+{
+    return photosNamedElsewhere(photoIds, key)
+        .then(direct,
+              [this, key, photoIds](const QStringList &named) {
+                  QStringList keys {key};
+                  QStringList moved;
+                  for (const QString &id : photoIds) {
+                      if (!named.contains(id) && !moved.contains(id)) {
+                          moved.append(id);
+                          keys.append(photoKey(id));
+                      }
+                  }
+                  return m_storage.moveToDeleted(keys, QDateTime::currentDateTimeUtc())
+                      .then(direct, [this, moved](const QString &) {
+                          for (const QString &id : moved)
+                              uncachePhoto(id);
+                      });
+              })
+        .unwrap();
+}
+
+QFuture<QList<Repository::DeletedRecord>> Repository::listDeleted()
+{
+    auto records = std::make_shared<QList<DeletedRecord>>();
+    auto reads = std::make_shared<QList<QFuture<std::optional<QByteArray>>>>();
+    return m_storage.listDeleted()
+        .then(direct,
+              [this, records, reads](const QList<Storage::DeletedItem> &items) {
+                  for (const Storage::DeletedItem &item : items) {
+                      for (const QString &key : item.keys) {
+                          const bool isTemplate = key.startsWith(QLatin1String("template/"));
+                          if (!isTemplate && !key.startsWith(QLatin1String("inspection/")))
+                              continue;
+                          records->append({item.name, key, isTemplate, keyFileName(key), item.deletedAt});
+                          reads->append(m_storage.readDeleted(item.name, key));
+                          break;
+                      }
+                  }
+                  return QtFuture::whenAll(reads->begin(), reads->end());
+              })
+        .unwrap()
+        .then(direct, [records, reads](const QList<QFuture<std::optional<QByteArray>>> &) {
+            for (qsizetype i = 0; i < records->size(); ++i) {
+                DeletedRecord &record = (*records)[i];
+                try {
+                    if (const std::optional<QByteArray> bytes = reads->at(i).result())
+                        record.name = recordName(record.isTemplate, *bytes);
+                } catch (const std::exception &) {
+                    // an unreadable file is listed by its file name
+                }
+            }
+            std::stable_sort(
+                records->begin(), records->end(),
+                [](const DeletedRecord &a, const DeletedRecord &b) { return b.deletedAt < a.deletedAt; });
+            return *records;
+        });
+}
+
+QFuture<void> Repository::restoreDeleted(const QString &item)
+{
+    return m_storage.restoreDeleted(item);
+}
+
+QFuture<void> Repository::purgeDeleted(const QDateTime &now)
+{
+    return m_storage.listDeleted()
+        .then(direct,
+              [this, now](QList<Storage::DeletedItem> items) {
+                  items.removeIf([&](const Storage::DeletedItem &item) {
+                      return item.deletedAt.addDays(deletedKeepDays) > now;
+                  });
+                  return purgeInTurn(items, 0);
+              })
+        .unwrap();
+}
+
+// One item after the other, each awaited; a failure stops the chain.
+QFuture<void> Repository::purgeInTurn(const QList<Storage::DeletedItem> &items, qsizetype next)
+{
+    if (next == items.size())
+        return QtFuture::makeReadyFuture();
+    const Storage::DeletedItem &item = items[next];
+    // The photos its record named that stayed behind, for others named them then.
+    auto photoIds = std::make_shared<QStringList>();
+    QList<QFuture<std::optional<QByteArray>>> reads;
+    for (const QString &key : item.keys) {
+        if (!key.startsWith(QLatin1String("photo/")))
+            reads.append(m_storage.readDeleted(item.name, key)
+                             .then(direct, [key, photoIds](const std::optional<QByteArray> &bytes) {
+                                 if (bytes)
+                                     *photoIds += photoIdsIn(key, *bytes);
+                                 return bytes;
+                             }));
+    }
+    return QtFuture::whenAll(reads.begin(), reads.end())
+        .then(direct,
+              [this, name = item.name](const QList<QFuture<std::optional<QByteArray>>> &) {
+                  return m_storage.purgeDeleted(name);
+              })
+        .unwrap()
+        .then(direct, [this, photoIds] { return deletePhotosNamedNowhereElse(*photoIds, QString()); })
+        .unwrap()
+        .then(direct, [this, items, next] { return purgeInTurn(items, next + 1); })
         .unwrap();
 }
 
@@ -436,9 +580,10 @@ namespace {
 // mentions too.
 QFuture<QStringList> scanFiles(Storage &storage, std::shared_ptr<PhotoScan> scan, qsizetype next)
 {
-    if (next == scan->keys.size() || scan->candidates.isEmpty())
+    if (next == scan->files.size() || scan->candidates.isEmpty())
         return QtFuture::makeReadyFuture(scan->named);
-    return storage.readBytes(scan->keys[next])
+    const PhotoScan::File &file = scan->files[next];
+    return (file.item.isEmpty() ? storage.readBytes(file.key) : storage.readDeleted(file.item, file.key))
         .then(direct,
               [&storage, scan, next](const std::optional<QByteArray> &bytes) {
                   if (bytes) {
@@ -456,20 +601,38 @@ QFuture<QStringList> scanFiles(Storage &storage, std::shared_ptr<PhotoScan> scan
 
 QFuture<QStringList> Repository::photosNamedElsewhere(const QStringList &photoIds, const QString &ownerKey)
 {
+    if (photoIds.isEmpty())
+        return QtFuture::makeReadyFuture(QStringList());
     auto scan = std::make_shared<PhotoScan>();
     scan->candidates = photoIds;
     scan->candidates.removeDuplicates();
+    const auto addKeys = [scan, ownerKey](const QStringList &keys) {
+        for (const QString &key : keys) {
+            if (key != ownerKey)
+                scan->files.append({QString(), key});
+        }
+    };
     return m_storage.listKeys(QStringLiteral("template/"))
         .then(direct,
-              [this, scan](const QStringList &templates) {
-                  scan->keys = templates;
+              [this, addKeys](const QStringList &templates) {
+                  addKeys(templates);
                   return m_storage.listKeys(QStringLiteral("inspection/"));
               })
         .unwrap()
         .then(direct,
-              [this, scan, ownerKey](const QStringList &inspections) {
-                  scan->keys += inspections;
-                  scan->keys.removeAll(ownerKey);
+              [this, addKeys](const QStringList &inspections) {
+                  addKeys(inspections);
+                  return m_storage.listDeleted();
+              })
+        .unwrap()
+        .then(direct,
+              [this, scan](const QList<Storage::DeletedItem> &items) {
+                  for (const Storage::DeletedItem &item : items) {
+                      for (const QString &key : item.keys) {
+                          if (!key.startsWith(QLatin1String("photo/")))
+                              scan->files.append({item.name, key});
+                      }
+                  }
                   return scanFiles(m_storage, scan, 0);
               })
         .unwrap();

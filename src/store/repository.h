@@ -65,6 +65,8 @@ public:
     QFuture<Template> loadTemplate(const QString &key);
     // Sets template.updatedAt to now (the caller's object), then writes it.
     QFuture<void> saveTemplate(Template &tmpl);
+    // Moves the template's file and its logo, unless another stored record names it, into
+    // the store's deleted items (moveRecordToDeleted).
     QFuture<void> deleteTemplate(const QString &templateId);
     // The imported template with fresh identifiers, already saved.
     QFuture<Template> importTemplateJson(const QString &text);
@@ -85,8 +87,31 @@ public:
     // FormatError when they hold none.
     static Template templateFromBytes(const QByteArray &bytes);
     static Inspection inspectionFromBytes(const QByteArray &bytes);
-    // Deletes the photos of the inspection that no other stored record names, then its file.
+    // Moves the inspection's file and the photos that no other stored record names into the
+    // store's deleted items (moveRecordToDeleted).
     QFuture<void> deleteInspection(const Inspection &inspection);
+
+    // A record that a delete moved out of the store, as restoreDeleted can give it back.
+    struct DeletedRecord
+    {
+        QString item; // the deleted item of the store
+        QString key; // the record's own key
+        bool isTemplate = false;
+        // For the user: the template's name; the inspection's vessel, or its template's name.
+        QString name;
+        QDateTime deletedAt; // UTC
+    };
+    // Deleted items stay this long before purgeDeleted drops them.
+    static constexpr int deletedKeepDays = 30;
+    // Newest first; an item without a record file is none.
+    QFuture<QList<DeletedRecord>> listDeleted();
+    // Moves the record and its photos back to their keys; fails without moving anything when
+    // one of the keys has a file again (a StoreError naming it): nothing is overwritten.
+    QFuture<void> restoreDeleted(const QString &item);
+    // Deletes for good, one after the other, the items deleted deletedKeepDays or more before
+    // now, then those of their photos that stayed in the store (others named them) and that no
+    // stored record names any more.
+    QFuture<void> purgeDeleted(const QDateTime &now);
 
     // Empty when there is no fleet file or it cannot be read.
     QFuture<QList<Vessel>> loadFleet();
@@ -99,7 +124,8 @@ public:
     // Deletes, one after another, the photos that no stored template or inspection file
     // (copies included) names, but for the file under ownerKey, whose record lets them go.
     QFuture<void> deletePhotosNamedNowhereElse(const QStringList &photoIds, const QString &ownerKey);
-    // Those of the photos that a stored template or inspection file other than ownerKey names.
+    // Those of the photos that a stored template or inspection file other than ownerKey names,
+    // a deleted one included: it may come back.
     QFuture<QStringList> photosNamedElsewhere(const QStringList &photoIds, const QString &ownerKey);
 
     // Whether loadPhoto would answer from memory.
@@ -115,6 +141,10 @@ private:
     void cachePhoto(const QString &id, const QByteArray &bytes);
     void uncachePhoto(const QString &id);
     QFuture<void> deletePhotosInTurn(const QStringList &photoIds, qsizetype next);
+    // Moves the record's file and those of the photos that no other stored record names into
+    // one deleted item: the file first, so that no stored record names a photo that is gone.
+    QFuture<void> moveRecordToDeleted(const QString &key, const QStringList &photoIds);
+    QFuture<void> purgeInTurn(const QList<Storage::DeletedItem> &items, qsizetype next);
 
     Storage &m_storage;
     mutable QMutex m_cacheMutex; // the cache is filled from the I/O thread

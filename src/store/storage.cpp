@@ -4,6 +4,7 @@
 #include "store/store_error.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 std::unique_ptr<Storage> makeStorage()
@@ -67,6 +68,75 @@ QFuture<QString> Storage::setAside(const QString &key)
 {
     return QtFuture::makeExceptionalFuture<QString>(
         std::make_exception_ptr(StoreError(QStringLiteral("\"%1\" cannot be set aside here.").arg(key))));
+}
+
+namespace {
+
+template<typename T> QFuture<T> unsupported(const QString &what)
+{
+    return QtFuture::makeExceptionalFuture<T>(
+        std::make_exception_ptr(StoreError(QStringLiteral("%1 is not possible here.").arg(what))));
+}
+
+// Dashes for the colons of an ISO time: file systems of other computers refuse colons.
+const QString deletedTimeFormat = QStringLiteral("yyyy-MM-ddTHH-mm-ss'Z'");
+
+} // namespace
+
+QFuture<QString> Storage::moveToDeleted(const QStringList &, const QDateTime &)
+{
+    return unsupported<QString>(QStringLiteral("Deleting"));
+}
+
+QFuture<QList<Storage::DeletedItem>> Storage::listDeleted()
+{
+    return QtFuture::makeReadyFuture(QList<DeletedItem>());
+}
+
+QFuture<std::optional<QByteArray>> Storage::readDeleted(const QString &, const QString &)
+{
+    return QtFuture::makeReadyFuture(std::optional<QByteArray>());
+}
+
+QFuture<void> Storage::restoreDeleted(const QString &)
+{
+    return unsupported<void>(QStringLiteral("Restoring"));
+}
+
+QFuture<void> Storage::purgeDeleted(const QString &)
+{
+    return unsupported<void>(QStringLiteral("Purging"));
+}
+
+QString deletedItemName(const QString &key, const QDateTime &at, int attempt)
+{
+    QString stem = keyFileName(key);
+    const qsizetype dot = stem.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        stem.truncate(dot);
+    QString name = stem + QLatin1Char(' ') + at.toUTC().toString(deletedTimeFormat);
+    if (attempt > 1)
+        name += QStringLiteral(" (%1)").arg(attempt);
+    return name;
+}
+
+std::optional<QDateTime> deletedItemTime(const QString &name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^.+ (\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\dZ)(?: \\(\\d+\\))?$"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch())
+        return std::nullopt;
+    QDateTime at = QDateTime::fromString(match.captured(1), deletedTimeFormat);
+    if (!at.isValid())
+        return std::nullopt;
+    at.setTimeSpec(Qt::UTC);
+    return at;
+}
+
+QString fileNameKey(const QString &fileName)
+{
+    return QString(fileName).replace(QStringLiteral("__"), QStringLiteral("/"));
 }
 
 bool isTransientFileName(const QString &fileName)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFuture>
 #include <QMutex>
 #include <QString>
@@ -44,6 +45,28 @@ public:
     // and returns the file name it got there: its own, or with " (2)", " (3)" ... before the
     // extension when that name is taken. Nothing is overwritten or deleted. Here: fails.
     virtual QFuture<QString> setAside(const QString &key);
+    // Files moved out of the store together (a record and the photos only it named), each
+    // kept under its key's file name in a folder of its own in "deleted", so that a person
+    // finds them there and restoreDeleted can give each back to its key.
+    struct DeletedItem
+    {
+        QString name; // the folder's name: deletedItemName
+        QDateTime deletedAt; // UTC, to the second
+        QStringList keys; // sorted
+    };
+    // Moves the files of the keys that have one into a new folder of "deleted" named for the
+    // first key and the time, and returns its name; empty when no key had a file. Nothing is
+    // overwritten. Here: fails.
+    virtual QFuture<QString> moveToDeleted(const QStringList &keys, const QDateTime &at);
+    // The deleted items, in name order. Here: none.
+    virtual QFuture<QList<DeletedItem>> listDeleted();
+    // The bytes of one file of a deleted item; nullopt when it has no such file. Here: none.
+    virtual QFuture<std::optional<QByteArray>> readDeleted(const QString &item, const QString &key);
+    // Moves every file of the item back to its key and drops the item. When a key has a file
+    // again, fails before anything moves: nothing is overwritten. Here: fails.
+    virtual QFuture<void> restoreDeleted(const QString &item);
+    // Deletes the item's files for good. Here: fails.
+    virtual QFuture<void> purgeDeleted(const QString &item);
     // The full path of the store folder, for the user.
     virtual QString describeLocation() const = 0;
     // The name of the key's file in the store folder, for the user. Here: the key.
@@ -97,6 +120,19 @@ QString conflictFileName(const QString &fileName, int attempt);
 
 // The folder of the store that set-aside files go to.
 inline const QString conflictsFolder = QStringLiteral("conflicts");
+
+// The folder of the store that deleted items go to.
+inline const QString deletedFolder = QStringLiteral("deleted");
+
+// The name of a deleted item's folder for the n-th try (1: none taken): the first key's file
+// name without its extension and the UTC time, "inspection__{id} 2026-03-01T09-30-00Z", then
+// " (n)". Readable, and sorted by record, then by time.
+QString deletedItemName(const QString &key, const QDateTime &at, int attempt);
+// The time in a deleted item's name; nullopt for a name deletedItemName gives no item.
+std::optional<QDateTime> deletedItemTime(const QString &name);
+
+// The key of a file name in its folder: each "__" becomes "/".
+QString fileNameKey(const QString &fileName);
 
 // The file name of a key in its folder: each "/" becomes "__".
 QString keyFileName(const QString &key);

@@ -59,6 +59,8 @@ private Q_SLOTS:
     void startInspectionWithoutVessel();
     void changingOneLeavesItsTwin();
     void deleteInspectionAndLists();
+    void deleteThenRestoreListsTheRecordAgain_data();
+    void deleteThenRestoreListsTheRecordAgain();
     void inspectionChangedSortsNewestFirst();
     void fleetOperations();
     void writeFailureReachesTheCaller();
@@ -254,6 +256,48 @@ void TestAppState::deleteInspectionAndLists()
     QCOMPARE(records(app.state.inspections()), QList<std::shared_ptr<Inspection>> {second});
     QVERIFY(!storage.contains(Repository::inspectionKey(first->id)));
     QVERIFY(!storage.contains(Repository::photoKey(QStringLiteral("p1"))));
+}
+
+void TestAppState::deleteThenRestoreListsTheRecordAgain_data()
+{
+    QTest::addColumn<bool>("isTemplate");
+    QTest::newRow("inspection") << false;
+    QTest::newRow("template") << true;
+}
+
+void TestAppState::deleteThenRestoreListsTheRecordAgain()
+{
+    QFETCH(bool, isTemplate);
+    MemoryStorage storage;
+    App app(storage);
+    const auto tmpl = await(app.state.copyTemplate(app.state.templates().first(), QStringLiteral("Copy")));
+    const auto inspection = await(app.state.startInspection(tmpl, {}));
+    inspection->answerFor(tmpl->sections[0].topics[0].id).photoIds = {QStringLiteral("p1")};
+    await(app.repository.saveInspection(*inspection));
+    storage.put(Repository::photoKey(QStringLiteral("p1")), "jpeg");
+
+    if (isTemplate)
+        await(app.state.deleteTemplate(tmpl));
+    else
+        await(app.state.deleteInspection(inspection));
+    const QList<Repository::DeletedRecord> deleted = await(app.state.deletedRecords());
+    QCOMPARE(deleted.size(), 1);
+    QCOMPARE(deleted[0].isTemplate, isTemplate);
+
+    QSignalSpy templatesChanged(&app.state, &AppState::templatesChanged);
+    QSignalSpy inspectionsChanged(&app.state, &AppState::inspectionsChanged);
+    await(app.state.restoreDeleted(deleted[0]));
+    QVERIFY(await(app.state.deletedRecords()).isEmpty());
+    if (isTemplate) {
+        QCOMPARE(templatesChanged.size(), 1);
+        QVERIFY(names(app.state).contains(QStringLiteral("Copy")));
+        return;
+    }
+    QCOMPARE(inspectionsChanged.size(), 1);
+    QCOMPARE(app.state.inspections().size(), 1);
+    const auto restored = await(app.state.openInspection(app.state.inspections().first()));
+    QCOMPARE(*restored, *inspection);
+    QCOMPARE(storage.file(Repository::photoKey(QStringLiteral("p1"))), QByteArray("jpeg"));
 }
 
 void TestAppState::inspectionChangedSortsNewestFirst()

@@ -485,11 +485,15 @@ void TestStateLoad::deletingTheOriginalKeepsPhotosACopyNames()
     QVERIFY(folder.allPhotosExist());
     QCOMPARE(folder.state->inspectionCopies().size(), 1);
 
-    // Once the copy is kept as an inspection of its own, deleting that one takes the photos:
-    // no stored record names them any more (what is set aside in conflicts is the user's).
+    // Once the copy is kept as an inspection of its own, deleting that one leaves the photos
+    // too: the first deleted inspection, which may come back, names them. The purge of both
+    // takes them: no stored record names them any more (what is set aside in conflicts is the
+    // user's).
     await(folder.state->keepInspectionCopy(folder.state->inspectionCopies()[0]));
     await(folder.state->deleteInspection(folder.state->inspections()[0]));
     QVERIFY(folder.state->inspections().isEmpty());
+    QVERIFY(folder.allPhotosExist());
+    await(folder.state->purgeDeleted(QDateTime::currentDateTimeUtc().addDays(Repository::deletedKeepDays)));
     for (const QString &photo : folder.inspection.allPhotoIds())
         QVERIFY(!folder.exists(QStringLiteral("photos/photo__%1.jpg").arg(photo)));
     folder.start();

@@ -105,7 +105,7 @@ private Q_SLOTS:
     void duplicateWithMissingLogoKeepsItsIdentifier();
     void inspectionsLoadNewestFirstAndSkipUnreadable();
     void saveInspectionWritesASnapshot();
-    void deleteInspectionDeletesItsPhotosThenItsFile();
+    void deleteInspectionThatCannotMoveKeepsEverything();
     void fleetRoundTripAndUnreadableFleets_data();
     void fleetRoundTripAndUnreadableFleets();
     void photoCacheIsFirstInFirstOut();
@@ -348,42 +348,24 @@ void TestRepository::saveInspectionWritesASnapshot()
     QCOMPARE(loaded[0], atCall);
 }
 
-void TestRepository::deleteInspectionDeletesItsPhotosThenItsFile()
+void TestRepository::deleteInspectionThatCannotMoveKeepsEverything()
 {
     TempStore store;
     Repository repository(*store.storage);
     Inspection i = makeInspection(makeTemplate(QStringLiteral("Form")), day(1));
-    const QString keep = await(repository.savePhoto("unrelated"));
-    const QString answerPhoto = await(repository.savePhoto("answer"));
-    const QString findingPhoto = await(repository.savePhoto("finding"));
-    const QString jobPhoto = await(repository.savePhoto("job"));
-    i.answerFor(i.tmpl.sections[0].topics[1].id).photoIds = {answerPhoto};
-    Finding finding;
-    finding.id = newId();
-    finding.photoIds = {findingPhoto, answerPhoto};
-    i.findings.append(finding);
-    Job job;
-    job.id = newId();
-    job.photoIds = {jobPhoto};
-    i.jobs.append(job);
+    const QString photo = await(repository.savePhoto("answer"));
+    i.answerFor(i.tmpl.sections[0].topics[1].id).photoIds = {photo};
     await(repository.saveInspection(i));
-    const QString inspectionFile = QStringLiteral("inspection__%1.json").arg(i.id);
+    const QStringList files = filesBelow(store.root());
 
-    // The last photo cannot be deleted (a folder stands in its place, which unlink refuses
-    // even to root): the chain stops there and the inspection's file stays.
-    const QString jobPhotoFile = store.photoFile(QStringLiteral("photo__%1.jpg").arg(jobPhoto));
-    QVERIFY(QFile::remove(jobPhotoFile));
-    QVERIFY(QDir().mkdir(jobPhotoFile));
+    // A file stands where the folder of deleted items goes.
+    writeWhole(store.file(QStringLiteral("deleted")), "not a folder");
     QVERIFY_THROWS_EXCEPTION(StoreError, await(repository.deleteInspection(i)));
-    QCOMPARE(filesBelow(store.root()),
-             (QStringList {inspectionFile, QStringLiteral("photos/photo__%1.jpg").arg(keep)}));
+    QStringList expected = files + QStringList {QStringLiteral("deleted")};
+    expected.sort();
+    QCOMPARE(filesBelow(store.root()), expected);
     QCOMPARE(await(repository.loadInspections()).size(), 1);
-
-    QVERIFY(QDir().rmdir(jobPhotoFile));
-    await(repository.deleteInspection(i));
-    QCOMPARE(filesBelow(store.root()), QStringList {QStringLiteral("photos/photo__%1.jpg").arg(keep)});
-    QCOMPARE(await(repository.loadPhoto(answerPhoto)), std::nullopt);
-    QVERIFY(await(repository.loadInspections()).isEmpty());
+    QCOMPARE(await(repository.loadPhoto(photo)), std::optional<QByteArray>("answer"));
 }
 
 void TestRepository::fleetRoundTripAndUnreadableFleets_data()
@@ -498,7 +480,9 @@ void TestRepository::destroyingWaitsForPendingWork()
                           QStringLiteral("photos/photo__%1.jpg").arg(sourceLogo),
                           QStringLiteral("template__%1.json").arg(copy.id)};
     expected.sort();
-    QCOMPARE(filesBelow(store.root()), expected);
+    QStringList files = filesBelow(store.root());
+    files.removeIf([](const QString &file) { return file.startsWith(deletedFolder + QLatin1Char('/')); });
+    QCOMPARE(files, expected);
 }
 
 QTEST_GUILESS_MAIN(TestRepository)

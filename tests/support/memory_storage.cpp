@@ -214,6 +214,84 @@ QString MemoryStorage::freeSetAsideName(const QString &key) const
     return conflictFileName(name, attempt);
 }
 
+QFuture<QString> MemoryStorage::moveToDeleted(const QStringList &keys, const QDateTime &at)
+{
+    return run([this, keys, at] {
+        QMutexLocker lock(&m_mutex);
+        if (m_failWrites)
+            throw StoreError(writeFailure);
+        QMap<QString, QByteArray> files;
+        for (const QString &key : keys) {
+            if (m_files.contains(key))
+                files.insert(key, m_files.value(key));
+        }
+        if (files.isEmpty())
+            return QString();
+        int attempt = 1;
+        while (m_deleted.contains(deletedItemName(keys.first(), at, attempt)))
+            ++attempt;
+        const QString name = deletedItemName(keys.first(), at, attempt);
+        for (const QString &key : files.keys())
+            m_files.remove(key);
+        m_deleted.insert(name, files);
+        return name;
+    });
+}
+
+QFuture<QList<Storage::DeletedItem>> MemoryStorage::listDeleted()
+{
+    return run([this] {
+        QMutexLocker lock(&m_mutex);
+        QList<DeletedItem> items;
+        for (auto it = m_deleted.cbegin(); it != m_deleted.cend(); ++it)
+            items.append({it.key(), deletedItemTime(it.key()).value_or(QDateTime()), it->keys()});
+        return items;
+    });
+}
+
+QFuture<std::optional<QByteArray>> MemoryStorage::readDeleted(const QString &item, const QString &key)
+{
+    return run([this, item, key]() -> std::optional<QByteArray> {
+        QMutexLocker lock(&m_mutex);
+        const QMap<QString, QByteArray> files = m_deleted.value(item);
+        if (!files.contains(key))
+            return std::nullopt;
+        return files.value(key);
+    });
+}
+
+QFuture<void> MemoryStorage::restoreDeleted(const QString &item)
+{
+    return run([this, item] {
+        QMutexLocker lock(&m_mutex);
+        if (m_failWrites)
+            throw StoreError(writeFailure);
+        if (!m_deleted.contains(item))
+            throw StoreError(QStringLiteral("The deleted item %1 is gone.").arg(item));
+        const QMap<QString, QByteArray> files = m_deleted.value(item);
+        for (const QString &key : files.keys()) {
+            if (m_files.contains(key))
+                throw StoreError(
+                    QStringLiteral("%1 is already in the data folder: nothing was restored.").arg(key));
+        }
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            m_files.insert(it.key(), it.value());
+            m_stamps.insert(it.key(), ++m_writes);
+        }
+        m_deleted.remove(item);
+    });
+}
+
+QFuture<void> MemoryStorage::purgeDeleted(const QString &item)
+{
+    return run([this, item] {
+        QMutexLocker lock(&m_mutex);
+        if (m_failWrites)
+            throw StoreError(writeFailure);
+        m_deleted.remove(item);
+    });
+}
+
 QHash<QString, QByteArray> MemoryStorage::setAsideFiles() const
 {
     QMutexLocker lock(&m_mutex);

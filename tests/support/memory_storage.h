@@ -3,6 +3,7 @@
 #include "store/storage.h"
 
 #include <QHash>
+#include <QMap>
 #include <QMutex>
 #include <QSet>
 #include <QThreadPool>
@@ -35,6 +36,12 @@ public:
     QFuture<QString> setAside(const QString &key) override;
     QFuture<std::optional<Found>> peek(const QString &key) override;
     QFuture<void> markSeen(const QString &key, const QByteArray &stamp) override;
+    // Deleted items as the file system store names them, each its keys' bytes.
+    QFuture<QString> moveToDeleted(const QStringList &keys, const QDateTime &at) override;
+    QFuture<QList<DeletedItem>> listDeleted() override;
+    QFuture<std::optional<QByteArray>> readDeleted(const QString &item, const QString &key) override;
+    QFuture<void> restoreDeleted(const QString &item) override;
+    QFuture<void> purgeDeleted(const QString &item) override;
     QString describeLocation() const override { return QStringLiteral("memory"); }
     void waitForIdle() override;
 
@@ -74,6 +81,7 @@ private:
     QHash<QString, QByteArray> m_files;
     QHash<QString, int> m_reads;
     QHash<QString, QByteArray> m_setAside;
+    QMap<QString, QMap<QString, QByteArray>> m_deleted; // by item name, then key
     QHash<QString, quint64> m_stamps;
     QHash<QString, quint64> m_seen; // the stamp of each guarded key as last read or written
     quint64 m_writes = 0;

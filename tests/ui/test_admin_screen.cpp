@@ -6,12 +6,15 @@
 #include "state/admin_settings.h"
 #include "store/settings_store.h"
 #include "ui/controls/group_label.h"
+#include "ui/controls/record_row_delegate.h"
+#include "ui/controls/record_row_model.h"
 #include "ui/controls/toggle_switch.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/screens/admin/admin_screen.h"
+#include "ui/screens/admin/deleted_items_screen.h"
 #include "ui/screens/admin/fleet_editor_screen.h"
 #include "ui/screens/admin/template_settings_screen.h"
 
@@ -19,6 +22,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -574,6 +578,60 @@ private Q_SLOTS:
         QLabel *path = findLabel(page, f.storage.describeLocation());
         QVERIFY(path != nullptr);
         QVERIFY(path->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    }
+
+    void deletedItemsPageRestores_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("restores") << false << true;
+        QTest::newRow("read-only: Restore is off") << true << false;
+    }
+
+    void deletedItemsPageRestores()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(bool, restored);
+        UiFixture f;
+        Inspection stored = f.putNewInspection(smallTemplate(QStringLiteral("Hull survey")));
+        stored.answerFor(stored.tmpl.sections[0].topics[0].id).photoIds = {QStringLiteral("p1")};
+        f.putInspection(stored);
+        f.storage.put(Repository::photoKey(QStringLiteral("p1")), "jpeg");
+        const QByteArray record = f.storage.file(Repository::inspectionKey(stored.id));
+        await(f.repository.deleteInspection(stored));
+        if (readOnly)
+            f.storage.failWrites(true);
+        f.open();
+        QVERIFY(f.state.inspections().isEmpty());
+
+        AdminScreen *admin = openAdmin(f);
+        auto *card = admin->findChild<QWidget *>(QStringLiteral("deletedCard"));
+        QVERIFY(card != nullptr);
+        click(card);
+        auto *page = qobject_cast<DeletedItemsScreen *>(f.top());
+        QVERIFY(page != nullptr);
+        QVERIFY(waitUntil([&] { return page->model()->rowCount() == 1; }));
+        QVERIFY(!page->showsEmptyPanel());
+        QCOMPARE(page->model()->rows().first().title, QStringLiteral("Hull survey"));
+        QVERIFY(page->model()->rows().first().lines.first().text.startsWith(
+            QStringLiteral("Inspection, deleted ")));
+
+        QListView *view = page->listView();
+        const QModelIndex first = page->model()->index(0);
+        QCOMPARE(first.data(RecordRowModel::rowRole).value<RecordRow>().buttonEnabled, !readOnly);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          RecordRowDelegate::buttonRect(first, view->visualRect(first)).center());
+        if (!restored) {
+            settle();
+            QCOMPARE(page->model()->rowCount(), 1);
+            QVERIFY(f.state.inspections().isEmpty());
+            return;
+        }
+        QVERIFY(waitUntil([&] { return page->showsEmptyPanel(); }));
+        QCOMPARE(f.state.inspections().size(), 1);
+        QCOMPARE(snackText(f), QStringLiteral("\"Hull survey\" restored"));
+        QCOMPARE(f.storage.file(Repository::inspectionKey(stored.id)), record);
+        QCOMPARE(f.storage.file(Repository::photoKey(QStringLiteral("p1"))), QByteArray("jpeg"));
     }
 
     void failedWritesAreReported_data()

@@ -28,6 +28,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/page.h"
 #include "ui/screens/admin/admin_screen.h"
+#include "ui/screens/admin/deleted_items_screen.h"
 #include "ui/screens/admin/fleet_editor_screen.h"
 #include "ui/screens/admin/lookups_editor_screen.h"
 #include "ui/screens/admin/structure_editor_screen.h"
@@ -98,6 +99,18 @@ template<typename T> T wait(QFuture<T> future)
 std::shared_ptr<Inspection> firstInspection(AppState &state)
 {
     return wait(state.openInspection(state.inspections().first()));
+}
+
+// One deleted inspection, at a fixed time so that its row reads the same on every run.
+void prepareDeletedItem(AppState &state)
+{
+    Inspection inspection;
+    inspection.id = QStringLiteral("deleted-ocean-pearl");
+    inspection.tmpl = state.templates().first()->copy();
+    inspection.templateId = inspection.tmpl.id;
+    wait(state.repository().saveInspection(inspection));
+    wait(state.repository().storage().moveToDeleted({Repository::inspectionKey(inspection.id)},
+                                                    QDateTime(QDate(2026, 12, 1), QTime(9, 30), Qt::UTC)));
 }
 
 // A few inspections of the built form: two in progress, one completed.
@@ -280,6 +293,7 @@ ShotSet::ShotSet(AppState &state)
     : m_state(state)
 {
     prepareInspections(state);
+    prepareDeletedItem(state);
     m_photoIds = preparePhotos(state.repository());
     m_shots = {
         {QStringLiteral("home_inspections"), [](HullmarkApp &) {}},
@@ -309,6 +323,12 @@ ShotSet::ShotSet(AppState &state)
          [](HullmarkApp &app) {
              if (QAbstractButton *admin = buttonNamed(app.navigator().top(), QStringLiteral("Admin area")))
                  admin->click();
+         }},
+        {QStringLiteral("deleted_items"),
+         [](HullmarkApp &app) {
+             auto *page = new DeletedItemsScreen(app);
+             app.navigator().push(page);
+             wait(page->listed());
          }},
         {QStringLiteral("fleet"), [](HullmarkApp &app) { app.navigator().push(new FleetEditorScreen(app)); }},
         {QStringLiteral("vessel_edit"),

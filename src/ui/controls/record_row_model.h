@@ -11,7 +11,8 @@
 
 // One row of a list of records (findings, jobs): a leading icon in its colour, a title, up to
 // a few subtitle lines each in its own colour and weight, and at the end an optional small
-// icon with a text (a photo count) before the chevron.
+// icon with a text (a photo count) before the chevron, or a button of the row's own action in
+// place of the chevron.
 struct RecordRow
 {
     struct Line
@@ -31,6 +32,8 @@ struct RecordRow
     bool hasTrailing = false; // the trailing icon and text are shown
     Icon trailingIcon = Icon::photoLibrary;
     QString trailingText;
+    QString buttonText; // when set, the button ("Restore") stands where the chevron would
+    bool buttonEnabled = true;
 
     friend bool operator==(const RecordRow &, const RecordRow &) = default;
 };

@@ -22,6 +22,7 @@
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/theme.h"
+#include "ui/screens/admin/deleted_items_screen.h"
 #include "ui/screens/admin/fleet_editor_screen.h"
 #include "ui/screens/admin/lookups_editor_screen.h"
 #include "ui/screens/admin/structure_editor_screen.h"
@@ -54,6 +55,11 @@ using TemplatePageFactory = std::function<Page *(HullmarkApp &, const std::share
 PageFactory fleetEditor()
 {
     return [](HullmarkApp &app) -> Page * { return new FleetEditorScreen(app); };
+}
+
+PageFactory deletedItems()
+{
+    return [](HullmarkApp &app) -> Page * { return new DeletedItemsScreen(app); };
 }
 
 TemplatePageFactory structureEditor()
@@ -156,6 +162,7 @@ QWidget *AdminScreen::buildColumn()
 
     layout->addWidget(new GroupLabel(QStringLiteral("Storage")));
     layout->addWidget(buildStorageCard());
+    layout->addWidget(buildDeletedCard());
 
     QLabel *note = textLabel(
         QStringLiteral("All data stays on this device. There is no login, no server and nothing is "
@@ -218,23 +225,38 @@ QWidget *AdminScreen::buildSecurityCard()
 
 QWidget *AdminScreen::buildFleetCard()
 {
-    const PageFactory editor = fleetEditor();
+    return buildPageCard(QStringLiteral("fleetCard"), Icon::boat, QStringLiteral("Vessels & particulars"),
+                         countText(state().fleet().size(), QStringLiteral("vessel"))
+                             + QStringLiteral("  -  preload on selection"),
+                         fleetEditor());
+}
+
+QWidget *AdminScreen::buildDeletedCard()
+{
+    return buildPageCard(
+        QStringLiteral("deletedCard"), Icon::deleteBin, DeletedItemsScreen::title,
+        QStringLiteral("Deleted templates and inspections, kept %1 days").arg(Repository::deletedKeepDays),
+        deletedItems());
+}
+
+// A card that opens a page: the icon, the title over the subtitle, and a chevron; disabled
+// when there is no page to open.
+QWidget *AdminScreen::buildPageCard(const QString &name, Icon icon, const QString &title,
+                                    const QString &subtitle, const std::function<Page *(HullmarkApp &)> &page)
+{
     auto *card = new Card;
-    card->setObjectName(QStringLiteral("fleetCard"));
-    card->setAccessibleName(QStringLiteral("Vessels & particulars"));
-    const QColor iconColour = editor ? palette::brandNavy : palette::disabledText;
+    card->setObjectName(name);
+    card->setAccessibleName(title);
+    const QColor iconColour = page ? palette::brandNavy : palette::disabledText;
     QHBoxLayout *row = cardRow();
-    row->addWidget(iconLabel(Icon::boat, 24, iconColour));
-    row->addLayout(titleBlock(QStringLiteral("Vessels & particulars"), 15,
-                              countText(state().fleet().size(), QStringLiteral("vessel"))
-                                  + QStringLiteral("  -  preload on selection")),
-                   1);
-    row->addWidget(iconLabel(Icon::chevronRight, 20, editor ? palette::mutedGrey : palette::disabledText), 0,
+    row->addWidget(iconLabel(icon, 24, iconColour));
+    row->addLayout(titleBlock(title, 15, subtitle), 1);
+    row->addWidget(iconLabel(Icon::chevronRight, 20, page ? palette::mutedGrey : palette::disabledText), 0,
                    Qt::AlignVCenter);
     card->content()->addLayout(row);
-    if (editor) {
+    if (page) {
         card->setClickable(true);
-        connect(card, &Card::clicked, this, [this, editor] { openPage(editor(app())); });
+        connect(card, &Card::clicked, this, [this, page] { openPage(page(app())); });
     } else {
         card->setEnabled(false);
     }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/kit/icons.h"
 #include "ui/kit/page.h"
 
 #include <QFuture>
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,9 +15,9 @@ class ScrollColumn;
 struct Template;
 
 // The admin area: the access PIN and the hiding of the home screen's admin button, the fleet,
-// the editors of each template, a new blank template, the program's revision and the place of
-// the data. Keeps no data of its own but which template cards are open: it reads the state and
-// rebuilds when the templates, the fleet or the admin settings change.
+// the editors of each template, a new blank template, the program's revision, the place of
+// the data and the deleted items. Keeps no data of its own but which template cards are open:
+// it reads the state and rebuilds when the templates, the fleet or the admin settings change.
 class AdminScreen : public Page
 {
     Q_OBJECT
@@ -35,6 +37,9 @@ private:
     QWidget *buildNewTemplateButton();
     QWidget *buildAboutCard();
     QWidget *buildStorageCard();
+    QWidget *buildDeletedCard();
+    QWidget *buildPageCard(const QString &name, Icon icon, const QString &title, const QString &subtitle,
+                           const std::function<Page *(HullmarkApp &)> &page);
 
     void openPage(Page *page);
     QFuture<void> setPin();
