@@ -571,13 +571,7 @@ void TestControls::timeIsTypedOnThe24HourClock()
     QVERIFY(waitUntil([edit] { return edit->hasFocus(); }));
     QTest::keyClicks(edit, typed);
     QCOMPARE(edit->text(), shown);
-    QPushButton *ok = nullptr;
-    for (QPushButton *button : edit->window()->findChildren<QPushButton *>()) {
-        if (button->text() == QStringLiteral("OK"))
-            ok = button;
-    }
-    QVERIFY(ok != nullptr);
-    click(ok);
+    QVERIFY(chooseInDialog(QStringLiteral("OK")));
     QVERIFY(waitUntil([&answer] { return answer.isFinished(); }));
     QCOMPARE(answer.result(), std::optional<QTime>(picked));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
