@@ -28,6 +28,12 @@ template<typename T> void sortByName(QList<T> &list, auto nameOf)
                      [&](const T &a, const T &b) { return nameOf(a).toLower() < nameOf(b).toLower(); });
 }
 
+// The fleet is shown in name order, whatever order its file or the built-in fleet holds.
+void sortFleet(QList<Vessel> &fleet)
+{
+    sortByName(fleet, [](const Vessel &v) -> const QString & { return v.name; });
+}
+
 // Waits for every future, even after one has failed, then gives the first failure.
 QFuture<void> awaitEach(QList<QFuture<void>> futures)
 {
@@ -90,6 +96,7 @@ QFuture<void> AppState::load()
     m_templates = std::move(content.templates);
     m_templateCopies = std::move(content.templateCopies);
     m_fleet = std::move(content.fleet);
+    sortFleet(m_fleet);
     m_inspections = std::move(content.inspections);
     m_inspectionCopies = std::move(content.inspectionCopies);
     m_unreadable = std::move(content.unreadable);
@@ -448,7 +455,7 @@ QFuture<void> AppState::upsertVessel(Vessel vessel, std::optional<QString> previ
         *same = std::move(vessel);
     else
         fleet.append(std::move(vessel));
-    sortByName(fleet, [](const Vessel &v) -> const QString & { return v.name; });
+    sortFleet(fleet);
     return storeFleet(std::move(fleet));
 }
 

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void deleteThenRestoreListsTheRecordAgain_data();
     void deleteThenRestoreListsTheRecordAgain();
     void inspectionChangedSortsNewestFirst();
+    void fleetIsInNameOrderFromTheStart_data();
+    void fleetIsInNameOrderFromTheStart();
     void fleetOperations();
     void writeFailureReachesTheCaller();
     void eachChangeNotifiesItsOwnSignal_data();
@@ -313,6 +315,42 @@ void TestAppState::inspectionChangedSortsNewestFirst()
     app.state.inspectionChanged();
     QCOMPARE(app.state.inspections().first()->record(), older);
     QCOMPARE(changed.size(), 1);
+}
+
+void TestAppState::fleetIsInNameOrderFromTheStart_data()
+{
+    QTest::addColumn<QStringList>("storedNames"); // empty: no fleet file, the built-in fleet
+
+    QTest::newRow("built-in fleet") << QStringList();
+    QTest::newRow("stored fleet")
+        << QStringList {QStringLiteral("delta"), QStringLiteral("Alpha"), QStringLiteral("charlie"),
+                        QStringLiteral("bravo")};
+}
+
+void TestAppState::fleetIsInNameOrderFromTheStart()
+{
+    QFETCH(QStringList, storedNames);
+    MemoryStorage storage;
+    QByteArray stored;
+    if (!storedNames.isEmpty()) {
+        boost::json::array array;
+        for (const QString &name : storedNames)
+            array.emplace_back(vessel(name).toJson());
+        stored = writeJsonCompact(array);
+        storage.put(Repository::fleetKey, stored);
+    }
+    App app(storage);
+
+    const QStringList shown = app.state.vesselNames();
+    QVERIFY(!shown.isEmpty());
+    QStringList sorted = shown;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const QString &a, const QString &b) { return a.toLower() < b.toLower(); });
+    QCOMPARE(shown, sorted);
+    if (!storedNames.isEmpty()) {
+        QCOMPARE(shown.size(), storedNames.size());
+        QCOMPARE(storage.file(Repository::fleetKey), stored); // read, not written again
+    }
 }
 
 void TestAppState::fleetOperations()

@@ -13,18 +13,22 @@
 #include "ui/controls/status_dot.h"
 #include "ui/controls/status_legend.h"
 #include "ui/controls/validation_notice.h"
+#include "ui/kit/desktop_platform.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/page.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/time_edit.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -32,6 +36,7 @@
 #include <QVariantAnimation>
 
 using namespace uifixture;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::optional<QDate>)
 Q_DECLARE_METATYPE(std::optional<QTime>)
@@ -127,6 +132,8 @@ private Q_SLOTS:
     void pickerAnswerAfterFieldIsGone();
     void dateTimeField_data();
     void dateTimeField();
+    void timeIsTypedOnThe24HourClock_data();
+    void timeIsTypedOnThe24HourClock();
     void dateRangeDisplay();
     void dateRangeChanges_data();
     void dateRangeChanges();
@@ -510,6 +517,66 @@ void TestControls::dateTimeField()
     // The clear button reports none.
     click(field->clearButton());
     QCOMPARE(changes.calls.constLast(), std::optional<DateTime>());
+}
+
+void TestControls::timeIsTypedOnThe24HourClock_data()
+{
+    QTest::addColumn<QString>("locale"); // the system's
+    QTest::addColumn<QTime>("initial");
+    QTest::addColumn<QString>("typed"); // empty: picked as shown
+    QTest::addColumn<QTime>("picked");
+    QTest::addColumn<QString>("shown");
+
+    const QString us = QStringLiteral("en_US"); // 12-hour by default
+    QTest::newRow("midnight, as shown") << us << QTime(0, 0) << QString() << QTime(0, 0) << u"00:00"_s;
+    QTest::newRow("noon, as shown") << us << QTime(12, 0) << QString() << QTime(12, 0) << u"12:00"_s;
+    QTest::newRow("last minute, as shown") << us << QTime(23, 59) << QString() << QTime(23, 59) << u"23:59"_s;
+    QTest::newRow("typed 00:00") << us << QTime(16, 30) << u"00:00"_s << QTime(0, 0) << u"00:00"_s;
+    QTest::newRow("typed 12:00") << us << QTime(16, 30) << u"12:00"_s << QTime(12, 0) << u"12:00"_s;
+    QTest::newRow("typed 23:59") << us << QTime(16, 30) << u"23:59"_s << QTime(23, 59) << u"23:59"_s;
+    QTest::newRow("typed 14:30 over 16:30") << us << QTime(16, 30) << u"14:30"_s << QTime(14, 30) << u"14:30"_s;
+    // No day period to type: the letters are refused and the hour is the one typed.
+    QTest::newRow("typed 2:30 PM") << us << QTime(16, 30) << u"2:30 PM"_s << QTime(2, 30) << u"02:30"_s;
+    QTest::newRow("other digits in the locale") << u"ar_EG"_s << QTime(16, 30) << u"23:59"_s << QTime(23, 59)
+                                                << u"23:59"_s;
+    QTest::newRow("24-hour locale") << u"de_DE"_s << QTime(9, 5) << QString() << QTime(9, 5) << u"09:05"_s;
+}
+
+void TestControls::timeIsTypedOnThe24HourClock()
+{
+    QFETCH(QString, locale);
+    QFETCH(QTime, initial);
+    QFETCH(QString, typed);
+    QFETCH(QTime, picked);
+    QFETCH(QString, shown);
+
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+
+    // The time dialog of the desktop, typed into and confirmed.
+    DesktopPlatform desktop;
+    QFuture<std::optional<QTime>> answer = desktop.pickTime(m_page, initial);
+    TimeEdit *edit = nullptr;
+    QVERIFY(waitUntil([&] {
+        for (TimeEdit *shownEdit : m_page->window()->findChildren<TimeEdit *>()) {
+            if (shownEdit->isVisible())
+                edit = shownEdit;
+        }
+        return edit != nullptr;
+    }));
+    QCOMPARE(edit->displayFormat(), TimeEdit::format);
+    // Typed as the user does: the field has the focus, its hours selected.
+    QApplication::setActiveWindow(edit->window());
+    QVERIFY(waitUntil([edit] { return edit->hasFocus(); }));
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), shown);
+    QVERIFY(chooseInDialog(QStringLiteral("OK")));
+    QVERIFY(waitUntil([&answer] { return answer.isFinished(); }));
+    QCOMPARE(answer.result(), std::optional<QTime>(picked));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The answer reads the same once the field shows it.
+    QVERIFY(formatDateTime(DateTime::local(QDate(2024, 3, 5), picked.hour(), picked.minute())).endsWith(shown));
 }
 
 void TestControls::dateRangeDisplay()

@@ -147,6 +147,8 @@ private Q_SLOTS:
     void answerKinds_data();
     void answerKinds();
     void secondCardOfTheSameTopicFollows();
+    void topicPageOpensOnlyAKnownTopic_data();
+    void topicPageOpensOnlyAKnownTopic();
     void unskipKeepsRemarks_data();
     void unskipKeepsRemarks();
     void paging_data();
@@ -352,6 +354,45 @@ void TestSectionTopics::secondCardOfTheSameTopicFollows()
     sectionField->end(false);
     QTest::keyClicks(sectionField, QStringLiteral("s"));
     QCOMPARE(valueOf(opened, sectionCard->topicId()), QStringLiteral("Rust on decks"));
+}
+
+void TestSectionTopics::topicPageOpensOnlyAKnownTopic_data()
+{
+    QTest::addColumn<QString>("sectionId");
+    QTest::addColumn<QString>("topicId");
+    QTest::addColumn<QString>("subtitle"); // empty: the page does not open
+    QTest::addColumn<QString>("next");
+
+    QTest::newRow("first topic") << u"s1"_s << u"s1-t1"_s << u"Topic 1 of 3"_s << u"Next Topic"_s;
+    QTest::newRow("last topic of another section") << u"s2"_s << u"s2-t2"_s << u"Topic 2 of 2"_s << u"Done"_s;
+    QTest::newRow("unknown topic") << u"s1"_s << u"s1-t9"_s << QString() << QString();
+    QTest::newRow("unknown section") << u"s9"_s << u"s1-t1"_s << QString() << QString();
+    QTest::newRow("topic of another section") << u"s1"_s << u"s2-t1"_s << QString() << QString();
+    QTest::newRow("no ids") << QString() << QString() << QString() << QString();
+}
+
+void TestSectionTopics::topicPageOpensOnlyAKnownTopic()
+{
+    QFETCH(QString, sectionId);
+    QFETCH(QString, topicId);
+    QFETCH(QString, subtitle);
+    QFETCH(QString, next);
+    UiFixture f;
+    const Opened opened = openSection(f, formOf({3, 2}));
+
+    TopicScreen::open(*opened.page, opened.controller, sectionId, topicId);
+    QCoreApplication::processEvents();
+    if (subtitle.isEmpty()) {
+        QCOMPARE(f.top(), opened.page);
+        QCOMPARE(f.app().snackBar().message(), u"This topic is no longer in the inspection."_s);
+        return;
+    }
+    auto *page = qobject_cast<TopicScreen *>(f.top());
+    QVERIFY(page != nullptr);
+    QCOMPARE(page->topicId(), topicId);
+    QCOMPARE(page->appBar()->subtitle(), subtitle);
+    QCOMPARE(page->nextButton()->text(), next);
+    QVERIFY(f.app().snackBar().message().isEmpty());
 }
 
 void TestSectionTopics::unskipKeepsRemarks_data()

@@ -3,6 +3,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/time_edit.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTextCharFormat>
-#include <QTimeEdit>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -114,10 +114,7 @@ QFuture<std::optional<QDate>> DesktopPlatform::pickDate(QWidget *parent, QDate f
 QFuture<std::optional<QTime>> DesktopPlatform::pickTime(QWidget *parent, QTime initial)
 {
     auto *dialog = new ModalDialog(parent, QStringLiteral("Select time"));
-    auto *edit = new QTimeEdit(initial, dialog);
-    edit->setAccessibleName(QStringLiteral("Time"));
-    edit->setLocale(english);
-    edit->setDisplayFormat(QStringLiteral("h:mm AP"));
+    auto *edit = new TimeEdit(initial, dialog);
     edit->setFont(appFont(22));
     dialog->content()->addWidget(edit);
     QPushButton *cancel = dialog->addButton(QStringLiteral("Cancel"), role::text);

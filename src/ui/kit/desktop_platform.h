@@ -2,8 +2,8 @@
 
 #include "ui/kit/platform.h"
 
-// The desktop's pickers: the native file dialogs, and a calendar and a time dialog in
-// English (United States), each window-modal over the parent's window.
+// The desktop's pickers: the native file dialogs, a calendar in English (United States) and
+// a 24-hour time dialog, each window-modal over the parent's window.
 class DesktopPlatform : public Platform
 {
 public:

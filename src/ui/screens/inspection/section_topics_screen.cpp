@@ -367,8 +367,7 @@ void SectionTopicsScreen::openJumpMenu()
 
 void SectionTopicsScreen::openTopic(const QString &topicId)
 {
-    if (isShown() && m_controller)
-        app().navigator().push(new TopicScreen(app(), m_controller, m_section.id, topicId));
+    TopicScreen::open(*this, m_controller, m_section.id, topicId);
 }
 
 void SectionTopicsScreen::openFinding(const Finding &finding, bool isNew)

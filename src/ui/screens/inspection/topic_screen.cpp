@@ -6,6 +6,8 @@
 #include "ui/controls/scroll_column.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/focus_order.h"
+#include "ui/kit/hullmark_app.h"
+#include "ui/kit/navigator.h"
 #include "ui/kit/theme.h"
 #include "ui/screens/inspection/topic_card.h"
 #include "ui/screens/records/finding_edit_screen.h"
@@ -18,18 +20,52 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <optional>
+
+namespace {
+
+struct TopicPlace
+{
+    SectionDef section;
+    int index = 0;
+};
+
+std::optional<TopicPlace> findTopic(const InspectionController &controller, const QString &sectionId,
+                                    const QString &topicId)
+{
+    for (const SectionDef &section : controller.inspection().tmpl.sections) {
+        if (section.id != sectionId)
+            continue;
+        for (int i = 0; i < section.topics.size(); ++i) {
+            if (section.topics.at(i).id == topicId)
+                return TopicPlace {section, i};
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void TopicScreen::open(Page &from, InspectionController *controller, const QString &sectionId,
+                       const QString &topicId)
+{
+    if (!from.isShown() || controller == nullptr)
+        return;
+    if (!findTopic(*controller, sectionId, topicId)) {
+        from.app().showSnackBar(QStringLiteral("This topic is no longer in the inspection."));
+        return;
+    }
+    from.app().navigator().push(new TopicScreen(from.app(), controller, sectionId, topicId));
+}
+
 TopicScreen::TopicScreen(HullmarkApp &app, InspectionController *controller, const QString &sectionId,
                          const QString &topicId, QWidget *parent)
     : Page(app, parent)
     , m_controller(controller)
 {
-    for (const SectionDef &section : controller->inspection().tmpl.sections) {
-        if (section.id == sectionId)
-            m_section = section;
-    }
-    for (int i = 0; i < m_section.topics.size(); ++i) {
-        if (m_section.topics.at(i).id == topicId)
-            m_index = i;
+    if (const std::optional<TopicPlace> place = findTopic(*controller, sectionId, topicId)) {
+        m_section = place->section;
+        m_index = place->index;
     }
 
     m_list = new ScrollColumn(12, 24);

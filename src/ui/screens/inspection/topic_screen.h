@@ -19,6 +19,13 @@ class TopicScreen : public Page
 {
     Q_OBJECT
 public:
+    // Pushes the page of that topic of that section; a topic the inspection no longer holds
+    // (a list read before its form changed) opens nothing and says so in the snack bar.
+    static void open(Page &from, InspectionController *controller, const QString &sectionId,
+                     const QString &topicId);
+
+    // The ids name a topic of the inspection's form (open() checks that); otherwise the page
+    // stays empty.
     TopicScreen(HullmarkApp &app, InspectionController *controller, const QString &sectionId,
                 const QString &topicId, QWidget *parent = nullptr);
 

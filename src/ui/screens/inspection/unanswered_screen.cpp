@@ -6,8 +6,6 @@
 #include "ui/controls/topic_row_delegate.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/content_width.h"
-#include "ui/kit/hullmark_app.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/theme.h"
 #include "ui/screens/inspection/topic_screen.h"
 
@@ -97,8 +95,8 @@ void UnansweredScreen::rebuild()
 
 void UnansweredScreen::openTopic(const QModelIndex &index)
 {
-    if (!isShown() || !m_controller || !index.isValid())
+    if (!index.isValid())
         return;
     const TopicRow &row = m_model->row(index.row());
-    app().navigator().push(new TopicScreen(app(), m_controller, row.sectionId, row.topicId));
+    TopicScreen::open(*this, m_controller, row.sectionId, row.topicId);
 }
