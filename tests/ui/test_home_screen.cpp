@@ -387,7 +387,8 @@ void TestHomeScreen::deleteInspection()
     QVERIFY(dialog != nullptr);
     QVERIFY(hasLabel(dialog, QStringLiteral("Delete this inspection?")));
     QVERIFY(hasLabel(dialog,
-                     QStringLiteral("The answers, findings and photos will be removed from this device.")));
+                     QStringLiteral("The answers, findings and photos move to Deleted items in the admin "
+                                    "area, where they can be restored for 30 days.")));
     if (answer.isEmpty())
         QTest::keyClick(dialog, Qt::Key_Escape);
     else
@@ -413,7 +414,8 @@ void TestHomeScreen::deleteTemplate()
     chooseFromMenu(f, QStringLiteral("Manage"), QStringLiteral("Delete"));
     QVERIFY(hasLabel(waitForDialog(),
                      QStringLiteral("Inspections already started from it are not affected - each "
-                                    "one keeps its own copy.")));
+                                    "one keeps its own copy. It can be restored from Deleted items "
+                                    "in the admin area for 30 days.")));
     answerDialog(QStringLiteral("Delete"));
     QVERIFY(waitUntil([&] { return !hasLabel(f.top(), QStringLiteral("Tank check")); }));
     QVERIFY(!f.storage.contains(Repository::templateKey(tmpl.id)));

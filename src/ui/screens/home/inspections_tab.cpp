@@ -268,10 +268,10 @@ QFuture<void> InspectionsTab::openInspection(std::shared_ptr<InspectionEntry> en
 
 QFuture<void> InspectionsTab::confirmDelete(std::shared_ptr<InspectionEntry> entry)
 {
-    const Confirmation question {
-        QStringLiteral("Delete this inspection?"),
-        QStringLiteral("The answers, findings and photos will be removed from this device."),
-        QStringLiteral("Cancel"), QStringLiteral("Delete"), true};
+    const Confirmation question {QStringLiteral("Delete this inspection?"),
+                                 QStringLiteral("The answers, findings and photos move to Deleted items in "
+                                                "the admin area, where they can be restored for 30 days."),
+                                 QStringLiteral("Cancel"), QStringLiteral("Delete"), true};
     const std::optional<bool> confirmed = co_await askConfirmation(this, question);
     if (confirmed != true)
         co_return;

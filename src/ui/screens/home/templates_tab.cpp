@@ -236,7 +236,8 @@ QFuture<void> TemplatesTab::confirmDelete(std::shared_ptr<Template> tmpl)
 {
     const Confirmation question {
         QStringLiteral("Delete this template?"),
-        QStringLiteral("Inspections already started from it are not affected - each one keeps its own copy."),
+        QStringLiteral("Inspections already started from it are not affected - each one keeps its own copy. "
+                       "It can be restored from Deleted items in the admin area for 30 days."),
         QStringLiteral("Cancel"), QStringLiteral("Delete"), true};
     const std::optional<bool> confirmed = co_await askConfirmation(this, question);
     if (confirmed != true)
