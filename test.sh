@@ -14,6 +14,10 @@ export HULLMARK_REQUIRE_TOOLS=1
 # The compiler cache serves every clone of the repository, wherever it stands.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# The exit leak check's scan of other threads' thread-local storage crashes now and then under load
+# ("Tracer caught signal 11") with this compiler's runtime: it is left out, and what only that
+# storage holds is listed in the suppressions.
+export LSAN_OPTIONS="use_tls=0:suppressions=$PWD/tests/lsan_suppressions.txt"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 jobs=$(nproc)
 # The fuzz run at the end needs clang: say so now rather than after the whole suite.
