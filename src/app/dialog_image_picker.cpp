@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QPointer>
 #include <QPromise>
 #include <QStandardPaths>
 
@@ -41,12 +42,19 @@ QFuture<std::optional<QString>> DialogImagePicker::pickImage(PictureSource, int,
             promise->finish();
         }
     });
-    QObject::connect(dialog, &QDialog::finished, dialog, [promise] {
-        if (!promise->future().isFinished()) {
-            promise->addResult(std::optional<QString>());
-            promise->finish();
-        }
-    });
+    // The keyboard goes back where it was (Ctrl+S and the page's keys work at once), not to
+    // a window without a focused widget.
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [promise, returnFocus = QPointer<QWidget>(QApplication::focusWidget())] {
+                         if (returnFocus && returnFocus->isVisible()) {
+                             returnFocus->activateWindow();
+                             returnFocus->setFocus(Qt::PopupFocusReason);
+                         }
+                         if (!promise->future().isFinished()) {
+                             promise->addResult(std::optional<QString>());
+                             promise->finish();
+                         }
+                     });
     dialog->open();
     return future;
 }

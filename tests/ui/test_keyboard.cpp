@@ -151,6 +151,7 @@ private Q_SLOTS:
     void choiceRowKeys();
     void tabWalksTheCardsInReadingOrder();
     void pageKeysStepBetweenCards();
+    void focusedCardTakesTheChoiceKeys();
     void ctrlEnterOnTheLastCardGoesOn();
     void topicPageKeys();
     void enterOpensADropdown();
@@ -303,6 +304,40 @@ void TestKeyboard::pageKeysStepBetweenCards()
     press(Qt::Key_PageDown);
     QCOMPARE(focused(), cards.at(1));
     QCOMPARE(valueOf(opened, cards.first()->topicId()), QStringLiteral("No"));
+}
+
+void TestKeyboard::focusedCardTakesTheChoiceKeys()
+{
+    UiFixture f;
+    const Opened opened = openSection(f, choiceForm(4), QSize(700, 520));
+    const QList<TopicCard *> cards = opened.page->cards();
+    QCOMPARE(cards.size(), 4);
+
+    // Page Down lands on the card itself: a digit answers it, an arrow enters its row.
+    cards.first()->setFocus();
+    press(Qt::Key_PageDown);
+    QCOMPARE(focused(), cards.at(1));
+    press(Qt::Key_2);
+    QCOMPARE(valueOf(opened, cards.at(1)->topicId()), QStringLiteral("No"));
+    press(Qt::Key_PageDown);
+    QCOMPARE(focused(), cards.at(2));
+    press(Qt::Key_Right);
+    QVERIFY(inside(focused(), cards.at(2)->answerControl()));
+    QCOMPARE(valueOf(opened, cards.at(2)->topicId()), QString());
+
+    // A mouse pick (on the row's Tab stop chip too) moves the place to its card, so the
+    // next Page Down goes past it and a digit never lands on the answer just picked.
+    cards.first()->setFocus();
+    auto *row = qobject_cast<ChoiceButtons *>(cards.at(2)->answerControl());
+    QVERIFY(row != nullptr);
+    QTest::mouseClick(row->chips().first(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(valueOf(opened, cards.at(2)->topicId()), QStringLiteral("Yes"));
+    press(Qt::Key_PageDown);
+    QCOMPARE(focused(), cards.at(3));
+    press(Qt::Key_3);
+    QCOMPARE(valueOf(opened, cards.at(2)->topicId()), QStringLiteral("Yes"));
+    QCOMPARE(valueOf(opened, cards.at(3)->topicId()), QStringLiteral("N/A"));
 }
 
 void TestKeyboard::ctrlEnterOnTheLastCardGoesOn()

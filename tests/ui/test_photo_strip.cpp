@@ -275,6 +275,7 @@ void TestPhotoStrip::preview_data()
     QTest::newRow("remove, then cancel")
         << QStringLiteral("Remove") << QStringLiteral("Cancel") << false << QString();
     QTest::newRow("close") << QStringLiteral("Close") << QString() << false << QString();
+    QTest::newRow("Enter closes") << QStringLiteral("Enter") << QString() << false << QString();
     QTest::newRow("failed removal") << QStringLiteral("Remove") << QStringLiteral("Delete") << true
                                     << QStringLiteral("No access.");
 }
@@ -306,7 +307,13 @@ void TestPhotoStrip::preview()
     QVERIFY(waitUntil([&shown] { return settled(shown.constFirst()); }));
     QCOMPARE(shown.constFirst()->look(), PhotoThumb::Look::photo);
 
-    click(findButton(dialog, button));
+    if (button == QStringLiteral("Enter")) {
+        // The focus starts on "Close", the default: Enter never removes.
+        QCOMPARE(dialog->focusWidget(), findButton(dialog, QStringLiteral("Close")));
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    } else {
+        click(findButton(dialog, button));
+    }
     if (!answer.isEmpty()) {
         // The file goes with the photo: asked first.
         QVERIFY(waitUntil(

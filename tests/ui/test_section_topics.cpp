@@ -29,6 +29,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QMimeData>
 #include <QPointer>
@@ -156,6 +157,9 @@ private Q_SLOTS:
     void openingOnATopicScrollsItIntoView();
     void droppedFilesBecomePhotos();
     void compactListOpensTheTopic();
+    void titleRowOpensTheTopic_data();
+    void titleRowOpensTheTopic();
+    void narrowCardWrapsItsActions();
 };
 
 void TestSectionTopics::typingKeepsTheFieldAndSavesOnce()
@@ -612,6 +616,52 @@ void TestSectionTopics::compactListOpensTheTopic()
     auto *topicPage = qobject_cast<TopicScreen *>(f.top());
     QCOMPARE(topicPage->topicId(), QStringLiteral("s1-t8"));
     QCOMPARE(topicPage->appBar()->subtitle(), QStringLiteral("Topic 8 of 12"));
+}
+
+void TestSectionTopics::titleRowOpensTheTopic_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("its text") << u"text"_s;
+    QTest::newRow("its mark") << u"mark"_s;
+    QTest::newRow("the space between") << u"between"_s;
+}
+
+void TestSectionTopics::titleRowOpensTheTopic()
+{
+    QFETCH(QString, where);
+    UiFixture f;
+    const Opened opened = openSection(f, formOf({3}));
+    TopicCard *card = opened.page->cards().at(1);
+    StatusDot *mark = markOf(card);
+    QWidget *row = mark->parentWidget();
+    QVERIFY(row != card);
+    QWidget *target = where == u"mark"_s ? static_cast<QWidget *>(mark) : row;
+    const QPoint at = where == u"text"_s ? QPoint(4, mark->height() / 2)
+        : where == u"between"_s          ? mark->mapTo(row, QPoint(-3, mark->height() / 2))
+                                         : mark->rect().center();
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    QVERIFY(waitUntil([&] { return qobject_cast<TopicScreen *>(f.top()) != nullptr; }));
+    QCOMPARE(qobject_cast<TopicScreen *>(f.top())->topicId(), card->topicId());
+}
+
+void TestSectionTopics::narrowCardWrapsItsActions()
+{
+    UiFixture f;
+    Template tmpl = formOf({1});
+    tmpl.settings.jobsEnabled = true;
+    const Opened opened = openSection(f, tmpl, u"s1"_s, {}, QSize(600, 900));
+    TopicCard *card = opened.page->cards().first();
+    QPushButton *skip = card->skipButton();
+    // Wide enough: one row. Narrow: the actions wrap and each keeps its whole text.
+    for (const int width : {560, 300}) {
+        card->setFixedWidth(width);
+        card->layout()->activate();
+        QCoreApplication::processEvents();
+        const bool oneRow = card->addFindingButton()->y() == skip->y();
+        QCOMPARE(oneRow, width == 560);
+        for (QPushButton *button : {card->addFindingButton(), card->createJobButton(), skip})
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+    }
 }
 
 QTEST_MAIN(TestSectionTopics)

@@ -208,7 +208,8 @@ void ChoiceButtons::setTabStop(int chip)
     m_tabStop = chip;
     for (int i = 0; i < m_chips.size(); ++i)
         // The others keep a place in the chain (a click focuses them), but Tab passes them.
-        m_chips.at(i)->setFocusPolicy(i == chip ? Qt::TabFocus : Qt::ClickFocus);
+        // A click focuses any chip, so the keys that follow a pick act on its row.
+        m_chips.at(i)->setFocusPolicy(i == chip ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 bool ChoiceButtons::eventFilter(QObject *watched, QEvent *event)
@@ -220,6 +221,26 @@ bool ChoiceButtons::eventFilter(QObject *watched, QEvent *event)
     if (index >= 0 && event->type() == QEvent::KeyPress && handleKey(index, static_cast<QKeyEvent *>(event)))
         return true;
     return QWidget::eventFilter(watched, event);
+}
+
+bool ChoiceButtons::takeKey(const QKeyEvent *event)
+{
+    if (m_tabStop < 0 || m_tabStop >= m_chips.size()
+        || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        m_chips.at(m_tabStop)->setFocus(Qt::OtherFocusReason);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return false; // Enter on a card is the card's own
+    default:
+        return handleKey(m_tabStop, event);
+    }
 }
 
 bool ChoiceButtons::handleKey(int chip, const QKeyEvent *event)

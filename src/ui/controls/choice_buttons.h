@@ -15,7 +15,7 @@ class QKeyEvent;
 // required red (in any case), others secondary text.
 //
 // For the keyboard the row is one stop of the Tab chain (the selected chip, else the one last
-// focused, else the first): on a focused chip 1 to 9 pick the n-th option, 0, Delete or
+// focused, else the first; a click focuses any chip): on a focused chip 1 to 9 pick the n-th option, 0, Delete or
 // Backspace take the answer back, the arrow keys move between the chips and Enter picks the
 // focused one. Keys report as a tap does, but never take back an answer by picking it again.
 class ChoiceButtons : public QWidget
@@ -34,6 +34,11 @@ public:
 
     // The chips in option order.
     QList<QAbstractButton *> chips() const { return m_chips; }
+
+    // A key pressed on the card that holds the row, which has the focus after Page Down:
+    // the number keys, 0, Delete and Backspace act as on the row's Tab stop, and an arrow
+    // moves the focus into the row. False for any other key.
+    bool takeKey(const QKeyEvent *event);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -316,6 +316,9 @@ QFuture<void> PhotoStrip::preview(QString photoId)
     QPushButton *close = dialog->addButton(QStringLiteral("Close"), role::text);
     connect(remove, &QPushButton::clicked, dialog, [dialog] { dialog->finishWith(true); });
     connect(close, &QPushButton::clicked, dialog, [dialog] { dialog->finishWith(false); });
+    // Enter closes the preview; only a deliberate choice removes the photo.
+    close->setDefault(true);
+    close->setFocus();
 
     // The answer arrives once the dialog has closed; only then is the photo removed.
     const QVariant answer = co_await dialog->ask();

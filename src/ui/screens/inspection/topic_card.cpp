@@ -6,6 +6,8 @@
 #include "state/future_coroutine.h"
 #include "state/inspection_controller.h"
 #include "ui/controls/answer_control.h"
+#include "ui/controls/choice_buttons.h"
+#include "ui/controls/flow_layout.h"
 #include "ui/controls/item_tile.h"
 #include "ui/controls/multi_line_field.h"
 #include "ui/controls/photo_strip.h"
@@ -117,33 +119,36 @@ TopicCard::TopicCard(InspectionController *controller, const TopicDef &topic, Ti
     m_column->addSpacing(8);
     m_column->addWidget(divider());
     m_column->addSpacing(4);
-    auto *actions = new QHBoxLayout;
+    // On a narrow card the actions wrap rather than squeeze their texts.
+    auto *actionRow = new QWidget(this);
+    auto *actions = new FlowLayout(actionRow, 4, 0);
     actions->setContentsMargins(0, 0, 0, 0);
-    actions->setSpacing(4);
-    m_addFinding = actionButton(Icon::warning, palette::issueOrange, QStringLiteral("Add Finding"), this);
+    m_addFinding
+        = actionButton(Icon::warning, palette::issueOrange, QStringLiteral("Add Finding"), actionRow);
     connect(m_addFinding, &QPushButton::clicked, this, &TopicCard::addFinding);
     actions->addWidget(m_addFinding);
     if (m_controller->jobsEnabled()) {
-        m_createJob = actionButton(Icon::build, palette::accentBlue, QStringLiteral("Create Job"), this);
+        m_createJob = actionButton(Icon::build, palette::accentBlue, QStringLiteral("Create Job"), actionRow);
         connect(m_createJob, &QPushButton::clicked, this, &TopicCard::addJob);
         actions->addWidget(m_createJob);
     }
-    m_skipToggle = actionButton(Icon::skip, palette::brandNavy, QStringLiteral("Skip for now"), this);
+    m_skipToggle = actionButton(Icon::skip, palette::brandNavy, QStringLiteral("Skip for now"), actionRow);
     m_skipToggle->setToolTip(QStringLiteral("Leave this topic for later - it stays in the unanswered list"));
     connect(m_skipToggle, &QPushButton::clicked, this, &TopicCard::toggleSkip);
     actions->addWidget(m_skipToggle);
-    actions->addStretch(1);
-    m_column->addLayout(actions);
+    m_column->addWidget(actionRow);
 
     refresh();
 }
 
 void TopicCard::buildTitle(QVBoxLayout *column)
 {
-    auto *row = new QHBoxLayout;
+    // The whole row, text and mark and the space between, is what a tap opens.
+    m_titleRow = new QWidget(this);
+    auto *row = new QHBoxLayout(m_titleRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    m_title = new TextRuns(appFont(15, 600), 1.35, this);
+    m_title = new TextRuns(appFont(15, 600), 1.35, m_titleRow);
     QList<TextRuns::Run> runs;
     if (!m_topic.code.isEmpty())
         runs.append({m_topic.code + QStringLiteral("  "), palette::accentBlue});
@@ -151,15 +156,15 @@ void TopicCard::buildTitle(QVBoxLayout *column)
     if (m_topic.required)
         runs.append({QStringLiteral(" *"), palette::requiredRed});
     m_title->setRuns(runs);
-    if (m_titleKind == Title::opensTopic) {
-        m_title->setCursor(Qt::PointingHandCursor);
-        m_title->setToolTip(QStringLiteral("Open this topic on its own page"));
-        m_title->installEventFilter(this);
-    }
     row->addWidget(m_title, 1);
-    m_mark = new StatusDot(TopicStatus::notAnswered, 20, this);
+    m_mark = new StatusDot(TopicStatus::notAnswered, 20, m_titleRow);
     row->addWidget(m_mark, 0, Qt::AlignTop);
-    column->addLayout(row);
+    if (m_titleKind == Title::opensTopic) {
+        m_titleRow->setCursor(Qt::PointingHandCursor);
+        m_titleRow->setToolTip(QStringLiteral("Open this topic on its own page"));
+        m_titleRow->installEventFilter(this);
+    }
+    column->addWidget(m_titleRow);
 }
 
 QWidget *TopicCard::buildSkippedBanner()
@@ -337,9 +342,9 @@ QFuture<void> TopicCard::pasteImage()
 
 bool TopicCard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_title && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_titleRow && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && m_title->rect().contains(mouse->position().toPoint())
+        if (mouse->button() == Qt::LeftButton && m_titleRow->rect().contains(mouse->position().toPoint())
             && requestTopic())
             return true;
     }
@@ -371,6 +376,12 @@ void TopicCard::keyPressEvent(QKeyEvent *event)
     if (event->matches(QKeySequence::Paste) && clipboardHasImageOnly()) {
         event->accept();
         pasteImage();
+        return;
+    }
+    // Page Down leaves the focus on the card: its keys answer through the choice row.
+    if (auto *choices = qobject_cast<ChoiceButtons *>(m_answerControl);
+        choices != nullptr && hasFocus() && choices->isVisible() && choices->takeKey(event)) {
+        event->accept();
         return;
     }
     Card::keyPressEvent(event);

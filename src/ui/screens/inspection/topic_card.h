@@ -60,6 +60,8 @@ public:
     // The rows of the topic's jobs and "Create Job": only while the template has jobs on.
     QList<ItemTile *> jobTiles() const { return m_jobRows.tiles; }
     QPushButton *createJobButton() const { return m_createJob; }
+    // "Skip for now", or "Un-skip" while skipped.
+    QPushButton *skipButton() const { return m_skipToggle; }
 
 Q_SIGNALS:
     // Asks for the editor of a finding or a job of the topic (isNew: made for the topic, not
@@ -126,6 +128,7 @@ private:
     Title m_titleKind;
     std::optional<Shown> m_shown;
 
+    QWidget *m_titleRow = nullptr;
     TextRuns *m_title = nullptr;
     StatusDot *m_mark = nullptr;
     QWidget *m_answerControl = nullptr;
