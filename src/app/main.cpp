@@ -11,6 +11,7 @@
 #include "ui/kit/hullmark_app.h"
 
 #include <QApplication>
+#include <QSettings>
 
 #include <exception>
 #include <memory>
@@ -39,7 +40,10 @@ int main(int argc, char *argv[])
     }
 
     DesktopPlatform platform;
+    // The window's size and place between runs (the user's settings, not the data folder).
+    QSettings settings(QStringLiteral("Hullmark"), QStringLiteral("Hullmark"));
     auto window = std::make_unique<HullmarkApp>(repository, state, platform);
+    window->rememberPlaceIn(&settings);
     QObject::connect(&instance, &SingleInstance::comeForwardRequested, window.get(),
                      [shown = window.get()] { bringToFront(*shown); });
     // Start-up benchmarks measure until the first frame.

@@ -10,6 +10,7 @@
 #include "ui/controls/date_time_field.h"
 #include "ui/controls/labeled_field.h"
 #include "ui/controls/lookup_dropdown.h"
+#include "ui/controls/popup_menu.h"
 #include "ui/controls/status_dot.h"
 #include "ui/controls/status_legend.h"
 #include "ui/controls/validation_notice.h"
@@ -22,6 +23,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -121,6 +124,14 @@ private Q_SLOTS:
     void dropdownEntries_data();
     void dropdownEntries();
     void dropdownReportsPicks();
+    void dropdownList_data();
+    void dropdownList();
+    void popupPlace_data();
+    void popupPlace();
+    void fieldMarks();
+    void revealRefusal_data();
+    void revealRefusal();
+    void calendarHeaderNamesTheMonth();
     void choiceTaps_data();
     void choiceTaps();
     void choiceColours_data();
@@ -251,6 +262,163 @@ void TestControls::dropdownReportsPicks()
     settle();
     QVERIFY(!disabled->view()->isVisible());
     QCOMPARE(changes.calls.size(), 1);
+}
+
+void TestControls::dropdownList_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("atTheBottom"); // of the window, where no list fits below
+    QTest::newRow("3 entries") << 3 << false;
+    QTest::newRow("10 entries") << 10 << false;
+    QTest::newRow("10 entries at the bottom of the window") << 10 << true;
+}
+
+void TestControls::dropdownList()
+{
+    QFETCH(int, count);
+    QFETCH(bool, atTheBottom);
+    QStringList items;
+    for (int i = 1; i <= count; ++i)
+        items.append(QStringLiteral("Entry %1").arg(i));
+    // Without a value the box shows its hint in grey; the list's entries stay in body text.
+    auto *dropdown = new LookupDropdown(QString(), items, {}, QStringLiteral("Pick"));
+    auto *room = new QWidget;
+    room->setFixedHeight(atTheBottom ? m_page->height() - 90 : 0);
+    m_page->show({room, dropdown});
+    dropdown->showPopup();
+    QAbstractItemView *view = dropdown->view();
+    QVERIFY(waitUntil([view] { return view->isVisible(); }));
+    const auto hide = qScopeGuard([dropdown] { dropdown->hidePopup(); });
+
+    // Up to 8 entries show whole; the list stays inside the window.
+    for (int i = 0; i < std::min(count, 8); ++i) {
+        const QRect entry = view->visualRect(view->model()->index(i, 0));
+        QVERIFY2(view->viewport()->rect().contains(entry), qPrintable(items[i]));
+    }
+    QVERIFY(windowBounds(dropdown).contains(view->window()->geometry()));
+    QVERIFY(shows(view->viewport(), palette::bodyText));
+    QVERIFY(!shows(view->viewport(), palette::mutedGrey));
+}
+
+void TestControls::popupPlace_data()
+{
+    // In a window of 600x800.
+    QTest::addColumn<QRect>("popup");
+    QTest::addColumn<QRect>("anchor");
+    QTest::addColumn<QRect>("placed");
+    QTest::newRow("room below: below the anchor")
+        << QRect(0, 0, 200, 300) << QRect(20, 100, 300, 40) << QRect(20, 140, 200, 300);
+    QTest::newRow("no room below: above it")
+        << QRect(0, 0, 200, 300) << QRect(20, 700, 300, 40) << QRect(20, 400, 200, 300);
+    QTest::newRow("room on neither side: the larger one, cut")
+        << QRect(0, 0, 200, 700) << QRect(20, 500, 300, 40) << QRect(20, 0, 200, 500);
+    QTest::newRow("past the right edge: moved left")
+        << QRect(0, 0, 200, 300) << QRect(500, 100, 100, 40) << QRect(400, 140, 200, 300);
+}
+
+void TestControls::popupPlace()
+{
+    QFETCH(QRect, popup);
+    QFETCH(QRect, anchor);
+    QFETCH(QRect, placed);
+    QCOMPARE(placePopup(popup, anchor, QRect(0, 0, 600, 800)), placed);
+}
+
+void TestControls::fieldMarks()
+{
+    auto *port = new LabeledField(QStringLiteral("Port"), new QLineEdit, true);
+    auto *place = new LabeledField(QStringLiteral("Place"), new QLineEdit, true);
+    auto *form = new QWidget;
+    auto *column = new QVBoxLayout(form);
+    column->addWidget(port);
+    column->addWidget(place);
+    m_page->show({form});
+
+    // A field is marked by the message that names it; the first in the messages' order comes back.
+    const QStringList messages {QStringLiteral("Place is required."), QStringLiteral("Choose a template first."),
+                                QStringLiteral("Port is required.")};
+    QCOMPARE(LabeledField::markFields(form, messages), place);
+    QCOMPARE(port->error(), QStringLiteral("Port is required."));
+    QVERIFY(waitUntil([&] { return hasLabel(port, QStringLiteral("Port is required.")); }));
+    const QLabel *message = findLabel(place, QStringLiteral("Place is required."));
+    QVERIFY(message != nullptr && message->y() > place->child()->geometry().bottom());
+    QVERIFY(shows(port->child(), palette::requiredRed));
+    QVERIFY(shows(message->parentWidget(), palette::requiredRed, message->geometry()));
+
+    // Met, a field loses its mark.
+    QCOMPARE(LabeledField::markFields(form, {QStringLiteral("Place is required.")}), place);
+    QVERIFY(port->error().isEmpty());
+    QVERIFY(waitUntil([&] { return !hasLabel(port, QStringLiteral("Port is required.")); }));
+    QVERIFY(!shows(port->child(), palette::requiredRed));
+    QCOMPARE(LabeledField::markFields(form, {}), nullptr);
+}
+
+void TestControls::revealRefusal_data()
+{
+    QTest::addColumn<int>("gap"); // between the field and the notice
+    QTest::addColumn<bool>("noticeInView");
+    QTest::newRow("both fit: both in view") << 40 << true;
+    QTest::newRow("too far apart: the field in view") << 600 << false;
+}
+
+void TestControls::revealRefusal()
+{
+    QFETCH(int, gap);
+    QFETCH(bool, noticeInView);
+    // A form scrolled to its top, the field below the fold, the notice further down.
+    auto *area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFixedHeight(400);
+    auto *form = new QWidget;
+    auto *column = new QVBoxLayout(form);
+    auto *above = new QWidget;
+    above->setFixedHeight(500);
+    auto *field = new LabeledField(QStringLiteral("Port"), new QLineEdit, true);
+    auto *between = new QWidget;
+    between->setFixedHeight(gap);
+    auto *notice = new ValidationNotice({});
+    for (QWidget *part : {above, static_cast<QWidget *>(field), between, static_cast<QWidget *>(notice)})
+        column->addWidget(part);
+    area->setWidget(form);
+    m_page->show({area});
+    QApplication::setActiveWindow(m_page->window());
+
+    // Refused: the notice grows by three rows as the page scrolls.
+    const QStringList messages {QStringLiteral("Port is required."), QStringLiteral("Second message."),
+                                QStringLiteral("Third message.")};
+    notice->setMessages(messages);
+    notice->reveal(LabeledField::markFields(form, messages));
+    QVERIFY(waitUntil([field] { return field->child()->hasFocus(); }));
+    QVERIFY(wholeInView(field));
+    QCOMPARE(wholeInView(notice), noticeInView);
+}
+
+void TestControls::calendarHeaderNamesTheMonth()
+{
+    // The month in the calendar's navy header, white on navy whatever the state of its button.
+    DesktopPlatform desktop;
+    QFuture<std::optional<QDate>> answer
+        = desktop.pickDate(m_page, QDate(2020, 1, 1), QDate(2030, 1, 1), QDate(2026, 3, 14));
+    QCalendarWidget *calendar = nullptr;
+    QVERIFY(waitUntil([&] {
+        calendar = m_page->window()->findChild<QCalendarWidget *>();
+        return calendar != nullptr && calendar->isVisible();
+    }));
+    auto *month = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    QVERIFY(month != nullptr);
+    QCOMPARE(month->text(), QStringLiteral("March"));
+    const auto hasWhiteText = [month] { return shows(month, Qt::white); };
+    QVERIFY(hasWhiteText());
+    month->setAttribute(Qt::WA_UnderMouse, true);
+    QVERIFY(hasWhiteText());
+    month->setAttribute(Qt::WA_UnderMouse, false);
+    month->setFocus();
+    QVERIFY(hasWhiteText());
+    month->setDown(true);
+    QVERIFY(hasWhiteText());
+    month->setDown(false);
+    QVERIFY(chooseInDialog(QStringLiteral("Cancel")));
+    QVERIFY(waitUntil([&answer] { return answer.isFinished(); }));
 }
 
 void TestControls::choiceTaps_data()

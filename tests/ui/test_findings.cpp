@@ -187,6 +187,10 @@ void TestFindings::editorShowsTheValidatorsMessages()
     const QList<Finding> &stored = opened.controller->inspection().findings;
     QCOMPARE(editor->notice()->messages(),
              QStringList({QStringLiteral("Subcategory is required."), QStringLiteral("Title is required.")}));
+    // Each field named is marked with its message; the first takes the focus and is in view.
+    QVERIFY(waitUntil([&] { return editor->subcategoryField()->hasFocus(); }));
+    QVERIFY(wholeInView(editor->subcategoryField()));
+    QCOMPARE(labelTexts(editor).count(QStringLiteral("Title is required.")), 2); // notice and field
     QCOMPARE(f.top(), editor);
     QVERIFY(stored.isEmpty());
 

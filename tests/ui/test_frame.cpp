@@ -12,7 +12,11 @@
 #include "ui/kit/snack_bar.h"
 #include "ui/kit/theme.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -83,6 +87,9 @@ private Q_SLOTS:
     void userDataShowsAsPlainText_data();
     void userDataShowsAsPlainText();
     void closeWithoutQuestions();
+    void windowPlace_data();
+    void windowPlace();
+    void windowPlaceRemembered();
 };
 
 void TestFrame::wideScreen_data()
@@ -296,6 +303,59 @@ void TestFrame::closeWithoutQuestions()
     f.app().closeWithoutQuestions();
     QVERIFY(f.app().closingWithoutQuestions());
     QVERIFY(!f.app().isVisible());
+}
+
+using Place = std::optional<QRect>;
+
+void TestFrame::windowPlace_data()
+{
+    // Two screens side by side: a 600x900 primary (a task bar of 40 at the bottom) and a wide one.
+    const QList<QRect> screens {QRect(0, 0, 600, 860), QRect(600, 0, 1920, 1040)};
+    const QMargins frame(0, 30, 0, 0);
+    QTest::addColumn<Place>("saved");
+    QTest::addColumn<QList<QRect>>("areas");
+    QTest::addColumn<QRect>("placed");
+    QTest::newRow("first run on a small screen: fitted into it")
+        << Place() << screens << QRect(0, 65, 600, 760);
+    QTest::newRow("first run on a large screen: preferred size, centred")
+        << Place() << QList<QRect> {QRect(0, 0, 1920, 1040)} << QRect(410, 155, 1100, 760);
+    QTest::newRow("saved on the second screen: kept")
+        << Place(QRect(700, 100, 1200, 800)) << screens << QRect(700, 100, 1200, 800);
+    QTest::newRow("saved off every screen: centred on the primary one")
+        << Place(QRect(3000, 2000, 500, 500)) << screens << QRect(0, 65, 600, 760);
+    QTest::newRow("saved too big for its screen: fitted into it")
+        << Place(QRect(10, 50, 900, 1000)) << screens << QRect(0, 30, 600, 830);
+    QTest::newRow("saved half over the edge: moved inside")
+        << Place(QRect(1900, 600, 800, 600)) << screens << QRect(1720, 440, 800, 600);
+}
+
+void TestFrame::windowPlace()
+{
+    QFETCH(Place, saved);
+    QFETCH(QList<QRect>, areas);
+    QFETCH(QRect, placed);
+    QCOMPARE(HullmarkApp::placeWindow(saved, areas, QMargins(0, 30, 0, 0)), placed);
+}
+
+void TestFrame::windowPlaceRemembered()
+{
+    // The place written at close is where the next window opens.
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("window.ini")), QSettings::IniFormat);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect saved(area.topLeft() + QPoint(40, 60), QSize(700, 500));
+    {
+        UiFixture f;
+        f.open(saved.size());
+        f.app().rememberPlaceIn(&settings);
+        f.app().setGeometry(saved);
+        f.app().close();
+    }
+    QCOMPARE(settings.value(QStringLiteral("window/geometry")).toRect(), saved);
+    UiFixture f;
+    f.open();
+    f.app().rememberPlaceIn(&settings);
+    QCOMPARE(f.app().geometry(), saved);
 }
 
 QTEST_MAIN(TestFrame)

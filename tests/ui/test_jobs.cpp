@@ -101,6 +101,10 @@ void TestJobs::editorShowsTheValidatorsMessages()
     const QList<Job> &stored = controller.inspection().jobs;
     QCOMPARE(editor->notice()->messages(),
              QStringList({QStringLiteral("Department is required."), QStringLiteral("Title is required.")}));
+    // Each field named is marked with its message; the first takes the focus and is in view.
+    QVERIFY(waitUntil([&] { return editor->departmentField()->hasFocus(); }));
+    QVERIFY(wholeInView(editor->departmentField()));
+    QCOMPARE(labelTexts(editor).count(QStringLiteral("Title is required.")), 2); // notice and field
     QCOMPARE(f.top(), editor);
     QVERIFY(stored.isEmpty());
 

@@ -24,6 +24,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -76,10 +78,13 @@ const QByteArray twoVessels
     = QByteArrayLiteral("[{\"name\":\"NORDIC STAR\",\"particulars\":{\"flag\":\"Malta\"}},"
                         "{\"name\":\"SEA WIND\",\"particulars\":{\"flag\":\"Panama\",\"class\":\"DNV\"}}]");
 
-OrderedMap<QString, QString> header(const QString &id, const QString &value)
+// A header that meets the required rule: dates of today, the vessel, port "Oslo", class "LR".
+OrderedMap<QString, QString> fullHeader(const Template &tmpl, const QString &vessel = QStringLiteral("NORDIC STAR"))
 {
-    OrderedMap<QString, QString> values;
-    values.insert(id, value);
+    OrderedMap<QString, QString> values = StartInspectionScreen::prefilledValues(tmpl);
+    values.insert(QStringLiteral("h-vessel"), vessel);
+    values.insert(QStringLiteral("h-port"), QStringLiteral("Oslo"));
+    values.insert(QStringLiteral("h-class"), QStringLiteral("LR"));
     return values;
 }
 
@@ -110,7 +115,9 @@ private Q_SLOTS:
     void headerControls_data();
     void headerControls();
     void vesselFillsLinkedFields();
+    void requiredFields_data();
     void requiredFields();
+    void editDetailsKeepsTheRequiredRule();
     void startsOnceAndOpensTheShell();
     void failedStartStaysOnThePage();
     void templatesOfTheSameName();
@@ -217,12 +224,21 @@ void TestStartInspection::vesselFillsLinkedFields()
     QCOMPARE(klass->text(), QStringLiteral("DNV"));
 }
 
+void TestStartInspection::requiredFields_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1280x800") << QSize(1280, 800);
+    QTest::newRow("600x900") << QSize(600, 900);
+}
+
 void TestStartInspection::requiredFields()
 {
+    QFETCH(QSize, window);
     UiFixture f;
     f.storage.put(Repository::fleetKey, twoVessels);
     f.putTemplate(headerTemplate());
-    f.open();
+    f.open(window);
+    activate(f);
     StartInspectionScreen *page = openStart(f, f.state.templates().first());
     QVERIFY(noticeTexts(page).isEmpty());
     click(page->startButton());
@@ -233,16 +249,23 @@ void TestStartInspection::requiredFields()
                             QStringLiteral("Class is required.")});
     }));
     QCOMPARE(f.state.inspections().size(), 0);
-    // The messages stand below the fields and are scrolled into view.
-    QVERIFY(waitUntil([&] {
-        const QWidget *notice = page->findChild<QWidget *>(QStringLiteral("startErrors"));
-        return notice != nullptr && !notice->visibleRegion().isEmpty();
-    }));
+    // Each field named is marked with its message; the first takes the focus and is in view.
+    auto *vessel = page->form()->findChild<QComboBox *>(QStringLiteral("h-vessel"));
+    QVERIFY(waitUntil([&] { return vessel->hasFocus() && wholeInView(vessel); }));
+    QVERIFY(hasLabel(page->form(), QStringLiteral("Vessel is required.")));
+    QVERIFY(hasLabel(page->form(), QStringLiteral("Class is required.")));
+    QVERIFY(!hasLabel(page->form(), QStringLiteral("Date is required.")));
 
     QVERIFY(pickEntry(page->form()->findChild<QComboBox *>(QStringLiteral("h-vessel")),
                       QStringLiteral("SEA WIND")));
     QVERIFY(
         waitUntil([&] { return noticeTexts(page) == QStringList({QStringLiteral("Port is required.")}); }));
+    QVERIFY(!hasLabel(page->form(), QStringLiteral("Vessel is required.")));
+    // Refused again from the top of the page: the port field comes into view with the focus.
+    page->findChild<QScrollArea *>()->verticalScrollBar()->setValue(0);
+    click(page->startButton());
+    QLineEdit *port = page->form()->textField(QStringLiteral("h-port"));
+    QVERIFY(waitUntil([&] { return port->hasFocus() && wholeInView(port); }));
     QCOMPARE(StartInspectionScreen::errors(nullptr, {}),
              QStringList({QStringLiteral("Choose a template first.")}));
 }
@@ -333,7 +356,7 @@ void TestStartInspection::editDetailsKeepOrDiscard()
     f.open();
     activate(f);
     std::shared_ptr<Inspection> inspection = await(f.state.startInspection(
-        f.state.templates().first(), header(QStringLiteral("h-port"), QStringLiteral("Oslo"))));
+        f.state.templates().first(), fullHeader(*f.state.templates().first())));
     auto *shell = new InspectionShell(f.app(), inspection);
     f.app().navigator().push(shell);
     f.app().navigator().push(new EditDetailsScreen(f.app(), &shell->controller()));
@@ -384,7 +407,7 @@ void TestStartInspection::editDetailsUpdatesVesselAnswers()
     f.open();
     const std::shared_ptr<Template> tmpl = f.state.templates().first();
     std::shared_ptr<Inspection> inspection = await(
-        f.state.startInspection(tmpl, header(QStringLiteral("h-vessel"), QStringLiteral("NORDIC STAR")),
+        f.state.startInspection(tmpl, fullHeader(*tmpl),
                                 f.state.vesselByName(QStringLiteral("NORDIC STAR"))));
     const QString flagTopic = tmpl->id + QStringLiteral("-flag");
     QCOMPARE(inspection->existingAnswer(flagTopic)->value, QStringLiteral("Malta"));
@@ -401,6 +424,43 @@ void TestStartInspection::editDetailsUpdatesVesselAnswers()
     QVERIFY(waitUntil([&] { return f.top() == shell; }));
     QCOMPARE(inspection->headerValue(HeaderValue::vessel), QStringLiteral("SEA WIND"));
     QCOMPARE(inspection->existingAnswer(flagTopic)->value, QStringLiteral("Panama"));
+}
+
+void TestStartInspection::editDetailsKeepsTheRequiredRule()
+{
+    // The start page's rule holds here too: a required date cleared refuses the save.
+    UiFixture f;
+    Template form = headerTemplate();
+    form.initialFields[7].required = true; // "Report date"
+    f.putTemplate(form);
+    f.open(QSize(600, 900));
+    activate(f);
+    const std::shared_ptr<Template> tmpl = f.state.templates().first();
+    std::shared_ptr<Inspection> inspection = await(f.state.startInspection(tmpl, fullHeader(*tmpl)));
+    const QString stored = inspection->initialData.value(QStringLiteral("h-report"));
+    auto *shell = new InspectionShell(f.app(), inspection);
+    f.app().navigator().push(shell);
+    f.app().navigator().push(new EditDetailsScreen(f.app(), &shell->controller()));
+    auto *page = qobject_cast<EditDetailsScreen *>(f.top());
+    auto *report = page->form()->findChild<DateField *>(QStringLiteral("h-report"));
+    QVERIFY(report != nullptr && report->clearButton() != nullptr);
+    click(report->clearButton());
+    QVERIFY(!report->value());
+    QVERIFY(!hasLabel(page, QStringLiteral("Report date is required."))); // not before saving
+
+    click(page->saveButton());
+    QVERIFY(waitUntil([&] { return report->hasFocus() && wholeInView(report); }));
+    QCOMPARE(f.top(), page);
+    QCOMPARE(labelTexts(page).count(QStringLiteral("Report date is required.")), 2); // notice and field
+    QCOMPARE(inspection->initialData.value(QStringLiteral("h-report")), stored);
+
+    // A date picked again clears the marks, and the save goes through.
+    f.platform.dateAnswers = {QDate(2026, 5, 4)};
+    click(report);
+    QVERIFY(waitUntil([&] { return !hasLabel(page, QStringLiteral("Report date is required.")); }));
+    click(page->saveButton());
+    QVERIFY(waitUntil([&] { return f.top() == shell; }));
+    QCOMPARE(inspection->initialData.value(QStringLiteral("h-report")), storeDate(DateTime::local(QDate(2026, 5, 4))));
 }
 
 QTEST_MAIN(TestStartInspection)

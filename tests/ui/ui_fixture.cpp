@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QScrollArea>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -229,6 +230,19 @@ QAbstractButton *findButton(const QWidget *root, const QString &text)
             return button;
     }
     return nullptr;
+}
+
+bool wholeInView(const QWidget *widget)
+{
+    if (widget == nullptr || !widget->isVisible())
+        return false;
+    for (const QWidget *w = widget->parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (const auto *area = qobject_cast<const QScrollArea *>(w)) {
+            const QRect shown(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+            return area->viewport()->rect().contains(shown);
+        }
+    }
+    return true;
 }
 
 void click(QWidget *widget)

@@ -138,6 +138,8 @@ bool waitForNoDialog(int timeoutMs = 5000);
 
 // The visible button under root whose text or tool tip is the text (the first one), or nullptr.
 QAbstractButton *findButton(const QWidget *root, const QString &text);
+// Whether the whole widget shows inside the scroll area that holds it (or, outside one, at all).
+bool wholeInView(const QWidget *widget);
 // Clicks the widget in its middle with the left button.
 void click(QWidget *widget);
 // The texts of every visible label under root, in the order of their creation.

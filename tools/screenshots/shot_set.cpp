@@ -409,6 +409,14 @@ ShotSet::ShotSet(AppState &state)
              }
              app.navigator().push(new StartInspectionScreen(app, form));
          }},
+        // Started without a vessel: the fields named are marked, the first one in view.
+        {QStringLiteral("start_inspection_refused"),
+         [this](HullmarkApp &app) {
+             auto *page = new StartInspectionScreen(app, m_state.templates().first());
+             app.navigator().push(page);
+             spinFor(50);
+             page->startButton()->click();
+         }},
         {QStringLiteral("start_inspection_empty"),
          [](HullmarkApp &app) { app.navigator().push(new StartInspectionScreen(app, nullptr)); }},
         {QStringLiteral("sections"),

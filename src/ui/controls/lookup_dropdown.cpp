@@ -1,10 +1,13 @@
 #include "ui/controls/lookup_dropdown.h"
 
+#include "ui/controls/popup_menu.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
 
 #include <QKeyEvent>
+#include <QAbstractItemView>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QWheelEvent>
 
 LookupDropdown::LookupDropdown(const QString &value, const QStringList &items, OnChange onChange,
@@ -18,6 +21,10 @@ LookupDropdown::LookupDropdown(const QString &value, const QStringList &items, O
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(8);
     setFont(appFont(15));
+    setMaxVisibleItems(8);
+    // Entries drawn by the style sheet's item rules (colour and padding), so that the list's
+    // height counts the rows as they are drawn.
+    setItemDelegate(new QStyledItemDelegate(this));
     addItems(items);
     if (!value.isEmpty() && !items.contains(value))
         addItem(value);
@@ -93,6 +100,17 @@ void LookupDropdown::keyPressEvent(QKeyEvent *event)
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+void LookupDropdown::showPopup()
+{
+    QComboBox::showPopup();
+    // Qt keeps the list on the screen; it is kept inside the window.
+    QWidget *popup = view()->window();
+    if (popup == window())
+        return;
+    const QRect anchor(mapToGlobal(QPoint(0, 0)), size());
+    popup->setGeometry(placePopup(popup->geometry(), anchor, windowBounds(this)));
 }
 
 void LookupDropdown::paintEvent(QPaintEvent *event)

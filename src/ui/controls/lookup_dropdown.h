@@ -9,7 +9,8 @@
 // value as the last entry when it is not empty and not among them (a stored value that has
 // left the list is still shown). With an empty value nothing is selected and the hint shows.
 // A pick of the user is reported through the callback; the dropdown shows the value it was
-// built with until its owner rebuilds it.
+// built with until its owner rebuilds it. Its list opens under the box (or over it) in the
+// body text colour, whatever the box shows.
 class LookupDropdown : public QComboBox
 {
     Q_OBJECT
@@ -32,6 +33,9 @@ public:
     // happens when it is equal. Not for keyed dropdowns.
     void setValue(const QString &value);
 
+    // The list shows up to 8 entries and stays inside the window.
+    void showPopup() override;
+
     static LookupDropdown *keyed(const QString &currentKey, const QList<Entry> &entries, OnChange onPick,
                                  const QString &hint = {});
 
@@ -40,6 +44,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     // Enter opens the list, as Space and Alt+Down do.
     void keyPressEvent(QKeyEvent *event) override;
+
     void paintEvent(QPaintEvent *event) override;
 
 private:

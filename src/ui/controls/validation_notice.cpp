@@ -1,12 +1,37 @@
 #include "ui/controls/validation_notice.h"
 
+#include "ui/controls/labeled_field.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+namespace {
+
+// Lays out the widget's ancestors now, from the innermost out, so that their sizes (and the
+// scrolling range) take in what was added under it.
+void layOutAncestors(QWidget *widget)
+{
+    for (QWidget *w = widget; w != nullptr; w = w->parentWidget())
+        QCoreApplication::sendPostedEvents(w, QEvent::LayoutRequest);
+}
+
+QScrollArea *scrollAreaOf(QWidget *widget)
+{
+    for (QWidget *w = widget->parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(w))
+            return area;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 // The box's colours are the theme's rules for the object name "validationNotice".
 ValidationNotice::ValidationNotice(const QStringList &messages, QWidget *parent)
@@ -83,4 +108,30 @@ QSize ValidationNotice::sizeHint() const
 QSize ValidationNotice::minimumSizeHint() const
 {
     return m_messages.isEmpty() ? QSize(0, 0) : QWidget::minimumSizeHint();
+}
+
+void ValidationNotice::reveal(LabeledField *firstInvalid)
+{
+    // Rows and marks made just now are shown, and their layouts asked for, only when the
+    // event loop next runs: wait for that, then lay out at once and scroll.
+    QMetaObject::invokeMethod(
+        this,
+        [notice = QPointer<ValidationNotice>(this), field = QPointer<LabeledField>(firstInvalid)] {
+            QWidget *rows = notice->m_box != nullptr ? notice->m_box : notice.data();
+            layOutAncestors(rows);
+            if (field)
+                layOutAncestors(field);
+            layOutAncestors(rows);
+            constexpr int margin = 16;
+            if (QScrollArea *area = scrollAreaOf(notice)) {
+                if (notice->isVisible())
+                    area->ensureWidgetVisible(notice, 0, margin);
+                // The field last: when both do not fit, the field (with its message) wins.
+                if (field)
+                    area->ensureWidgetVisible(field, 0, margin);
+            }
+            if (field)
+                field->focusTarget()->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }

@@ -10,7 +10,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QSettings>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
@@ -35,7 +39,7 @@ HullmarkApp::HullmarkApp(Repository &repository, AppState &state, Platform &plat
     applyAppTheme();
     setWindowTitle(title);
     setMinimumSize(360, 480);
-    resize(1100, 760);
+    resize(preferredSize);
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -95,6 +99,65 @@ void HullmarkApp::showSnackBar(const QString &text, const QString &actionText,
     m_snackBar->showMessage(text, actionText, action);
 }
 
+namespace {
+
+const QString placeKey = QStringLiteral("window/geometry");
+const QString maximizedKey = QStringLiteral("window/maximized");
+
+} // namespace
+
+QRect HullmarkApp::placeWindow(const std::optional<QRect> &saved, const QList<QRect> &availableAreas,
+                               const QMargins &frame)
+{
+    if (availableAreas.isEmpty())
+        return saved.value_or(QRect(QPoint(0, 0), preferredSize));
+    QRect area = availableAreas.first();
+    QRect place;
+    for (const QRect &screen : availableAreas) {
+        if (saved && saved->isValid() && screen.contains(saved->center())) {
+            area = screen;
+            place = *saved;
+            break;
+        }
+    }
+    // The window with its frame inside the area.
+    const QRect inner = area.marginsRemoved(frame);
+    if (place.isNull()) {
+        place = QRect(QPoint(0, 0), preferredSize.boundedTo(inner.size()));
+        place.moveCenter(inner.center());
+    }
+    place.setSize(place.size().boundedTo(inner.size()));
+    if (place.right() > inner.right())
+        place.moveRight(inner.right());
+    if (place.bottom() > inner.bottom())
+        place.moveBottom(inner.bottom());
+    if (place.left() < inner.left())
+        place.moveLeft(inner.left());
+    if (place.top() < inner.top())
+        place.moveTop(inner.top());
+    return place;
+}
+
+void HullmarkApp::rememberPlaceIn(QSettings *settings)
+{
+    m_placeSettings = settings;
+    const QVariant stored = settings->value(placeKey);
+    const std::optional<QRect> saved
+        = stored.canConvert<QRect>() && stored.toRect().isValid() ? std::optional(stored.toRect()) : std::nullopt;
+    QList<QRect> areas;
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        areas.append(primary->availableGeometry());
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen())
+            areas.append(screen->availableGeometry());
+    }
+    // The frame is not known before the window is first shown: room for a title bar.
+    const QMargins frame(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+    setGeometry(placeWindow(saved, areas, frame));
+    if (settings->value(maximizedKey).toBool())
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void HullmarkApp::closeWithoutQuestions()
 {
     m_closingWithoutQuestions = true;
@@ -112,6 +175,10 @@ void HullmarkApp::closeEvent(QCloseEvent *event)
                 return;
             }
         }
+    }
+    if (m_placeSettings != nullptr) {
+        m_placeSettings->setValue(placeKey, normalGeometry());
+        m_placeSettings->setValue(maximizedKey, isMaximized());
     }
     QMainWindow::closeEvent(event);
 }

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <QFuture>
+#include <QList>
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 
 #include <functional>
+#include <optional>
 
 class AppState;
 class Navigator;
 class Page;
 class Platform;
+class QSettings;
 class Repository;
 class SnackBar;
 
@@ -43,6 +48,18 @@ public:
                       const std::function<void()> &action = {});
     SnackBar &snackBar() const { return *m_snackBar; }
 
+    // The size a window opens at when it has no place of its own.
+    static inline const QSize preferredSize {1100, 760};
+    // Where the window opens (its inner area, without the frame): at its saved place when the
+    // middle of that lies on one of the screens' available areas (primary screen first),
+    // else centred on the primary screen at the preferred size; either way cut down and
+    // moved so that it and its frame fit inside that area.
+    static QRect placeWindow(const std::optional<QRect> &saved, const QList<QRect> &availableAreas,
+                             const QMargins &frame);
+    // Opens at the place and size the settings hold (maximised if it was), and writes them back
+    // there when the window closes.
+    void rememberPlaceIn(QSettings *settings);
+
     // Closes the window without asking about unsaved edits (the system asked the program to
     // quit): what is stored stays stored, drafts of open editors are dropped.
     void closeWithoutQuestions();
@@ -60,6 +77,7 @@ private:
     Platform &m_platform;
     Navigator *m_navigator;
     SnackBar *m_snackBar;
+    QSettings *m_placeSettings = nullptr;
     bool m_closingWithoutQuestions = false;
     bool m_closeConfirmed = false;
 };

@@ -113,8 +113,11 @@ QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBo
     border: 1.5px solid %8; padding: 10px; }
 QLineEdit:disabled, QComboBox:disabled { color: %9; }
 QComboBox::drop-down { border: none; width: 28px; }
-QComboBox QAbstractItemView { background: white; border: 1px solid %6; selection-background-color: %13;
-    selection-color: %7; outline: none; }
+QComboBox { combobox-popup: 0; }
+QComboBox QAbstractItemView { background: white; color: %7; border: 1px solid %6; selection-background-color: %13;
+    selection-color: %7; outline: none; padding: 4px 0; }
+QComboBox QAbstractItemView::item { color: %7; padding: 8px 12px; }
+QComboBox QAbstractItemView::item:selected { background: %13; }
 QPushButton { border-radius: 8px; padding: 8px 16px; }
 QPushButton[role="filled"] { background: %2; color: white; border: none; font-weight: 600; min-height: 32px; }
 QPushButton[role="filled"]:hover { background: %8; }
@@ -197,6 +200,16 @@ QPushButton[role="fab"]:focus { padding: 14px 18px; }
 QWidget[role="appBar"] QToolButton:focus { border: 2px solid white; padding: 6px; }
 QTabBar::tab:focus { color: white; text-decoration: underline; }
 QCheckBox:focus, QRadioButton:focus { background: #E8EEF7; border-radius: 4px; }
+QLineEdit[invalid="true"], QPlainTextEdit[invalid="true"], QComboBox[invalid="true"] {
+    border: 1.5px solid #D0342C; padding: 10px; }
+QFrame#pickerBox[invalid="true"] { border: 1.5px solid #D0342C; }
+QLabel#fieldError { color: #D0342C; }
+QCalendarWidget QToolButton { color: white; background: transparent; border: 1px solid transparent;
+    border-radius: 4px; }
+QCalendarWidget QToolButton:hover { color: white; background: rgba(255, 255, 255, 30); }
+QCalendarWidget QToolButton:pressed { color: white; background: rgba(255, 255, 255, 55); }
+QCalendarWidget QToolButton:focus { color: white; border-color: white; }
+QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }
 )")
                            .arg(css(palette::pageBackground), navy, pt(17), css(palette::cardBorder),
                                 css(palette::inputFill), css(palette::inputBorder), css(palette::bodyText),

@@ -5,7 +5,9 @@
 #include "state/future_coroutine.h"
 #include "state/inspection_controller.h"
 #include "ui/controls/bottom_bar.h"
+#include "ui/controls/labeled_field.h"
 #include "ui/controls/scroll_column.h"
+#include "ui/controls/validation_notice.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/screens/inspection/header_form.h"
@@ -25,7 +27,11 @@ EditDetailsScreen::EditDetailsScreen(HullmarkApp &app, InspectionController *con
     layout->setContentsMargins(16, 12, 16, 0);
     m_form = new HeaderForm(state(), controller->inspection().tmpl.initialFields, m_original,
                             HeaderForm::Mode::edit);
+    connect(m_form, &HeaderForm::picked, this, &EditDetailsScreen::showErrors);
     layout->addWidget(m_form);
+    m_notice = new ValidationNotice({});
+    m_notice->setObjectName(QStringLiteral("detailsErrors"));
+    layout->addWidget(m_notice);
     auto *list = new ScrollColumn(8, 24);
     list->setColumn(column);
 
@@ -48,10 +54,23 @@ QFuture<bool> EditDetailsScreen::askUpdateAnswers(int count, QString oldName, QS
     return askConfirmation(this, question).then([](std::optional<bool> answer) { return answer == true; });
 }
 
+LabeledField *EditDetailsScreen::showErrors()
+{
+    const QStringList messages
+        = m_submitted ? HeaderForm::requiredErrors(m_form->fields(), m_form->values()) : QStringList();
+    m_notice->setMessages(messages);
+    return LabeledField::markFields(m_form, messages);
+}
+
 QFuture<void> EditDetailsScreen::save()
 {
     if (isBusy() || !m_controller)
         co_return;
+    m_submitted = true;
+    if (LabeledField *firstInvalid = showErrors(); !m_notice->messages().isEmpty()) {
+        m_notice->reveal(firstInvalid);
+        co_return;
+    }
     const BusyGuard busy(*this, m_save);
     const OrderedMap<QString, QString> values = m_form->values();
     const QString oldName = m_form->vesselIn(m_original);

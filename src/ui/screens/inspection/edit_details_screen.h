@@ -7,12 +7,15 @@
 #include <QPointer>
 
 class HeaderForm;
+class LabeledField;
 class InspectionController;
 class QPushButton;
+class ValidationNotice;
 
 // Changes the header of an open inspection. The edits stay on the page until "Save changes";
 // leaving with edits asks first. When the vessel changed, the page offers once to bring the
-// answers that still hold the old vessel's particulars up to the new vessel.
+// answers that still hold the old vessel's particulars up to the new vessel. The header keeps
+// to the start page's rules: a required field left blank refuses the save.
 class EditDetailsScreen : public Page
 {
     Q_OBJECT
@@ -25,11 +28,15 @@ public:
     QPushButton *saveButton() const { return m_save; }
 
 private:
+    // Shows the messages (once saving was tried) and marks their fields; the first one.
+    LabeledField *showErrors();
     QFuture<void> save();
     QFuture<bool> askUpdateAnswers(int count, QString oldName, QString newName);
 
     QPointer<InspectionController> m_controller;
     OrderedMap<QString, QString> m_original;
     HeaderForm *m_form;
+    ValidationNotice *m_notice;
     QPushButton *m_save;
+    bool m_submitted = false;
 };

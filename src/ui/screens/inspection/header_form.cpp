@@ -59,6 +59,16 @@ bool HeaderForm::differ(const QList<TopicDef> &fields, const OrderedMap<QString,
                        [&](const TopicDef &field) { return a.value(field.id) != b.value(field.id); });
 }
 
+QStringList HeaderForm::requiredErrors(const QList<TopicDef> &fields, const OrderedMap<QString, QString> &values)
+{
+    QStringList out;
+    for (const TopicDef &field : fields) {
+        if (field.required && values.value(field.id).trimmed().isEmpty())
+            out.append(LabeledField::requiredMessage(field.label));
+    }
+    return out;
+}
+
 QString HeaderForm::vesselIn(const OrderedMap<QString, QString> &values) const
 {
     for (const TopicDef &field : m_fields) {
@@ -109,27 +119,13 @@ QWidget *HeaderForm::buildVesselSelector(const TopicDef &field)
 
 QWidget *HeaderForm::buildAutoField(const TopicDef &field)
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 14);
-    column->setSpacing(5);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
-    QLabel *label = textLabel(field.label, 12.5, 600, palette::labelText);
-    label->setWordWrap(true);
-    row->addWidget(label);
-    row->addWidget(fromVesselBadge());
-    row->addStretch(1);
-    column->addLayout(row);
     // One line of text whatever the field's type, with a hint of its own.
     TopicDef typed = field;
     typed.type = field.type == FieldType::number ? FieldType::number : FieldType::text;
     typed.hint = QStringLiteral("Auto-filled");
-    QWidget *edit = valueControl(typed);
-    edit->setAccessibleName(field.label);
-    label->setBuddy(edit);
-    column->addWidget(edit);
-    return box;
+    auto *row = new LabeledField(field.label, valueControl(typed));
+    row->addToLabelRow(fromVesselBadge());
+    return row;
 }
 
 void HeaderForm::setValue(const QString &fieldId, const QString &value)

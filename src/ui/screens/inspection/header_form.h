@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class AppState;
@@ -40,6 +41,11 @@ public:
     static bool differ(const QList<TopicDef> &fields, const OrderedMap<QString, QString> &a,
                        const OrderedMap<QString, QString> &b);
 
+    // What a header needs, on the start page and the edit page alike: "{label} is required."
+    // for each required field whose value is blank, in list order. A linked field counts
+    // although the start page shows it without the required marker.
+    static QStringList requiredErrors(const QList<TopicDef> &fields, const OrderedMap<QString, QString> &values);
+
     // The vessel selector's value among the values; empty without a selector.
     QString vesselIn(const OrderedMap<QString, QString> &values) const;
 
@@ -56,7 +62,8 @@ Q_SIGNALS:
     void picked();
 
 private:
-    // The field's row: its control in a LabeledField, or the auto-filled text of a linked field.
+    // The field's row: its control in a LabeledField (the auto-filled text of a linked field
+    // with a "from vessel" badge).
     QWidget *buildRow(const TopicDef &field);
     // The field's control of its type (answercontrol), known by the field's id.
     QWidget *valueControl(const TopicDef &field);

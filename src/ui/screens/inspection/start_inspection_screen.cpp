@@ -48,12 +48,7 @@ QStringList StartInspectionScreen::errors(const Template *tmpl, const OrderedMap
 {
     if (tmpl == nullptr)
         return {QStringLiteral("Choose a template first.")};
-    QStringList out;
-    for (const TopicDef &field : tmpl->initialFields) {
-        if (field.required && values.value(field.id).trimmed().isEmpty())
-            out.append(QStringLiteral("%1 is required.").arg(field.label));
-    }
-    return out;
+    return HeaderForm::requiredErrors(tmpl->initialFields, values);
 }
 
 OrderedMap<QString, QString> StartInspectionScreen::prefilledValues(const Template &tmpl)
@@ -90,7 +85,6 @@ void StartInspectionScreen::buildColumn()
     m_templateField = nullptr;
     m_form = nullptr;
     m_notice = nullptr;
-    m_noticeSlot = nullptr;
     rebuild();
 
     if (m_template) {
@@ -108,9 +102,9 @@ void StartInspectionScreen::buildColumn()
         m_form = new HeaderForm(state(), m_template->initialFields, m_baseline, HeaderForm::Mode::start);
         connect(m_form, &HeaderForm::picked, this, &StartInspectionScreen::showErrors);
         layout->addWidget(m_form);
-        m_noticeSlot = new QVBoxLayout;
-        m_noticeSlot->setContentsMargins(0, 0, 0, 0);
-        layout->addLayout(m_noticeSlot);
+        m_notice = new ValidationNotice({});
+        m_notice->setObjectName(QStringLiteral("startErrors"));
+        layout->addWidget(m_notice);
     }
     m_list->setColumn(column);
     m_start->setEnabled(m_template != nullptr && !isBusy());
@@ -167,20 +161,14 @@ void StartInspectionScreen::chooseTemplate(const QString &id)
     }
 }
 
-void StartInspectionScreen::showErrors()
+LabeledField *StartInspectionScreen::showErrors()
 {
-    if (m_noticeSlot == nullptr)
-        return;
-    if (m_notice) {
-        m_noticeSlot->removeWidget(m_notice);
-        m_notice->hide();
-        m_notice->deleteLater();
-    }
+    if (m_notice == nullptr)
+        return nullptr;
     const QStringList messages
         = m_submitted && m_form ? errors(m_template.get(), m_form->values()) : QStringList();
-    m_notice = new ValidationNotice(messages);
-    m_notice->setObjectName(QStringLiteral("startErrors"));
-    m_noticeSlot->addWidget(m_notice);
+    m_notice->setMessages(messages);
+    return LabeledField::markFields(m_form, messages);
 }
 
 bool StartInspectionScreen::hasEdits() const
@@ -193,17 +181,11 @@ QFuture<void> StartInspectionScreen::start()
     if (isBusy() || !m_template || !m_form)
         co_return;
     m_submitted = true;
-    showErrors();
+    LabeledField *firstInvalid = showErrors();
     const OrderedMap<QString, QString> values = m_form->values();
     if (!errors(m_template.get(), values).isEmpty()) {
-        // The messages stand under the last field, often below the fold: bring them in view.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_notice)
-                    m_list->ensureWidgetVisible(m_notice, 0, 16);
-            },
-            Qt::QueuedConnection);
+        // The messages stand under the last field, often below the fold.
+        m_notice->reveal(firstInvalid);
         co_return;
     }
     const BusyGuard busy(*this, m_start);

@@ -2,6 +2,7 @@
 
 #include "core/ordered_map.h"
 #include "ui/kit/page.h"
+#include "ui/controls/validation_notice.h"
 #include "ui/screens/inspection/header_form.h"
 
 #include <QFuture>
@@ -10,6 +11,7 @@
 
 #include <memory>
 
+class LabeledField;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -49,7 +51,8 @@ protected:
 private:
     void chooseTemplate(const QString &id);
     void buildColumn();
-    void showErrors();
+    // Shows the messages (once Start was pressed) and marks their fields; the first one.
+    LabeledField *showErrors();
     bool hasEdits() const;
     QFuture<void> start();
 
@@ -60,7 +63,6 @@ private:
     QVBoxLayout *m_templateSlot = nullptr;
     QPointer<QWidget> m_templateField;
     QPointer<HeaderForm> m_form;
-    QVBoxLayout *m_noticeSlot = nullptr;
-    QPointer<QWidget> m_notice;
+    QPointer<ValidationNotice> m_notice;
     QPushButton *m_start;
 };

@@ -189,7 +189,9 @@ void RecordEditScreen::refresh()
             toggle->setChecked(*value);
     }
     m_photoStrip->setPhotoIds(draftPhotoIds());
-    m_notice->setMessages(m_showErrors ? errors() : QStringList());
+    const QStringList messages = m_showErrors ? errors() : QStringList();
+    m_notice->setMessages(messages);
+    LabeledField::markFields(m_columnWidget, messages);
 }
 
 void RecordEditScreen::updateButtons()
@@ -205,9 +207,8 @@ void RecordEditScreen::save()
         return;
     m_showErrors = true;
     refresh();
-    if (!errors().isEmpty()) {
-        if (auto *scroll = findChild<ScrollColumn *>())
-            scroll->ensureWidgetVisible(m_notice);
+    if (const QStringList messages = errors(); !messages.isEmpty()) {
+        m_notice->reveal(LabeledField::markFields(m_columnWidget, messages));
         return;
     }
     storeDraft();
