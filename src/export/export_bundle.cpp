@@ -37,6 +37,15 @@ QString dateWithOptionalTime(const DateTime &value)
     return hasTimeOfDay(value) ? formatDateTime(value) : formatDate(value);
 }
 
+QString findingStatus(const Finding &finding)
+{
+    if (finding.closed)
+        return QStringLiteral("Closed");
+    if (finding.isOverdue())
+        return QStringLiteral("Overdue since ") + formatDate(finding.dueDate);
+    return QStringLiteral("Open");
+}
+
 QString dueSuffix(const std::optional<DateTime> &due)
 {
     return due ? QStringLiteral("  (due ") + formatDate(due) + QLatin1Char(')') : QString();
@@ -376,6 +385,7 @@ QList<QStringList> ExportBundle::findingRows(const Finding &finding) const
         {QStringLiteral("Topic"), finding.topicCode},
         {QStringLiteral("Department"), finding.department},
         {QStringLiteral("Due Date"), formatDate(finding.dueDate)},
+        {QStringLiteral("Status"), findingStatus(finding)},
     };
 }
 

@@ -168,6 +168,31 @@ Inspection sampleInspection(bool jobsEnabled)
     return in;
 }
 
+QList<FindingStatusCase> findingStatusCases()
+{
+    const std::optional<DateTime> past = day(2020, 1, 15);
+    return {
+        {"open without due date", false, std::nullopt, QStringLiteral("Open")},
+        {"open, due later", false, day(2999, 6, 30), QStringLiteral("Open")},
+        {"open, due date passed", false, past, QStringLiteral("Overdue since 15 Jan 2020")},
+        {"open, due at a time of a passed day", false, DateTime::local(QDate(2020, 1, 15), 13, 45),
+         QStringLiteral("Overdue since 15 Jan 2020")},
+        {"closed, due date passed", true, past, QStringLiteral("Closed")},
+        {"closed without due date", true, std::nullopt, QStringLiteral("Closed")},
+    };
+}
+
+Inspection withOneFinding(const FindingStatusCase &state)
+{
+    Inspection in = sampleInspection();
+    Finding finding = in.findings.at(1);
+    finding.photoIds.clear();
+    finding.closed = state.closed;
+    finding.dueDate = state.dueDate;
+    in.findings = {finding};
+    return in;
+}
+
 QByteArray imageBytes(int width, int height, const char *format)
 {
     QImage image(width, height, QImage::Format_RGB32);

@@ -18,7 +18,7 @@ RecordText RecordText::of(const Finding &finding)
     RecordText text;
     text.title = finding.title.isEmpty() ? QStringLiteral("(untitled finding)") : finding.title;
     text.due = dueText(finding.dueDate);
-    text.overdue = !finding.closed && isOverdue(finding.dueDate);
+    text.overdue = finding.isOverdue();
     text.summary
         = joined({finding.category, text.due, finding.closed ? QStringLiteral("Closed") : QString()});
     if (!finding.topicCode.isEmpty() || !finding.category.isEmpty())
