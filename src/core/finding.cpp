@@ -1,12 +1,6 @@
 #include "finding.h"
 
-#include "dates.h"
 #include "json_writer.h"
-
-bool Finding::isOverdue() const
-{
-    return !closed && ::isOverdue(dueDate);
-}
 
 Finding Finding::fromJson(const JsonReader &json)
 {

@@ -27,9 +27,6 @@ struct Finding
     QStringList photoIds;
     bool closed = false;
 
-    // Not closed, and due before today (isOverdue): how lists and reports flag it.
-    bool isOverdue() const;
-
     static Finding fromJson(const JsonReader &json);
     boost::json::object toJson() const;
 

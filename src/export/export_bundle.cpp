@@ -1,6 +1,7 @@
 #include "export_bundle.h"
 
 #include "core/dates.h"
+#include "core/finding_overdue.h"
 #include "store/photo_service.h"
 #include "store/repository.h"
 #include "store/store_error.h"
@@ -41,7 +42,7 @@ QString findingStatus(const Finding &finding)
 {
     if (finding.closed)
         return QStringLiteral("Closed");
-    if (finding.isOverdue())
+    if (isFindingOverdue(finding))
         return QStringLiteral("Overdue since ") + formatDate(finding.dueDate);
     return QStringLiteral("Open");
 }
