@@ -28,7 +28,7 @@ const QString border = QStringLiteral(R"(w:val="single" w:sz="4" w:space="0" w:c
 
 // The text column of the page: A4 less the left and right margins.
 constexpr int textWidth = 9638;
-constexpr int cellSideMargins = 2 * 90;
+constexpr int cellSideMargin = 90;
 // Tables of short labels keep one label column, so that they line up down the page.
 constexpr int minLabelWidth = 2000;
 
@@ -40,15 +40,16 @@ QString tableStart(int labelWidth)
     return QStringLiteral(R"(<w:tbl><w:tblPr><w:tblW w:w="%1" w:type="dxa"/><w:tblInd w:w="%2" w:type="dxa"/>)"
                           R"(<w:tblBorders>)")
                .arg(textWidth)
-               .arg(cellSideMargins / 2)
+               .arg(cellSideMargin)
         + QStringLiteral("<w:top ") + border + QStringLiteral("<w:left ") + border
         + QStringLiteral("<w:bottom ") + border + QStringLiteral("<w:right ") + border
         + QStringLiteral("<w:insideH ") + border + QStringLiteral("<w:insideV ") + border
         + QStringLiteral(
               R"(</w:tblBorders><w:tblLayout w:type="fixed"/><w:tblCellMar><w:top w:w="60" w:type="dxa"/>)"
-              R"(<w:left w:w="90" w:type="dxa"/><w:bottom w:w="60" w:type="dxa"/>)"
-              R"(<w:right w:w="90" w:type="dxa"/></w:tblCellMar></w:tblPr><w:tblGrid>)"
-              R"(<w:gridCol w:w="%1"/><w:gridCol w:w="%2"/></w:tblGrid>)")
+              R"(<w:left w:w="%1" w:type="dxa"/><w:bottom w:w="60" w:type="dxa"/>)"
+              R"(<w:right w:w="%1" w:type="dxa"/></w:tblCellMar></w:tblPr><w:tblGrid>)"
+              R"(<w:gridCol w:w="%2"/><w:gridCol w:w="%3"/></w:tblGrid>)")
+              .arg(cellSideMargin)
               .arg(labelWidth)
               .arg(textWidth - labelWidth);
 }
@@ -64,7 +65,8 @@ int labelColumnWidth(const QList<QStringList> &rows, int fontHalfPoints)
         for (const QString &word : row.value(0).simplified().split(QLatin1Char(' ')))
             widest = qMax(widest, FontWidths::reportBold().width(word, fontHalfPoints / 2.0));
     }
-    const int needed = int(std::ceil(widest * 20)) + cellSideMargins + 20; // and the borders
+    // Twips, with the cell's side margins and a little for its borders and rounding.
+    const int needed = int(std::ceil(widest * 20)) + 2 * cellSideMargin + 20;
     return std::clamp(needed, minLabelWidth, textWidth / 2);
 }
 
