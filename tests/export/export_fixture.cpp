@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <QXmlStreamReader>
 
 #include <utility>
@@ -168,18 +169,19 @@ Inspection sampleInspection(bool jobsEnabled)
     return in;
 }
 
-QList<FindingStatusCase> findingStatusCases()
+void addFindingStatusRows()
 {
+    QTest::addColumn<FindingStatusCase>("state");
     const std::optional<DateTime> past = day(2020, 1, 15);
-    return {
-        {"open without due date", false, std::nullopt, QStringLiteral("Open")},
-        {"open, due later", false, day(2999, 6, 30), QStringLiteral("Open")},
-        {"open, due date passed", false, past, QStringLiteral("Overdue since 15 Jan 2020")},
-        {"open, due at a time of a passed day", false, DateTime::local(QDate(2020, 1, 15), 13, 45),
-         QStringLiteral("Overdue since 15 Jan 2020")},
-        {"closed, due date passed", true, past, QStringLiteral("Closed")},
-        {"closed without due date", true, std::nullopt, QStringLiteral("Closed")},
-    };
+    const QString overdue = QStringLiteral("Overdue since 15 Jan 2020");
+    QTest::newRow("open without due date") << FindingStatusCase {false, std::nullopt, QStringLiteral("Open")};
+    QTest::newRow("open, due later") << FindingStatusCase {false, day(2999, 6, 30), QStringLiteral("Open")};
+    QTest::newRow("open, due date passed") << FindingStatusCase {false, past, overdue};
+    QTest::newRow("open, due at a time of a passed day")
+        << FindingStatusCase {false, DateTime::local(QDate(2020, 1, 15), 13, 45), overdue};
+    QTest::newRow("closed, due date passed") << FindingStatusCase {true, past, QStringLiteral("Closed")};
+    QTest::newRow("closed without due date")
+        << FindingStatusCase {true, std::nullopt, QStringLiteral("Closed")};
 }
 
 Inspection withOneFinding(const FindingStatusCase &state)

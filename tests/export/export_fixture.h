@@ -52,12 +52,12 @@ Inspection sampleInspection(bool jobsEnabled = true);
 // A finding's state and the "Status" row both reports print for it.
 struct FindingStatusCase
 {
-    const char *name;
     bool closed = false;
     std::optional<DateTime> dueDate;
     QString status;
 };
-QList<FindingStatusCase> findingStatusCases();
+// The rows of a test over the finding states, in the column "state".
+void addFindingStatusRows();
 // The sample inspection with one finding (no topic, no photos) in the given state.
 Inspection withOneFinding(const FindingStatusCase &state);
 
@@ -103,3 +103,5 @@ QByteArray entryData(const QList<ZipEntry> &entries, const QString &name);
 QString xmlProblem(const QByteArray &xml);
 
 } // namespace exportfixture
+
+Q_DECLARE_METATYPE(exportfixture::FindingStatusCase)

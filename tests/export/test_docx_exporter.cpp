@@ -468,18 +468,11 @@ private Q_SLOTS:
                                              "xml:space=\"preserve\">Description</w:t>")));
     }
 
-    void findingStatus_data()
-    {
-        QTest::addColumn<int>("index");
-        const QList<FindingStatusCase> cases = findingStatusCases();
-        for (int i = 0; i < cases.size(); ++i)
-            QTest::newRow(cases[i].name) << i;
-    }
+    void findingStatus_data() { addFindingStatusRows(); }
 
     void findingStatus()
     {
-        QFETCH(int, index);
-        const FindingStatusCase state = findingStatusCases().at(index);
+        QFETCH(FindingStatusCase, state);
         const Report report = exportReport(withOneFinding(state), ExportScope::findingsOnly);
         QCOMPARE(report.body.tables.size(), 2); // the header table and the finding's
         QCOMPARE(report.body.tables.last().last(), QStringList({QStringLiteral("Status"), state.status}));

@@ -420,18 +420,11 @@ private Q_SLOTS:
         QCOMPARE(logosPerPage, QList<int>({0, 2, 1, 1}));
     }
 
-    void findingStatus_data()
-    {
-        QTest::addColumn<int>("index");
-        const QList<FindingStatusCase> cases = findingStatusCases();
-        for (int i = 0; i < cases.size(); ++i)
-            QTest::newRow(cases[i].name) << i;
-    }
+    void findingStatus_data() { addFindingStatusRows(); }
     void findingStatus()
     {
         REQUIRE_TOOLS(QStringLiteral("pdftotext"), QStringLiteral("qpdf"), QStringLiteral("pdffonts"));
-        QFETCH(int, index);
-        const FindingStatusCase state = findingStatusCases().at(index);
+        QFETCH(FindingStatusCase, state);
         const QString path = report(ExportBundle(withOneFinding(state), ExportScope::findingsOnly));
         verifyValidPdf(path);
         const QString text = pageText(path);
