@@ -1,7 +1,10 @@
 #include "docx_builder.h"
 
+#include "export/font_widths.h"
+
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -22,19 +25,51 @@ const QString relTypeBase
     = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
 
 const QString border = QStringLiteral(R"(w:val="single" w:sz="4" w:space="0" w:color="DCE3EC"/>)");
-const QString tableStart
-    = QStringLiteral(R"(<w:tbl><w:tblPr><w:tblW w:w="8800" w:type="dxa"/><w:tblBorders>)")
-    + QStringLiteral("<w:top ") + border + QStringLiteral("<w:left ") + border + QStringLiteral("<w:bottom ")
-    + border + QStringLiteral("<w:right ") + border + QStringLiteral("<w:insideH ") + border
-    + QStringLiteral("<w:insideV ") + border
-    + QStringLiteral(
-          R"(</w:tblBorders><w:tblLayout w:type="fixed"/><w:tblCellMar><w:top w:w="60" w:type="dxa"/>)"
-          R"(<w:left w:w="90" w:type="dxa"/><w:bottom w:w="60" w:type="dxa"/>)"
-          R"(<w:right w:w="90" w:type="dxa"/></w:tblCellMar></w:tblPr><w:tblGrid>)"
-          R"(<w:gridCol w:w="2000"/><w:gridCol w:w="6800"/></w:tblGrid>)");
 
-constexpr int labelWidth = 2000;
-constexpr int valueWidth = 6800;
+// The text column of the page: A4 less the left and right margins.
+constexpr int textWidth = 9638;
+constexpr int cellSideMargin = 90;
+// Tables of short labels keep one label column, so that they line up down the page.
+constexpr int minLabelWidth = 2000;
+
+// The indent is the left cell margin: without it Word (in the compatibility mode this package
+// opens in) and LibreOffice put the text, not the border, at the margin, and the table sticks
+// out to the left.
+QString tableStart(int labelWidth)
+{
+    return QStringLiteral(R"(<w:tbl><w:tblPr><w:tblW w:w="%1" w:type="dxa"/><w:tblInd w:w="%2" w:type="dxa"/>)"
+                          R"(<w:tblBorders>)")
+               .arg(textWidth)
+               .arg(cellSideMargin)
+        + QStringLiteral("<w:top ") + border + QStringLiteral("<w:left ") + border
+        + QStringLiteral("<w:bottom ") + border + QStringLiteral("<w:right ") + border
+        + QStringLiteral("<w:insideH ") + border + QStringLiteral("<w:insideV ") + border
+        + QStringLiteral(
+              R"(</w:tblBorders><w:tblLayout w:type="fixed"/><w:tblCellMar><w:top w:w="60" w:type="dxa"/>)"
+              R"(<w:left w:w="%1" w:type="dxa"/><w:bottom w:w="60" w:type="dxa"/>)"
+              R"(<w:right w:w="%1" w:type="dxa"/></w:tblCellMar></w:tblPr><w:tblGrid>)"
+              R"(<w:gridCol w:w="%2"/><w:gridCol w:w="%3"/></w:tblGrid>)")
+              .arg(cellSideMargin)
+              .arg(labelWidth)
+              .arg(textWidth - labelWidth);
+}
+
+// A reader breaks a label inside a word that does not fit its column ("Superintenden" over
+// "t(s)"), so the column takes the widest word of any label, in bold at the table's size. It is
+// measured in the report's sans-serif, which prints wider than Calibri and is what a reader
+// without Calibri shows; a word wider than half the text breaks all the same.
+int labelColumnWidth(const QList<QStringList> &rows, int fontHalfPoints)
+{
+    double widest = 0;
+    for (const QStringList &row : rows) {
+        for (const QString &word : row.value(0).simplified().split(QLatin1Char(' ')))
+            widest = qMax(widest, FontWidths::reportBold().width(word, fontHalfPoints / 2.0));
+    }
+    // Twips, with the cell's side margins and a little for its borders and rounding.
+    const int needed = int(std::ceil(widest * 20)) + 2 * cellSideMargin + 20;
+    return std::clamp(needed, minLabelWidth, textWidth / 2);
+}
+
 constexpr double emuPerPixel = 9525.0;
 
 QString relationship(const QString &id, const QString &type, const QString &target)
@@ -295,13 +330,14 @@ void DocxBuilder::keyValueTable(const QList<QStringList> &rows, int fontHalfPoin
 {
     if (rows.isEmpty())
         return;
-    m_body += tableStart;
+    const int labelWidth = labelColumnWidth(rows, fontHalfPoints);
+    m_body += tableStart(labelWidth);
     for (const QStringList &row : rows) {
         const QString label = row.value(0);
         const QString value = row.value(1);
         m_body += QStringLiteral("<w:tr>");
         m_body += tableCell(labelWidth, run(label, true, fontHalfPoints, false, std::nullopt));
-        m_body += tableCell(valueWidth, run(value, false, fontHalfPoints, false, std::nullopt));
+        m_body += tableCell(textWidth - labelWidth, run(value, false, fontHalfPoints, false, std::nullopt));
         m_body += QStringLiteral("</w:tr>");
     }
     m_body += QStringLiteral("</w:tbl>");
@@ -443,8 +479,9 @@ QByteArray DocxBuilder::footerXml() const
     return (xmlDeclaration + QStringLiteral(R"(<w:ftr xmlns:w=")") + nsW
             + QStringLiteral(
                 R"("><w:p><w:pPr><w:pBdr><w:top w:val="single" w:sz="4" w:space="1" )"
-                R"(w:color="DCE3EC"/></w:pBdr><w:tabs><w:tab w:val="right" w:pos="9638"/></w:tabs>)"
+                R"(w:color="DCE3EC"/></w:pBdr><w:tabs><w:tab w:val="right" w:pos="%1"/></w:tabs>)"
                 R"(<w:spacing w:after="0"/></w:pPr>)")
+                  .arg(textWidth)
             + greyFooterRun(textElement(esc(m_footerText)) + QStringLiteral("<w:tab/>")
                             + textElement(QStringLiteral("Page ")))
             + field(QStringLiteral(" PAGE ")) + greyFooterRun(textElement(QStringLiteral(" of ")))

@@ -42,8 +42,9 @@ public:
     void paragraph(const QString &text, const DocxParagraphFormat &format = {});
     // One paragraph of several runs, each at size 20, 40 twips after it.
     void richParagraph(const QList<DocxRun> &runs);
-    // A two-column table of [label, value] rows (label bold), then a spacer; nothing at all
-    // for an empty list.
+    // A two-column table of [label, value] rows (label bold) across the text width, then a
+    // spacer; nothing at all for an empty list. The label column fits the widest word of the
+    // labels, 2000 twips at least.
     void keyValueTable(const QList<QStringList> &rows, int fontHalfPoints = 18);
     // A paragraph holding an inline picture, shown at most maxWidthPx pixels wide (never
     // enlarged). The bytes are stored as they are.

@@ -1,6 +1,7 @@
 #include "export_bundle.h"
 
 #include "core/dates.h"
+#include "core/finding_overdue.h"
 #include "store/photo_service.h"
 #include "store/repository.h"
 #include "store/store_error.h"
@@ -35,6 +36,15 @@ void collect(QStringList &ids, QSet<QString> &seen, const QStringList &more)
 QString dateWithOptionalTime(const DateTime &value)
 {
     return hasTimeOfDay(value) ? formatDateTime(value) : formatDate(value);
+}
+
+QString findingStatus(const Finding &finding)
+{
+    if (finding.closed)
+        return QStringLiteral("Closed");
+    if (isFindingOverdue(finding))
+        return QStringLiteral("Overdue since ") + formatDate(finding.dueDate);
+    return QStringLiteral("Open");
 }
 
 QString dueSuffix(const std::optional<DateTime> &due)
@@ -376,6 +386,7 @@ QList<QStringList> ExportBundle::findingRows(const Finding &finding) const
         {QStringLiteral("Topic"), finding.topicCode},
         {QStringLiteral("Department"), finding.department},
         {QStringLiteral("Due Date"), formatDate(finding.dueDate)},
+        {QStringLiteral("Status"), findingStatus(finding)},
     };
 }
 

@@ -99,7 +99,8 @@ public:
 
     // [label, value] rows of the report's header table.
     QList<QStringList> headerRows() const;
-    // The eight [label, value] rows of a finding, empty values included.
+    // The nine [label, value] rows of a finding, empty values included; the last, "Status", is
+    // "Open", "Closed" or "Overdue since {due date}".
     QList<QStringList> findingRows(const Finding &finding) const;
     // The [label, value] rows of a job, each only when its value is present; "Status" always.
     QList<QStringList> jobRows(const Job &job) const;

@@ -102,17 +102,14 @@ PdfTheme PdfTheme::load(const QString &folder)
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         throw std::runtime_error("The report fonts need the application to be running.");
-    const QString regular = QStringLiteral("NotoSans-Regular.ttf");
-    const QString bold = QStringLiteral("NotoSans-Bold.ttf");
-    const QString italic = QStringLiteral("NotoSans-Italic.ttf");
     // All three are read before any is registered, so a missing one registers nothing.
-    const QByteArray regularData = readFace(folder, regular);
-    const QByteArray boldData = readFace(folder, bold);
-    const QByteArray italicData = readFace(folder, italic);
+    const QByteArray regularData = readFace(folder, regularFile);
+    const QByteArray boldData = readFace(folder, boldFile);
+    const QByteArray italicData = readFace(folder, italicFile);
     PdfTheme theme;
-    theme.regularFamily = registerFace(regularData, regular);
-    theme.boldFamily = registerFace(boldData, bold);
-    theme.italicFamily = registerFace(italicData, italic);
+    theme.regularFamily = registerFace(regularData, regularFile);
+    theme.boldFamily = registerFace(boldData, boldFile);
+    theme.italicFamily = registerFace(italicData, italicFile);
     theme.fallbackFamilies = findFallbackFamilies(theme.regularFamily);
     return theme;
 }

@@ -9,6 +9,9 @@
 struct PdfTheme
 {
     static inline const QString fontFolder = QStringLiteral(":/assets/fonts");
+    static inline const QString regularFile = QStringLiteral("NotoSans-Regular.ttf");
+    static inline const QString boldFile = QStringLiteral("NotoSans-Bold.ttf");
+    static inline const QString italicFile = QStringLiteral("NotoSans-Italic.ttf");
 
     QString regularFamily;
     QString boldFamily;
@@ -21,8 +24,8 @@ struct PdfTheme
     // Regular, bold or italic at a size in points.
     QFont font(qreal pointSize, bool bold = false, bool italic = false) const;
 
-    // Registers NotoSans-Regular.ttf, NotoSans-Bold.ttf and NotoSans-Italic.ttf of the folder
-    // and finds the fallback families. Throws std::runtime_error naming the face that is missing
+    // Registers the regular, bold and italic files of the folder and finds the fallback
+    // families. Throws std::runtime_error naming the face that is missing
     // or unreadable. Needs a QGuiApplication.
     static PdfTheme load(const QString &folder);
 };

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <QXmlStreamReader>
 
 #include <utility>
@@ -165,6 +166,32 @@ Inspection sampleInspection(bool jobsEnabled)
     paint.id = QStringLiteral("job-paint");
     paint.title = QStringLiteral("Paint bulwark");
     in.jobs = {seal, paint};
+    return in;
+}
+
+void addFindingStatusRows()
+{
+    QTest::addColumn<FindingStatusCase>("state");
+    const std::optional<DateTime> past = day(2020, 1, 15);
+    const QString overdue = QStringLiteral("Overdue since 15 Jan 2020");
+    QTest::newRow("open without due date") << FindingStatusCase {false, std::nullopt, QStringLiteral("Open")};
+    QTest::newRow("open, due later") << FindingStatusCase {false, day(2999, 6, 30), QStringLiteral("Open")};
+    QTest::newRow("open, due date passed") << FindingStatusCase {false, past, overdue};
+    QTest::newRow("open, due at a time of a passed day")
+        << FindingStatusCase {false, DateTime::local(QDate(2020, 1, 15), 13, 45), overdue};
+    QTest::newRow("closed, due date passed") << FindingStatusCase {true, past, QStringLiteral("Closed")};
+    QTest::newRow("closed without due date")
+        << FindingStatusCase {true, std::nullopt, QStringLiteral("Closed")};
+}
+
+Inspection withOneFinding(const FindingStatusCase &state)
+{
+    Inspection in = sampleInspection();
+    Finding finding = in.findings.at(1);
+    finding.photoIds.clear();
+    finding.closed = state.closed;
+    finding.dueDate = state.dueDate;
+    in.findings = {finding};
     return in;
 }
 

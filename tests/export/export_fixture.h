@@ -49,6 +49,18 @@ inline const QString generalTopicId = QStringLiteral("topic-general"); // no cod
 //   a two-paragraph introduction, a draft (not completed).
 Inspection sampleInspection(bool jobsEnabled = true);
 
+// A finding's state and the "Status" row both reports print for it.
+struct FindingStatusCase
+{
+    bool closed = false;
+    std::optional<DateTime> dueDate;
+    QString status;
+};
+// The rows of a test over the finding states, in the column "state".
+void addFindingStatusRows();
+// The sample inspection with one finding (no topic, no photos) in the given state.
+Inspection withOneFinding(const FindingStatusCase &state);
+
 // A JPEG (or any Qt-writable format) of the given size with a gradient, so that it does
 // not compress to nothing.
 QByteArray imageBytes(int width, int height, const char *format = "JPEG");
@@ -91,3 +103,5 @@ QByteArray entryData(const QList<ZipEntry> &entries, const QString &name);
 QString xmlProblem(const QByteArray &xml);
 
 } // namespace exportfixture
+
+Q_DECLARE_METATYPE(exportfixture::FindingStatusCase)

@@ -1,8 +1,10 @@
 #include "export/docx_builder.h"
+#include "export/font_widths.h"
 #include "export_fixture.h"
 #include "test_docx_builder_suite.h"
 
 #include <QRegularExpression>
+#include <QtMath>
 #include <QTest>
 
 using namespace exportfixture;
@@ -10,7 +12,7 @@ using namespace exportfixture;
 namespace {
 
 const QString tableStart = QString::fromUtf8(
-    R"(<w:tbl><w:tblPr><w:tblW w:w="8800" w:type="dxa"/><w:tblBorders><w:top w:val="single" w:sz="4" w:space="0" w:color="DCE3EC"/><w:left w:val="single" w:sz="4" w:space="0" w:color="DCE3EC"/><w:bottom w:val="single" w:sz="4" w:space="0" w:color="DCE3EC"/><w:right w:val="single" w:sz="4" w:space="0" w:color="DCE3EC"/><w:insideH w:val="single" w:sz="4" w:space="0" w:color="DCE3EC"/><w:insideV w:val="single" w:sz="4" w:space="0" w:color="DCE3EC"/></w:tblBorders><w:tblLayout w:type="fixed"/><w:tblCellMar><w:top w:w="60" w:type="dxa"/><w:left w:w="90" w:type="dxa"/><w:bottom w:w="60" w:type="dxa"/><w:right w:w="90" w:type="dxa"/></w:tblCellMar></w:tblPr><w:tblGrid><w:gridCol w:w="2000"/><w:gridCol w:w="6800"/></w:tblGrid>)");
+    R"(<w:tbl><w:tblPr><w:tblW w:w="9638" w:type="dxa"/><w:tblInd w:w="90" w:type="dxa"/><w:tblBorders><w:top w:val="single" w:sz="4" w:space="0" w:color="DCE3EC"/><w:left w:val="single" w:sz="4" w:space="0" w:color="DCE3EC"/><w:bottom w:val="single" w:sz="4" w:space="0" w:color="DCE3EC"/><w:right w:val="single" w:sz="4" w:space="0" w:color="DCE3EC"/><w:insideH w:val="single" w:sz="4" w:space="0" w:color="DCE3EC"/><w:insideV w:val="single" w:sz="4" w:space="0" w:color="DCE3EC"/></w:tblBorders><w:tblLayout w:type="fixed"/><w:tblCellMar><w:top w:w="60" w:type="dxa"/><w:left w:w="90" w:type="dxa"/><w:bottom w:w="60" w:type="dxa"/><w:right w:w="90" w:type="dxa"/></w:tblCellMar></w:tblPr><w:tblGrid><w:gridCol w:w="2000"/><w:gridCol w:w="7638"/></w:tblGrid>)");
 const QString spacer = QString::fromUtf8(
     R"(<w:p><w:pPr><w:spacing w:after="0"/><w:rPr><w:sz w:val="8"/></w:rPr></w:pPr></w:p>)");
 const QString rule = QString::fromUtf8(
@@ -269,12 +271,71 @@ void TestDocxBuilder::spacerRuleAndTable()
     };
     auto row = [&](const QString &label, const QString &value) {
         return QStringLiteral("<w:tr>") + cell(2000, QStringLiteral("<w:b/>"), label)
-            + cell(6800, QString(), value) + QStringLiteral("</w:tr>");
+            + cell(7638, QString(), value) + QStringLiteral("</w:tr>");
     };
     QCOMPARE(open(t).body,
              tableStart + row(QStringLiteral("Vessel"), QStringLiteral("M/V &lt;Alpha&gt;"))
                  + row(QStringLiteral("Place"), QString()) + row(QString(), QString())
                  + row(QStringLiteral("A"), QStringLiteral("B")) + QStringLiteral("</w:tbl>") + spacer);
+}
+
+void TestDocxBuilder::labelColumn_data()
+{
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<int>("halfPoints");
+    QTest::addColumn<QString>("widestWord"); // the word the column is sized for
+    QTest::addColumn<int>("width"); // the label column, when a bound sets it
+    const QString superintendents = QStringLiteral("Superintendent(s)");
+    QTest::newRow("short labels") << QStringList {QStringLiteral("Vessel"), QStringLiteral("Place")} << 24
+                                  << QString() << 2000;
+    QTest::newRow("finding labels at 9 pt")
+        << QStringList {QStringLiteral("Description"), QStringLiteral("Subcategory"), QStringLiteral("Due Date")}
+        << 18 << QString() << 2000;
+    QTest::newRow("a long word at 12 pt") << QStringList {QStringLiteral("Vessel"), superintendents} << 24
+                                          << superintendents << 0;
+    QTest::newRow("the widest word, not the longest label")
+        << QStringList {QStringLiteral("Name of the officer in charge"), superintendents} << 24
+        << superintendents << 0;
+    QTest::newRow("a word wider than half the text")
+        << QStringList {QStringLiteral("Superintendents").repeated(6)} << 24 << QString() << 9638 / 2;
+}
+
+// A word that fits its column is never broken by a reader; the table spans the text column.
+void TestDocxBuilder::labelColumn()
+{
+    QFETCH(QStringList, labels);
+    QFETCH(int, halfPoints);
+    QFETCH(QString, widestWord);
+    QFETCH(int, width);
+    QList<QStringList> rows;
+    for (const QString &label : labels)
+        rows.append({label, QStringLiteral("value")});
+    DocxBuilder b;
+    b.keyValueTable(rows, halfPoints);
+    const QString body = open(b).body;
+    auto numbers = [&body](const QString &pattern) {
+        QList<int> out;
+        QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(body);
+        while (it.hasNext())
+            out.append(it.next().captured(1).toInt());
+        return out;
+    };
+    QCOMPARE(numbers(QStringLiteral("<w:tblW w:w=\"(\\d+)\"")), QList<int>({9638}));
+    const QList<int> grid = numbers(QStringLiteral("<w:gridCol w:w=\"(\\d+)\""));
+    QCOMPARE(grid.size(), 2);
+    QCOMPARE(grid[0] + grid[1], 9638);
+    QList<int> cells;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        cells += grid;
+    QCOMPARE(numbers(QStringLiteral("<w:tcW w:w=\"(\\d+)\"")), cells);
+    if (width > 0) {
+        QCOMPARE(grid[0], width);
+    } else {
+        // The word in bold, its cell's margins (90 on each side), a little for the borders.
+        const int needed = qCeil(FontWidths::reportBold().width(widestWord, halfPoints / 2.0) * 20) + 180;
+        QVERIFY2(grid[0] >= needed && grid[0] <= needed + 40,
+                 qPrintable(QStringLiteral("%1 for %2").arg(grid[0]).arg(needed)));
+    }
 }
 
 void TestDocxBuilder::pictureExtents_data()

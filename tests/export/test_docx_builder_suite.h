@@ -16,6 +16,8 @@ private Q_SLOTS:
     void paragraphsAndRuns_data();
     void paragraphsAndRuns();
     void spacerRuleAndTable();
+    void labelColumn_data();
+    void labelColumn();
     void pictureExtents_data();
     void pictureExtents();
     void pictureMarkupAndNumbering();

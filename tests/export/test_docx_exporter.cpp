@@ -276,13 +276,14 @@ const QStringList findingsList = {
     QStringLiteral(
         "Table: Description=Corroded hatch seal | Notes=Seal torn at the forward end. | Type=Non-conformity "
         "| "
-        "Category=Deck | Subcategory=Hatches | Topic=2.1 | Department=Deck | Due Date=01 Apr 2026"),
+        "Category=Deck | Subcategory=Hatches | Topic=2.1 | Department=Deck | Due Date=01 Apr 2026 | "
+        "Status=Overdue since 01 Apr 2026"), // that day has passed
     QStringLiteral("spacer"),
     QStringLiteral("Picture 260x195"),
     QStringLiteral("Heading2: FINDING 2"),
     QStringLiteral(
         "Table: Description=Oil stain on deck | Notes= | Type= | Category= | Subcategory= | Topic= | "
-        "Department= | Due Date="),
+        "Department= | Due Date= | Status=Open"),
     QStringLiteral("spacer"),
 };
 
@@ -465,6 +466,16 @@ private Q_SLOTS:
         QVERIFY(
             document.contains(QStringLiteral("<w:b/><w:sz w:val=\"18\"/><w:szCs w:val=\"18\"/></w:rPr><w:t "
                                              "xml:space=\"preserve\">Description</w:t>")));
+    }
+
+    void findingStatus_data() { addFindingStatusRows(); }
+
+    void findingStatus()
+    {
+        QFETCH(FindingStatusCase, state);
+        const Report report = exportReport(withOneFinding(state), ExportScope::findingsOnly);
+        QCOMPARE(report.body.tables.size(), 2); // the header table and the finding's
+        QCOMPARE(report.body.tables.last().last(), QStringList({QStringLiteral("Status"), state.status}));
     }
 
     // Each of these exports a sound package.

@@ -3,7 +3,7 @@
 # missing, unless HULLMARK_REQUIRE_TOOLS is set (as test.sh does): then that fails.
 add_executable(docx_report_generator ${CMAKE_CURRENT_SOURCE_DIR}/docx_report_generator.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/export_fixture.cpp ${CMAKE_CURRENT_SOURCE_DIR}/export_fixture.h)
-target_link_libraries(docx_report_generator PRIVATE hullmark_export hullmark_test_support hullmark_options)
+target_link_libraries(docx_report_generator PRIVATE hullmark_export hullmark_test_support hullmark_options Qt6::Test)
 
 set(docx_python_report ${CMAKE_CURRENT_BINARY_DIR}/python_check_report.docx)
 add_test(NAME docx_python_report COMMAND docx_report_generator ${docx_python_report})

@@ -419,10 +419,13 @@ private Q_SLOTS:
                      {QStringLiteral("Topic"), QStringLiteral("2.1")},
                      {QStringLiteral("Department"), QStringLiteral("Deck")},
                      {QStringLiteral("Due Date"), QStringLiteral("01 Apr 2026")},
+                     // That day has passed.
+                     {QStringLiteral("Status"), QStringLiteral("Overdue since 01 Apr 2026")},
                  }));
-        QCOMPARE(bundle.findingRows(in.findings[1]).size(), 8);
-        QCOMPARE(bundle.findingRows(in.findings[1]).last(),
-                 QStringList({QStringLiteral("Due Date"), QString()}));
+        QCOMPARE(bundle.findingRows(in.findings[1]).size(), 9);
+        QCOMPARE(bundle.findingRows(in.findings[1]).mid(7),
+                 QList<QStringList>({{QStringLiteral("Due Date"), QString()},
+                                     {QStringLiteral("Status"), QStringLiteral("Open")}}));
 
         QCOMPARE(bundle.jobRows(in.jobs[0]),
                  QList<QStringList>({

@@ -266,8 +266,10 @@ private Q_SLOTS:
                                    QStringLiteral("General condition")};
         const QStringList findingBlocks {QStringLiteral("FINDING 1"),           QStringLiteral("Description"),
                                          QStringLiteral("Corroded hatch seal"), QStringLiteral("Due Date"),
-                                         QStringLiteral("01 Apr 2026"),         QStringLiteral("FINDING 2"),
-                                         QStringLiteral("Oil stain on deck")};
+                                         QStringLiteral("01 Apr 2026"),         QStringLiteral("Status"),
+                                         QStringLiteral("Overdue since 01 Apr 2026"), // that day has passed
+                                         QStringLiteral("FINDING 2"),           QStringLiteral("Oil stain on deck"),
+                                         QStringLiteral("Status"),              QStringLiteral("Open")};
         const QStringList title {QStringLiteral("Hullmark Report 17.1"),
                                  QStringLiteral("Vessel"),
                                  QStringLiteral("M/V Alpha"),
@@ -416,6 +418,26 @@ private Q_SLOTS:
             if (image.at(1) == 320 && image.at(2) == 80)
                 ++logosPerPage[image.at(0)];
         QCOMPARE(logosPerPage, QList<int>({0, 2, 1, 1}));
+    }
+
+    void findingStatus_data() { addFindingStatusRows(); }
+    void findingStatus()
+    {
+        REQUIRE_TOOLS(QStringLiteral("pdftotext"), QStringLiteral("qpdf"), QStringLiteral("pdffonts"));
+        QFETCH(FindingStatusCase, state);
+        const QString path = report(ExportBundle(withOneFinding(state), ExportScope::findingsOnly));
+        verifyValidPdf(path);
+        const QString text = pageText(path);
+        // The finding's table ends with its status, on the row of its label.
+        const QString table = text.mid(text.indexOf(QStringLiteral("Oil stain on deck")));
+        QVERIFY2(table.contains(QRegularExpression(QStringLiteral("Status[ \\t]+")
+                                                   + QRegularExpression::escape(state.status)
+                                                   + QStringLiteral("\\s*\\n"))),
+                 qPrintable(table));
+        for (const QString &other : {QStringLiteral("Open"), QStringLiteral("Closed"), QStringLiteral("Overdue")}) {
+            if (!state.status.startsWith(other))
+                QVERIFY2(!table.contains(other), qPrintable(other));
+        }
     }
 
     void templateWithoutSections_data()

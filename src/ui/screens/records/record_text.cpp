@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/finding.h"
+#include "core/finding_overdue.h"
 #include "core/job.h"
 
 namespace {
@@ -18,7 +19,7 @@ RecordText RecordText::of(const Finding &finding)
     RecordText text;
     text.title = finding.title.isEmpty() ? QStringLiteral("(untitled finding)") : finding.title;
     text.due = dueText(finding.dueDate);
-    text.overdue = !finding.closed && isOverdue(finding.dueDate);
+    text.overdue = isFindingOverdue(finding);
     text.summary
         = joined({finding.category, text.due, finding.closed ? QStringLiteral("Closed") : QString()});
     if (!finding.topicCode.isEmpty() || !finding.category.isEmpty())
