@@ -96,9 +96,13 @@ template<typename T> T wait(QFuture<T> future)
         return future.result();
 }
 
-// The newest inspection, read in full.
+// The newest draft, read in full (the completed one is written again when its shots close).
 std::shared_ptr<Inspection> firstInspection(AppState &state)
 {
+    for (const auto &entry : state.inspections()) {
+        if (!entry->completed())
+            return wait(state.openInspection(entry));
+    }
     return wait(state.openInspection(state.inspections().first()));
 }
 
