@@ -20,6 +20,7 @@ Inspection Inspection::fromJson(const JsonReader &json)
     json.forEachObject("findings", [&i](const JsonReader &f) { i.findings.append(Finding::fromJson(f)); });
     json.forEachObject("jobs", [&i](const JsonReader &j) { i.jobs.append(Job::fromJson(j)); });
     i.completed = json.boolean("completed", false);
+    i.completedAt = json.dateTime("completedAt");
     const DateTime now = DateTime::now();
     i.createdAt = json.dateTime("createdAt").value_or(now);
     i.updatedAt = json.dateTime("updatedAt").value_or(now);
@@ -50,6 +51,8 @@ boost::json::object Inspection::toJson() const
         j.emplace_back(job.toJson());
     o["jobs"] = std::move(j);
     o["completed"] = completed;
+    if (completedAt)
+        o["completedAt"] = jsonDateTime(*completedAt);
     o["createdAt"] = jsonDateTime(createdAt);
     o["updatedAt"] = jsonDateTime(updatedAt);
     return o;

@@ -7,6 +7,7 @@
 #include "template.h"
 #include "topic_status.h"
 
+#include <optional>
 #include <utility>
 
 // The header values the program reads itself (lists, report names, new findings and jobs).
@@ -24,6 +25,7 @@ struct Inspection
     QList<Finding> findings;
     QList<Job> jobs;
     bool completed = false;
+    std::optional<DateTime> completedAt; // when it was last completed; JSON: absent when none
     DateTime createdAt = DateTime::now();
     DateTime updatedAt = DateTime::now();
 

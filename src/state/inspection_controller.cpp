@@ -52,16 +52,20 @@ InspectionController::InspectionController(AppState &appState, std::shared_ptr<I
     connect(m_saver.get(), &InspectionSaver::saved, this, &InspectionController::saved);
 }
 
-QFuture<void> InspectionController::refuseWhenReadOnly() const
+QFuture<void> InspectionController::refuseWhenLocked() const
 {
-    if (!readOnly())
+    if (!locked())
         return QtFuture::makeReadyFuture();
-    return QtFuture::makeExceptionalFuture(
-        std::make_exception_ptr(StoreError(QStringLiteral("This copy is read-only."))));
+    const QString reason = readOnly()
+        ? QStringLiteral("This copy is read-only.")
+        : QStringLiteral("This inspection is completed: reopen it as a draft to change it.");
+    return QtFuture::makeExceptionalFuture(std::make_exception_ptr(StoreError(reason)));
 }
 
 InspectionController::~InspectionController()
 {
+    // No deletion starts from here: a removed photo's file stays.
+    m_undo.reset();
     dispose();
 }
 
@@ -69,21 +73,31 @@ InspectionController::~InspectionController()
 
 void InspectionController::setValue(const TopicDef &topic, const QString &value, bool immediate)
 {
+    if (locked())
+        return;
     Answer &answer = m_inspection->answerFor(topic.id);
+    const Answer before = answer;
     answer.value = value;
     answer.skipped = false;
     answer.answeredAt = DateTime::now();
     touch(immediate);
+    // Typed text emptied key by key is no pick taken back.
+    if (immediate && value.isEmpty() && !before.value.isEmpty())
+        offerUndo(UndoKind::answerCleared, topic.id, before);
 }
 
 void InspectionController::setRemarks(const TopicDef &topic, const QString &text)
 {
+    if (locked())
+        return;
     m_inspection->answerFor(topic.id).remarks = text;
     touch();
 }
 
 void InspectionController::clearTopic(const TopicDef &topic)
 {
+    if (locked())
+        return;
     Answer &answer = m_inspection->answerFor(topic.id);
     answer.value.clear();
     answer.remarks.clear();
@@ -94,14 +108,20 @@ void InspectionController::clearTopic(const TopicDef &topic)
 
 void InspectionController::skipTopic(const TopicDef &topic)
 {
+    if (locked())
+        return;
     Answer &answer = m_inspection->answerFor(topic.id);
+    const Answer before = answer;
     answer.skipped = true;
     answer.value.clear();
     touch(true);
+    offerUndo(UndoKind::topicSkipped, topic.id, before);
 }
 
 void InspectionController::unskipTopic(const TopicDef &topic)
 {
+    if (locked())
+        return;
     Answer &answer = m_inspection->answerFor(topic.id);
     answer.skipped = false;
     answer.answeredAt.reset();
@@ -128,7 +148,7 @@ InspectionController::PendingOperation::~PendingOperation()
 QFuture<void> InspectionController::addPhoto(QString topicId, PictureSource source)
 {
     const PendingOperation pending(*this);
-    co_await refuseWhenReadOnly();
+    co_await refuseWhenLocked();
     const std::optional<QString> photoId = co_await pickAndStorePhoto(source);
     if (!photoId)
         co_return;
@@ -150,7 +170,7 @@ QFuture<void> InspectionController::addPhotoFilesToTopic(const TopicDef &topic, 
 QFuture<void> InspectionController::addFiles(QString topicId, QStringList paths)
 {
     const PendingOperation pending(*this);
-    co_await refuseWhenReadOnly();
+    co_await refuseWhenLocked();
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString photoId = co_await storePhotoFile(paths.at(i));
         attachPhoto(topicId, photoId);
@@ -174,7 +194,7 @@ QFuture<void> InspectionController::addImageToTopic(const TopicDef &topic, const
 QFuture<void> InspectionController::addImage(QString topicId, QImage image)
 {
     const PendingOperation pending(*this);
-    co_await refuseWhenReadOnly();
+    co_await refuseWhenLocked();
     // Encoded without loss first: the reduction then treats it like any picked picture.
     const QByteArray bytes = co_await encodePngOffThread(image);
     const QByteArray reduced = co_await resizePhoto(bytes);
@@ -184,25 +204,65 @@ QFuture<void> InspectionController::addImage(QString topicId, QImage image)
 
 QFuture<void> InspectionController::removePhotoFromTopic(const TopicDef &topic, const QString &photoId)
 {
-    return removePhoto(topic.id, photoId);
+    if (locked())
+        return refuseWhenLocked();
+    Answer *answer = m_inspection->answers.find(topic.id);
+    const qsizetype index = answer != nullptr ? answer->photoIds.indexOf(photoId) : -1;
+    if (index < 0)
+        return QtFuture::makeReadyFuture();
+    answer->photoIds.removeAt(index);
+    touch(true);
+    offerUndo(UndoKind::photoRemoved, topic.id, Answer(), photoId, index);
+    return QtFuture::makeReadyFuture();
 }
 
-QFuture<void> InspectionController::removePhoto(QString topicId, QString photoId)
+// ---- Undo -------------------------------------------------------------------------------
+
+void InspectionController::offerUndo(UndoKind kind, const QString &topicId, const Answer &before,
+                                     const QString &photoId, qsizetype photoIndex)
 {
-    const PendingOperation pending(*this);
-    co_await refuseWhenReadOnly();
-    m_inspection->answerFor(topicId).photoIds.removeOne(photoId);
-    // A photo the record still names elsewhere (a finding of the topic) stays.
-    const QStringList leaving
-        = m_inspection->allPhotoIds().contains(photoId) ? QStringList() : QStringList(photoId);
-    try {
-        co_await deleteUnnamedPhotos(leaving);
-    } catch (...) {
-        // The answer no longer shows the photo; write that even though its file stays.
-        touch(true);
-        throw;
+    if (m_undo)
+        endUndo(m_undo->offer);
+    m_undo = UndoStep {++m_lastOffer, kind, topicId, before, photoId, photoIndex};
+    Q_EMIT undoOffered(m_undo->offer, m_undo->kind);
+}
+
+void InspectionController::undo(int offer)
+{
+    if (!m_undo || m_undo->offer != offer || locked())
+        return;
+    const UndoStep step = *std::exchange(m_undo, std::nullopt);
+    Answer &answer = m_inspection->answerFor(step.topicId);
+    if (step.kind == UndoKind::photoRemoved) {
+        answer.photoIds.insert(std::min(step.photoIndex, answer.photoIds.size()), step.photoId);
+    } else {
+        answer.value = step.before.value;
+        answer.answeredAt = step.before.answeredAt;
+        answer.skipped = step.before.skipped;
     }
     touch(true);
+}
+
+void InspectionController::endUndo(int offer)
+{
+    if (!m_undo || m_undo->offer != offer)
+        return;
+    const UndoStep step = *std::exchange(m_undo, std::nullopt);
+    if (step.kind == UndoKind::photoRemoved)
+        deleteRemovedPhoto(step.photoId);
+}
+
+QFuture<void> InspectionController::deleteRemovedPhoto(QString photoId)
+{
+    const PendingOperation pending(*this);
+    // A photo the record still names (a finding of the topic, or added again) stays.
+    if (readOnly() || m_inspection->allPhotoIds().contains(photoId))
+        co_return;
+    try {
+        co_await deleteUnnamedPhotos(QStringList(photoId));
+    } catch (...) {
+        // Nothing names the file any more; it only takes room.
+    }
 }
 
 // ---- Photos -----------------------------------------------------------------------------
@@ -210,7 +270,7 @@ QFuture<void> InspectionController::removePhoto(QString topicId, QString photoId
 QFuture<std::optional<QString>> InspectionController::pickAndStorePhoto(PictureSource source)
 {
     const PendingOperation pending(*this);
-    co_await refuseWhenReadOnly();
+    co_await refuseWhenLocked();
     ImagePicker *picker = m_appState.imagePicker();
     if (!picker)
         throw StoreError(QStringLiteral("No image picker is available."));
@@ -258,6 +318,8 @@ Finding InspectionController::newStandaloneFinding() const
 
 void InspectionController::updateFinding(const Finding &finding)
 {
+    if (locked())
+        return;
     QList<Finding> &findings = m_inspection->findings;
     const auto same = std::find_if(findings.begin(), findings.end(),
                                    [&](const Finding &f) { return f.id == finding.id; });
@@ -289,6 +351,8 @@ Job InspectionController::newJobFor(const TopicDef &topic) const
 
 void InspectionController::updateJob(const Job &job)
 {
+    if (locked())
+        return;
     QList<Job> &jobs = m_inspection->jobs;
     const auto same = std::find_if(jobs.begin(), jobs.end(), [&](const Job &j) { return j.id == job.id; });
     if (same != jobs.end())
@@ -308,7 +372,7 @@ QFuture<void> InspectionController::deleteJob(const Job &job)
 QFuture<void> InspectionController::deletePhotosThen(QStringList photoIds, std::function<void()> removeRecord)
 {
     const PendingOperation pending(*this);
-    co_await refuseWhenReadOnly();
+    co_await refuseWhenLocked();
     // Photos the rest of the record still names (one occurrence each leaves with the record).
     QStringList rest = m_inspection->allPhotoIds();
     for (const QString &photoId : photoIds)
@@ -337,12 +401,33 @@ bool InspectionController::jobsEnabled() const
 
 void InspectionController::setCompleted(bool completed)
 {
+    if (readOnly() || m_inspection->completed == completed)
+        return;
     m_inspection->completed = completed;
+    m_inspection->completedAt = completed ? std::optional(DateTime::now()) : std::nullopt;
     touch(true);
+}
+
+InspectionController::OpenItems InspectionController::openItems() const
+{
+    OpenItems open;
+    for (const SectionDef &section : m_inspection->tmpl.sections) {
+        for (const TopicDef &topic : section.topics) {
+            const Answer *answer = m_inspection->existingAnswer(topic.id);
+            // Rules apply only to a given answer, so a blank one has no rule notice.
+            if (answer == nullptr || isBlank(answer->value))
+                open.requiredUnanswered += topic.required ? 1 : 0;
+            else
+                open.ruleNotices += int(validationErrors(topic).size());
+        }
+    }
+    return open;
 }
 
 void InspectionController::updateInitialData(const OrderedMap<QString, QString> &values)
 {
+    if (locked())
+        return;
     m_inspection->initialData = values;
     touch(true);
 }
@@ -365,6 +450,8 @@ QList<TopicDef> InspectionController::answersFromVessel(const Vessel &oldVessel)
 
 int InspectionController::replaceVesselAnswers(const Vessel &oldVessel, const Vessel &newVessel)
 {
+    if (locked())
+        return 0;
     const QList<TopicDef> linked = answersFromVessel(oldVessel);
     for (const TopicDef &topic : linked) {
         Answer &answer = m_inspection->answerFor(topic.id);
@@ -401,6 +488,8 @@ void InspectionController::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
+    if (m_undo)
+        endUndo(m_undo->offer);
     if (m_saver)
         m_saver->request();
     disconnect(this, nullptr, nullptr, nullptr);

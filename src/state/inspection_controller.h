@@ -53,6 +53,10 @@ public:
 
     Inspection &inspection() const { return *m_inspection; }
     bool readOnly() const { return m_saver == nullptr; }
+    // Every change is refused: a read-only copy, or a completed inspection until it is
+    // reopened (setCompleted(false), the one change it takes). Refused operations change
+    // nothing; those with a future fail with the reason.
+    bool locked() const { return readOnly() || m_inspection->completed; }
     Repository &repository() const { return m_repository; }
     const std::shared_ptr<Inspection> &sharedInspection() const { return m_inspection; }
 
@@ -60,6 +64,8 @@ public:
     // Text, multi-line and number answers pass immediate = false: written after the delay.
     void setValue(const TopicDef &topic, const QString &value, bool immediate = true);
     void setRemarks(const TopicDef &topic, const QString &text);
+    // An immediate setValue that empties a value (a chip tapped again, a cleared date) offers
+    // an undo, as do skipTopic and removePhotoFromTopic: see undoOffered.
     // Value, remarks and skip cleared; photos, findings and jobs stay.
     void clearTopic(const TopicDef &topic);
     // Remarks, photos and the answer time stay.
@@ -75,8 +81,20 @@ public:
     QFuture<void> addPhotoFilesToTopic(const TopicDef &topic, const QStringList &paths);
     // Stores a picture (pasted) like a picked one and appends it to the answer.
     QFuture<void> addImageToTopic(const TopicDef &topic, const QImage &image);
-    // Removes the first occurrence from the answer and deletes the photo file.
+    // Removes the first occurrence from the answer. Its file is deleted once the undo offer
+    // ends (unless the inspection names the photo again by then).
     QFuture<void> removePhotoFromTopic(const TopicDef &topic, const QString &photoId);
+
+    // Undo. One change at a time is offered (a new offer ends the one before); undo(offer)
+    // puts back what it took away: the value, answer time and skip flag as they were (remarks
+    // are never touched by these changes), or the photo at its place, saved at once. It does
+    // nothing once the offer has ended or while the inspection is locked.
+    enum class UndoKind { answerCleared, topicSkipped, photoRemoved };
+    Q_ENUM(UndoKind)
+    void undo(int offer);
+    // The offer is gone (its message was replaced or ran out): a removed photo's file is
+    // deleted now. Disposing ends the offer too.
+    void endUndo(int offer);
 
     // Picks one picture, reduces and stores it; the new photo id, or none when cancelled.
     // Attaches it to nothing.
@@ -95,7 +113,17 @@ public:
     bool jobsEnabled() const;
 
     // Inspection-wide.
+    // Completing notes the time (completedAt); reopening clears it. Refused for a copy.
     void setCompleted(bool completed);
+    // What completing would leave open: the required topics without a value (skipped, or
+    // emptied while a finding or job keeps them done), and the notices of the rules of the
+    // answered topics.
+    struct OpenItems
+    {
+        int requiredUnanswered = 0;
+        int ruleNotices = 0;
+    };
+    OpenItems openItems() const;
     // The header values become exactly the given entries, in their order.
     void updateInitialData(const OrderedMap<QString, QString> &values);
     // The topics linked to a vessel particular whose answer still holds the old vessel's value
@@ -125,6 +153,8 @@ Q_SIGNALS:
     void saveFailed(const QString &error);
     // A write of the inspection ended well (after a failure: the inspection is stored again).
     void saved();
+    // A change that undo(offer) can take back until endUndo(offer).
+    void undoOffered(int offer, InspectionController::UndoKind kind);
 
 private:
     // Counts an operation under way for as long as it lives (a local of the operation).
@@ -141,7 +171,20 @@ private:
     };
 
     QFuture<void> addPhoto(QString topicId, PictureSource source);
-    QFuture<void> removePhoto(QString topicId, QString photoId);
+    // What an offered undo puts back.
+    struct UndoStep
+    {
+        int offer = 0;
+        UndoKind kind = UndoKind::answerCleared;
+        QString topicId;
+        Answer before; // the answer before the change
+        QString photoId; // photoRemoved: the photo and its place
+        qsizetype photoIndex = 0;
+    };
+
+    void offerUndo(UndoKind kind, const QString &topicId, const Answer &before, const QString &photoId = {},
+                   qsizetype photoIndex = 0);
+    QFuture<void> deleteRemovedPhoto(QString photoId);
     QFuture<void> addFiles(QString topicId, QStringList paths);
     QFuture<QString> storePhotoFile(QString path);
     QFuture<void> addImage(QString topicId, QImage image);
@@ -150,7 +193,8 @@ private:
     // Deletes those of the photos that no other stored record names (the caller has left out
     // the ones the rest of this record still names).
     QFuture<void> deleteUnnamedPhotos(QStringList photoIds);
-    QFuture<void> refuseWhenReadOnly() const;
+    // A ready future, or one that fails with why the inspection takes no change.
+    QFuture<void> refuseWhenLocked() const;
     Finding newFinding(const QString &topicId, const QString &topicCode, const QString &title) const;
 
     AppState &m_appState;
@@ -160,4 +204,6 @@ private:
     bool m_disposed = false;
     bool m_released = false;
     int m_pending = 0;
+    std::optional<UndoStep> m_undo;
+    int m_lastOffer = 0;
 };

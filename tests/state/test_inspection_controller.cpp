@@ -102,6 +102,11 @@ private Q_SLOTS:
     void newRecordTitles_data();
     void newRecordTitles();
     void headerAndCompletion();
+    void undoPutsBackWhatTheChangeTookAway_data();
+    void undoPutsBackWhatTheChangeTookAway();
+    void lockedInspectionRefusesChanges_data();
+    void lockedInspectionRefusesChanges();
+    void openItemsBeforeCompleting();
 };
 
 void TestInspectionController::typingIsWrittenOnceAfterTheLastKeystroke()
@@ -376,10 +381,16 @@ void TestInspectionController::photos()
     QCOMPARE(reduced.size(), QSize(1920, 960));
     QTRY_COMPARE(f.stored().existingAnswer(f.yesNo.id)->photoIds, photoIds);
 
+    QSignalSpy offers(f.controller.get(), &InspectionController::undoOffered);
     await(f.controller->removePhotoFromTopic(f.yesNo, photoIds[0]));
     QVERIFY(f.answer(f.yesNo).photoIds.isEmpty());
-    QVERIFY(!f.storage.contains(Repository::photoKey(photoIds[0])));
     QTRY_VERIFY(f.stored().existingAnswer(f.yesNo.id)->photoIds.isEmpty());
+    // The file stays while the removal can be undone, and goes when the offer ends.
+    QCOMPARE(offers.size(), 1);
+    settle();
+    QVERIFY(f.storage.contains(Repository::photoKey(photoIds[0])));
+    f.controller->endUndo(offers.at(0).at(0).toInt());
+    QTRY_VERIFY(!f.storage.contains(Repository::photoKey(photoIds[0])));
 
     // A picked file that cannot be read fails the operation and attaches nothing.
     f.picker->file = dir.filePath(QStringLiteral("gone.jpg"));
@@ -483,6 +494,157 @@ void TestInspectionController::headerAndCompletion()
     QCOMPARE(records(f.state.finished()), QList<std::shared_ptr<Inspection>> {f.inspection});
     QTRY_COMPARE(f.stored(), *f.inspection);
     QVERIFY(f.stored().completed);
+}
+
+void TestInspectionController::undoPutsBackWhatTheChangeTookAway_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<InspectionController::UndoKind>("kind");
+    QTest::newRow("chip tapped again")
+        << QStringLiteral("clear") << InspectionController::UndoKind::answerCleared;
+    QTest::newRow("skip for now") << QStringLiteral("skip") << InspectionController::UndoKind::topicSkipped;
+    QTest::newRow("photo deleted") << QStringLiteral("photo") << InspectionController::UndoKind::photoRemoved;
+}
+
+void TestInspectionController::undoPutsBackWhatTheChangeTookAway()
+{
+    QFETCH(QString, change);
+    QFETCH(InspectionController::UndoKind, kind);
+    Fixture f;
+    const QStringList photos {QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2")};
+    for (const QString &id : photos)
+        f.storage.put(Repository::photoKey(id), "jpeg");
+    f.controller->setValue(f.yesNo, QStringLiteral("No"));
+    f.controller->setRemarks(f.yesNo, QStringLiteral("Dent on the bow"));
+    f.inspection->answerFor(f.yesNo.id).photoIds = photos;
+    f.inspection->answerFor(f.yesNo.id).answeredAt = DateTime::local(QDate(2026, 3, 2), 9, 15);
+    f.controller->touch(true);
+    const Answer before = f.answer(f.yesNo);
+
+    QSignalSpy offers(f.controller.get(), &InspectionController::undoOffered);
+    if (change == QStringLiteral("clear"))
+        f.controller->setValue(f.yesNo, QString());
+    else if (change == QStringLiteral("skip"))
+        f.controller->skipTopic(f.yesNo);
+    else
+        await(f.controller->removePhotoFromTopic(f.yesNo, QStringLiteral("p1")));
+    QVERIFY(f.answer(f.yesNo) != before);
+    QCOMPARE(offers.size(), 1);
+    QCOMPARE(offers.at(0).at(1).value<InspectionController::UndoKind>(), kind);
+    const int offer = offers.at(0).at(0).toInt();
+
+    f.controller->undo(offer);
+    const Answer &after = f.answer(f.yesNo);
+    QCOMPARE(after.value, before.value);
+    QCOMPARE(after.answeredAt, before.answeredAt);
+    QCOMPARE(after.remarks, before.remarks);
+    QCOMPARE(after.skipped, before.skipped);
+    QCOMPARE(after.photoIds, photos); // a photo back at its place
+    QTRY_COMPARE(f.stored().existingAnswer(f.yesNo.id)->value, before.value);
+    // Taken back once: the offer has ended, and its photo file stays.
+    f.controller->endUndo(offer);
+    f.controller->setValue(f.yesNo, QStringLiteral("Yes"));
+    f.controller->undo(offer);
+    QCOMPARE(f.answer(f.yesNo).value, QStringLiteral("Yes"));
+    settle();
+    QVERIFY(f.storage.contains(Repository::photoKey(QStringLiteral("p1"))));
+    // Typed text emptied key by key offers nothing.
+    f.controller->setValue(f.text, QStringLiteral("a"), false);
+    f.controller->setValue(f.text, QString(), false);
+    QCOMPARE(offers.size(), 1);
+}
+
+void TestInspectionController::lockedInspectionRefusesChanges_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("completed") << false;
+    QTest::newRow("copy found in the folder") << true;
+}
+
+void TestInspectionController::lockedInspectionRefusesChanges()
+{
+    QFETCH(bool, copy);
+    Fixture f;
+    f.storage.put(Repository::photoKey(QStringLiteral("p1")), "jpeg");
+    f.controller->setValue(f.yesNo, QStringLiteral("No"));
+    f.controller->updateFinding(f.controller->newFindingFor(f.yesNo));
+    f.inspection->answerFor(f.yesNo.id).photoIds = {QStringLiteral("p1")};
+    if (copy) {
+        f.controller = std::make_unique<InspectionController>(f.state, f.inspection, f.repository, nullptr,
+                                                              InspectionController::Access::readOnly);
+    } else {
+        const DateTime now = DateTime::now();
+        f.controller->setCompleted(true);
+        QVERIFY(f.inspection->completedAt && !(*f.inspection->completedAt < now));
+    }
+    QVERIFY(f.controller->locked());
+    settle();
+    const Inspection locked = *f.inspection;
+    const int writes = f.writes();
+
+    QSignalSpy offers(f.controller.get(), &InspectionController::undoOffered);
+    f.controller->setValue(f.yesNo, QString());
+    f.controller->setRemarks(f.yesNo, QStringLiteral("late remark"));
+    f.controller->skipTopic(f.yesNo);
+    f.controller->unskipTopic(f.yesNo);
+    f.controller->clearTopic(f.yesNo);
+    f.controller->updateFinding(f.controller->newStandaloneFinding());
+    f.controller->updateJob(f.controller->newJobFor(f.yesNo));
+    f.controller->updateInitialData({});
+    QVERIFY_THROWS_EXCEPTION(StoreError,
+                             await(f.controller->removePhotoFromTopic(f.yesNo, QStringLiteral("p1"))));
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(f.controller->deleteFinding(f.inspection->findings.first())));
+    QVERIFY_THROWS_EXCEPTION(StoreError,
+                             await(f.controller->addPhotoToTopic(f.yesNo, PictureSource::gallery)));
+    QCOMPARE(f.picker->calls, 0);
+    QVERIFY(offers.isEmpty());
+    settle();
+    QCOMPARE(*f.inspection, locked);
+    QCOMPARE(f.writes(), writes);
+    QVERIFY(f.storage.contains(Repository::photoKey(QStringLiteral("p1"))));
+
+    // Reopening is the one change a completed inspection takes; a copy takes none.
+    f.controller->setCompleted(false);
+    QCOMPARE(f.controller->locked(), copy);
+    if (copy)
+        return;
+    QVERIFY(!f.inspection->completedAt);
+    f.controller->setValue(f.yesNo, QStringLiteral("Yes"));
+    QCOMPARE(f.answer(f.yesNo).value, QStringLiteral("Yes"));
+    QTRY_COMPARE(f.stored(), *f.inspection);
+    // A draft's file has no completion time.
+    QVERIFY(!f.storage.file(f.key()).contains("completedAt"));
+}
+
+void TestInspectionController::openItemsBeforeCompleting()
+{
+    Fixture f;
+    // The inspection reads its own copy of the template.
+    TopicDef &yesNo = f.inspection->tmpl.sections[0].topics[0];
+    TopicDef &text = f.inspection->tmpl.sections[0].topics[1];
+    yesNo.required = true;
+    text.required = true;
+    ValidationRule rule;
+    rule.whenValueEquals = QStringLiteral("No");
+    rule.requireRemarks = true;
+    rule.requirePhoto = true;
+    yesNo.rules = {rule};
+    QCOMPARE(f.controller->openItems().requiredUnanswered, 2);
+
+    f.controller->setValue(yesNo, QStringLiteral("No"));
+    QCOMPARE(f.controller->openItems().requiredUnanswered, 1);
+    QCOMPARE(f.controller->openItems().ruleNotices, 2); // remarks and photo
+    f.controller->setRemarks(yesNo, QStringLiteral("Dent"));
+    QCOMPARE(f.controller->openItems().ruleNotices, 1);
+
+    // Emptied while a job keeps it done, a required topic still counts as unanswered; so
+    // does a skipped one.
+    f.controller->updateJob(f.controller->newJobFor(yesNo));
+    f.controller->setValue(yesNo, QString());
+    QCOMPARE(f.inspection->statusOf(yesNo.id), TopicStatus::issue);
+    f.controller->skipTopic(text);
+    QCOMPARE(f.controller->openItems().requiredUnanswered, 2);
+    QCOMPARE(f.controller->openItems().ruleNotices, 0);
 }
 
 QTEST_GUILESS_MAIN(TestInspectionController)

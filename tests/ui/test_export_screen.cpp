@@ -4,6 +4,7 @@
 
 #include "core/ids.h"
 #include "state/inspection_controller.h"
+#include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/screens/export/export_screen.h"
@@ -29,9 +30,18 @@ struct Opened
     ExportScreen *page;
 };
 
-Opened openExport(UiFixture &f, bool jobsEnabled = false)
+// openItems: the second topic is required (and unanswered), and the first one's answer "Yes"
+// asks for remarks it does not have.
+Opened openExport(UiFixture &f, bool jobsEnabled = false, bool openItems = false,
+                  QSize size = QSize(1100, 760))
 {
     Template tmpl = smallTemplate(QStringLiteral("Form"), jobsEnabled);
+    if (openItems) {
+        tmpl.sections[0].topics[1].required = true;
+        ValidationRule rule;
+        rule.requireRemarks = true;
+        tmpl.sections[0].topics[0].rules = {rule};
+    }
     TopicDef vessel;
     vessel.id = QStringLiteral("h-vessel");
     vessel.label = QStringLiteral("Vessel");
@@ -50,7 +60,7 @@ Opened openExport(UiFixture &f, bool jobsEnabled = false)
     inspection.initialData.insert(QStringLiteral("h-date"), QStringLiteral("2026-03-05T00:00:00.000|"));
     inspection.answerFor(tmpl.sections.first().topics.first().id).value = QStringLiteral("Yes");
     f.putInspection(inspection);
-    f.open();
+    f.open(size);
     auto *shell = new InspectionShell(f.app(), await(f.state.openInspection(f.state.inspections().first())));
     f.app().navigator().push(shell);
     shell->selectIndex(int(shell->tabs().size()) - 1);
@@ -71,6 +81,8 @@ private Q_SLOTS:
     void suggestedNames();
     void savedFileOpens();
     void failedWrite();
+    void snackBarLeavesTheButtonsClear();
+    void completion_data();
     void completion();
 };
 
@@ -160,13 +172,66 @@ void TestExportScreen::failedWrite()
     QVERIFY(!opened.page->isExporting());
 }
 
+void TestExportScreen::snackBarLeavesTheButtonsClear()
+{
+    // The page at 1280 x 800 ends right at the window's foot, under where the message stood.
+    QTemporaryDir folder;
+    UiFixture f;
+    const Opened opened = openExport(f, false, false, QSize(1280, 800));
+    f.platform.saveAnswers.append(folder.filePath(QStringLiteral("report.pdf")));
+    await(opened.page->exportAs(ExportFormat::pdf), 30000);
+    const SnackBar &bar = f.app().snackBar();
+    QVERIFY(!bar.message().isEmpty());
+    settle();
+    const QRect message(bar.mapTo(f.app().window(), QPoint(0, 0)), bar.size());
+    QWidget *complete = findButton(opened.page, QStringLiteral("Mark inspection as completed"));
+    QVERIFY(complete != nullptr);
+    for (QAbstractButton *button : opened.page->findChildren<QAbstractButton *>()) {
+        if (!button->isVisible())
+            continue;
+        const QRegion shown
+            = button->visibleRegion().translated(button->mapTo(f.app().window(), QPoint(0, 0)));
+        QVERIFY2(!shown.intersects(message), qPrintable(button->text()));
+    }
+    // The message gone, the page has its room back.
+    fireTimer(f.app().snackBar().hideTimer());
+    QVERIFY(waitUntil([&] { return !complete->visibleRegion().isEmpty(); }));
+}
+
+void TestExportScreen::completion_data()
+{
+    QTest::addColumn<bool>("openItems");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("completed");
+    QTest::newRow("nothing open: no question") << false << QString() << true;
+    QTest::newRow("open items, cancelled") << true << QStringLiteral("Cancel") << false;
+    QTest::newRow("open items, completed anyway") << true << QStringLiteral("Complete") << true;
+}
+
 void TestExportScreen::completion()
 {
+    QFETCH(bool, openItems);
+    QFETCH(QString, answer);
+    QFETCH(bool, completed);
     UiFixture f;
-    const Opened opened = openExport(f);
+    const Opened opened = openExport(f, false, openItems);
     click(findButton(opened.page, QStringLiteral("Mark inspection as completed")));
+    if (openItems) {
+        ModalDialog *question = waitForDialog();
+        QVERIFY(question != nullptr);
+        QVERIFY(hasLabel(question,
+                         QStringLiteral("1 required topic(s) unanswered, 1 rule notice(s) open. "
+                                        "Complete anyway?")));
+        QVERIFY(chooseInDialog(answer));
+        QVERIFY(waitForNoDialog());
+    }
+    settle();
+    QCOMPARE(opened.shell->controller().inspection().completed, completed);
+    if (!completed) {
+        QVERIFY(findButton(opened.page, QStringLiteral("Mark inspection as completed")) != nullptr);
+        return;
+    }
     QVERIFY(waitUntil([&] { return findButton(opened.page, QStringLiteral("Reopen as draft")) != nullptr; }));
-    QVERIFY(opened.shell->controller().inspection().completed);
     await(opened.shell->controller().saveNow());
     QVERIFY(f.storage.file(Repository::inspectionKey(opened.shell->controller().inspection().id))
                 .contains("\"completed\":true"));

@@ -2,14 +2,21 @@
 // count badges, the rail and the bottom bar around pages that stay alive, a template without
 // sections, a failed save shown, and an operation that outlives the closed shell.
 
+#include "core/dates.h"
 #include "core/ids.h"
 #include "state/inspection_controller.h"
+#include "ui/controls/item_tile.h"
+#include "ui/controls/multi_line_field.h"
 #include "ui/controls/navigation_bar.h"
+#include "ui/controls/photo_strip.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/screens/inspection/inspection_shell.h"
+#include "ui/screens/inspection/section_topics_screen.h"
 #include "ui/screens/inspection/sections_screen.h"
+#include "ui/screens/inspection/topic_card.h"
+#include "ui/screens/records/finding_edit_screen.h"
 #include "ui_fixture.h"
 
 #include <QPushButton>
@@ -69,6 +76,8 @@ private Q_SLOTS:
     void templateWithoutSections();
     void failedSaveIsShown();
     void closedShellKeepsTheAddedPhoto();
+    void completedInspectionIsReadOnly();
+    void undoInTheSnackBar();
 };
 
 void TestInspectionShell::tabsAndBadges_data()
@@ -231,6 +240,101 @@ void TestInspectionShell::closedShellKeepsTheAddedPhoto()
     QVERIFY(f.storage.file(Repository::inspectionKey(inspection->id))
                 .contains(answer->photoIds.first().toUtf8()));
     QVERIFY(f.storage.contains(Repository::photoKey(answer->photoIds.first())));
+}
+
+void TestInspectionShell::completedInspectionIsReadOnly()
+{
+    UiFixture f;
+    const Template tmpl = smallTemplate(QStringLiteral("Form"));
+    f.putTemplate(tmpl);
+    Inspection inspection = inspectionOf(tmpl, 1, 1);
+    inspection.findings[0].topicId = tmpl.sections[0].topics[0].id;
+    inspection.answerFor(tmpl.sections[0].topics[0].id).remarks = QStringLiteral("Dent");
+    inspection.completed = true;
+    inspection.completedAt = DateTime::local(QDate(2026, 11, 30), 17, 5);
+    f.putInspection(inspection);
+    f.open();
+    InspectionShell *shell = openShell(f);
+    QVERIFY(shell->completedBanner()->isVisible());
+    QVERIFY(hasLabel(shell->completedBanner(), QStringLiteral("Completed on 30 Nov 2026")));
+    Page *sections = shell->tabPage(InspectionShell::Tab::sections);
+    QVERIFY(findButton(sections, QStringLiteral("Edit inspection details / dates")) == nullptr);
+    Page *findings = shell->tabPage(InspectionShell::Tab::findings);
+    QVERIFY(findings->floatingButton()->isHidden());
+
+    // The answers are read, not changed: no control takes a change, no action is offered.
+    click(findButton(sections, QStringLiteral("Continue Inspection")));
+    auto *topics = qobject_cast<SectionTopicsScreen *>(f.top());
+    QVERIFY(topics != nullptr);
+    TopicCard *card = topics->cards().first();
+    QVERIFY(!card->answerControl()->isEnabled());
+    QVERIFY(card->remarksField()->isReadOnly());
+    QVERIFY(findButton(card, QStringLiteral("Add photo")) == nullptr);
+    for (const QString &action :
+         {QStringLiteral("Add Finding"), QStringLiteral("Skip for now"), QStringLiteral("Answer now")})
+        QVERIFY2(findButton(card, action) == nullptr, qPrintable(action));
+    // A finding opens to be read: no save, no delete.
+    ItemTile *tile = card->findingTiles().first();
+    QVERIFY(waitUntil([&] { return tile->isVisible() && !tile->rect().isEmpty(); }));
+    click(tile);
+    auto *editor = qobject_cast<FindingEditScreen *>(f.top());
+    QVERIFY(editor != nullptr);
+    QVERIFY(!editor->saveButton()->isVisible());
+    QVERIFY(!editor->deleteButton()->isVisible());
+    QVERIFY(findButton(editor->photoStrip(), QStringLiteral("Add photo")) == nullptr);
+    f.app().navigator().pop(editor);
+    f.app().navigator().pop(topics);
+
+    // Reopened, everything takes changes again.
+    click(findButton(shell->completedBanner(), QStringLiteral("Reopen as draft")));
+    QVERIFY(!shell->controller().inspection().completed);
+    QVERIFY(waitUntil([&] { return shell->completedBanner()->isHidden(); }));
+    QVERIFY(
+        waitUntil([&] { return findButton(sections, QStringLiteral("Edit inspection details / dates")); }));
+    shell->selectIndex(int(shell->tabs().indexOf(InspectionShell::Tab::findings)));
+    QVERIFY(waitUntil([&] { return findings->floatingButton()->isVisible(); }));
+    shell->selectIndex(0);
+    click(findButton(sections, QStringLiteral("Continue Inspection")));
+    topics = qobject_cast<SectionTopicsScreen *>(f.top());
+    QVERIFY(topics != nullptr);
+    card = topics->cards().first();
+    QVERIFY(card->answerControl()->isEnabled());
+    QVERIFY(findButton(card, QStringLiteral("Add Finding")) != nullptr);
+}
+
+void TestInspectionShell::undoInTheSnackBar()
+{
+    UiFixture f;
+    const Template tmpl = smallTemplate(QStringLiteral("Form"));
+    const TopicDef &topic = tmpl.sections[0].topics[0];
+    f.putTemplate(tmpl);
+    Inspection inspection = inspectionOf(tmpl, 0, 1);
+    inspection.answerFor(topic.id).photoIds = {QStringLiteral("p1")};
+    f.putInspection(inspection);
+    f.storage.put(Repository::photoKey(QStringLiteral("p1")), "jpeg");
+    f.open();
+    InspectionShell *shell = openShell(f);
+    click(findButton(shell->tabPage(InspectionShell::Tab::sections), QStringLiteral("Continue Inspection")));
+    QVERIFY(qobject_cast<SectionTopicsScreen *>(f.top()) != nullptr);
+    const auto answer = [&] { return *shell->controller().inspection().existingAnswer(topic.id); };
+
+    // Offered from the page above the shell, taken back by "Undo".
+    shell->controller().setValue(topic, QString());
+    SnackBar &bar = f.app().snackBar();
+    QCOMPARE(bar.message(), QStringLiteral("Answer cleared"));
+    QCOMPARE(bar.actionButton()->text(), InspectionShell::undoText);
+    click(bar.actionButton());
+    QCOMPARE(answer().value, QStringLiteral("Yes"));
+    QVERIFY(bar.message().isEmpty());
+
+    // A removed photo's file goes when the message runs out.
+    await(shell->controller().removePhotoFromTopic(topic, QStringLiteral("p1")));
+    QCOMPARE(bar.message(), QStringLiteral("Photo deleted"));
+    settle();
+    QVERIFY(f.storage.contains(Repository::photoKey(QStringLiteral("p1"))));
+    QVERIFY(fireTimer(bar.hideTimer()));
+    QVERIFY(waitUntil([&] { return !f.storage.contains(Repository::photoKey(QStringLiteral("p1"))); }));
+    QVERIFY(answer().photoIds.isEmpty());
 }
 
 QTEST_MAIN(TestInspectionShell)

@@ -7,6 +7,7 @@
 #include "state/admin_settings.h"
 #include "state/app_state.h"
 #include "state/inspection_controller.h"
+#include "state/inspection_entry.h"
 #include "store/io_storage.h"
 #include "store/repository.h"
 #include "ui/controls/card.h"
@@ -95,10 +96,24 @@ template<typename T> T wait(QFuture<T> future)
         return future.result();
 }
 
-// The newest inspection, read in full.
+// The newest draft, read in full (the completed one is written again when its shots close).
 std::shared_ptr<Inspection> firstInspection(AppState &state)
 {
+    for (const auto &entry : state.inspections()) {
+        if (!entry->completed())
+            return wait(state.openInspection(entry));
+    }
     return wait(state.openInspection(state.inspections().first()));
+}
+
+// The completed inspection, read in full.
+std::shared_ptr<Inspection> completedInspection(AppState &state)
+{
+    for (const auto &entry : state.inspections()) {
+        if (entry->completed())
+            return wait(state.openInspection(entry));
+    }
+    return firstInspection(state);
 }
 
 // One deleted inspection, at a fixed time so that its row reads the same on every run.
@@ -130,9 +145,10 @@ void prepareInspections(AppState &state)
         bool completed;
     };
     const QList<Made> made {
-        {QStringLiteral("NORDIC STAR"), QStringLiteral("2026-11-30|2026-12-02"), 184, 3, false},
+        {QStringLiteral("NORDIC STAR"), QStringLiteral("2026-11-30|2026-12-02"), 184, 3, true},
         {QStringLiteral("SEA WIND"), QStringLiteral("2026-12-10|"), 12, 0, false},
-        {QStringLiteral("CAPE ARGUS"), QStringLiteral("2026-10-05|2026-10-06"), 452, 7, true}};
+        // The newest, which most pages show: a draft, so that they show it open to changes.
+        {QStringLiteral("CAPE ARGUS"), QStringLiteral("2026-10-05|2026-10-06"), 452, 7, false}};
     for (const Made &m : made) {
         OrderedMap<QString, QString> header;
         for (const TopicDef &field : form->initialFields) {
@@ -158,6 +174,8 @@ void prepareInspections(AppState &state)
         // Jobs on, so that the inspection pages show their jobs parts.
         inspection->tmpl.settings.jobsEnabled = true;
         inspection->completed = m.completed;
+        if (m.completed)
+            inspection->completedAt = DateTime::local(QDate(2026, 12, 2), 16, 30);
         wait(state.repository().saveInspection(*inspection));
         state.inspectionChanged();
     }
@@ -598,6 +616,39 @@ ShotSet::ShotSet(AppState &state)
              auto *shell = new InspectionShell(app, firstInspection(m_state));
              app.navigator().push(shell);
              shell->selectIndex(int(shell->tabs().size()) - 1);
+         }},
+        // A completed inspection: locked under its banner, its answers read-only. Before the
+        // shots below, whose inspection is then written last and stays the first one.
+        {QStringLiteral("completed"),
+         [this](HullmarkApp &app) {
+             app.navigator().push(new InspectionShell(app, completedInspection(m_state)));
+         }},
+        {QStringLiteral("completed_topics"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, completedInspection(m_state));
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             app.navigator().push(
+                 new SectionTopicsScreen(app, &controller, controller.inspection().tmpl.sections.at(1).id));
+         }},
+        // The snack bar above the foot of the page: after an export, and with an answer to undo.
+        {QStringLiteral("export_saved"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             shell->selectIndex(int(shell->tabs().size()) - 1);
+             app.showSnackBar(QStringLiteral("Saved to /home/superintendent/Documents/Hullmark Report.pdf"),
+                              QStringLiteral("Open"), [] {});
+         }},
+        {QStringLiteral("answer_cleared"),
+         [this](HullmarkApp &app) {
+             auto *shell = new InspectionShell(app, firstInspection(m_state));
+             app.navigator().push(shell);
+             InspectionController &controller = shell->controller();
+             const SectionDef section = controller.inspection().tmpl.sections.at(1);
+             app.navigator().push(new SectionTopicsScreen(app, &controller, section.id));
+             // Shown as a cleared chip shows it, without changing the answer the later pages show.
+             app.showSnackBar(QStringLiteral("Answer cleared"), InspectionShell::undoText, [] {});
          }},
         {QStringLiteral("controls"),
          [this](HullmarkApp &app) { app.navigator().push(new ControlsPage(app, m_photoIds)); }},

@@ -103,4 +103,14 @@ void show(QWidget *control, const QString &value)
         choices->setValue(value);
 }
 
+void setReadOnly(QWidget *control, bool readOnly)
+{
+    if (auto *line = qobject_cast<LineField *>(control))
+        line->setReadOnly(readOnly);
+    else if (auto *multi = qobject_cast<MultiLineField *>(control))
+        multi->setReadOnly(readOnly);
+    else
+        control->setEnabled(!readOnly);
+}
+
 } // namespace answercontrol

@@ -32,4 +32,8 @@ QWidget *make(const TopicDef &field, const QString &value, Place place, OnChange
 // already, and a text field with the focus keeps the text being typed.
 void show(QWidget *control, const QString &value);
 
+// Locks a control that make() built: a text can still be read, selected and copied; the
+// other controls are disabled.
+void setReadOnly(QWidget *control, bool readOnly);
+
 } // namespace answercontrol

@@ -1,6 +1,7 @@
 #include "ui/controls/bottom_bar.h"
 
 #include "ui/kit/content_width.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/kit/theme.h"
 
 #include <QPushButton>
@@ -9,13 +10,20 @@
 BottomBar::BottomBar(QWidget *content, QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("bottomBar"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("QWidget#bottomBar { background: white; border-top: 1px solid %1; }")
-                      .arg(palette::cardBorder.name()));
-    auto *layout = new QVBoxLayout(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // Over the page, not over the bar: the room stays clear of the bar's line and white.
+    column->addWidget(SnackBar::newRoom(this));
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("bottomBar"));
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    bar->setStyleSheet(QStringLiteral("QWidget#bottomBar { background: white; border-top: 1px solid %1; }")
+                           .arg(palette::cardBorder.name()));
+    auto *layout = new QVBoxLayout(bar);
     layout->setContentsMargins(16, 10, 16, 12);
     layout->addWidget(new ContentWidth(content));
+    column->addWidget(bar);
 }
 
 QWidget *BottomBar::pageBody(QWidget *scrolling, QWidget *content)

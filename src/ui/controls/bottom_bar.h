@@ -5,7 +5,8 @@
 class QPushButton;
 
 // The strip fixed at the bottom of a page, outside its scrolling part: one button (or row)
-// as wide as the content column, on white with a thin line above.
+// as wide as the content column, on white with a thin line above. The snack bar's room is
+// just above it.
 class BottomBar : public QWidget
 {
     Q_OBJECT

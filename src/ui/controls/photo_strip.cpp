@@ -188,6 +188,7 @@ PhotoStrip::PhotoStrip(Repository &repository, const QStringList &photoIds, OnAd
     add->setAutoDefault(false);
     connect(add, &QPushButton::clicked, this, [this] { pick(); });
     heading->addWidget(add);
+    m_add = add;
     column->addLayout(heading);
     setPhotoIds(photoIds);
 }
@@ -239,7 +240,14 @@ void PhotoStrip::setPhotoIds(const QStringList &photoIds)
 void PhotoStrip::setOnDropFiles(OnDropFiles onDropFiles)
 {
     m_onDropFiles = std::move(onDropFiles);
-    setAcceptDrops(bool(m_onDropFiles));
+    setAcceptDrops(bool(m_onDropFiles) && !m_readOnly);
+}
+
+void PhotoStrip::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    m_add->setVisible(!readOnly);
+    setAcceptDrops(bool(m_onDropFiles) && !readOnly);
 }
 
 void PhotoStrip::dragEnterEvent(QDragEnterEvent *event)
@@ -310,11 +318,13 @@ QFuture<void> PhotoStrip::preview(QString photoId)
                       Qt::AlignCenter);
     dialog->content()->addWidget(frame);
 
-    QPushButton *remove = dialog->addButton(QStringLiteral("Remove"), role::danger);
-    remove->setIcon(makeIcon(Icon::deleteBin, palette::requiredRed));
-    remove->setIconSize(QSize(18, 18));
+    if (!m_readOnly) {
+        QPushButton *remove = dialog->addButton(QStringLiteral("Remove"), role::danger);
+        remove->setIcon(makeIcon(Icon::deleteBin, palette::requiredRed));
+        remove->setIconSize(QSize(18, 18));
+        connect(remove, &QPushButton::clicked, dialog, [dialog] { dialog->finishWith(true); });
+    }
     QPushButton *close = dialog->addButton(QStringLiteral("Close"), role::text);
-    connect(remove, &QPushButton::clicked, dialog, [dialog] { dialog->finishWith(true); });
     connect(close, &QPushButton::clicked, dialog, [dialog] { dialog->finishWith(false); });
     // Enter closes the preview; only a deliberate choice removes the photo.
     close->setDefault(true);
@@ -322,7 +332,7 @@ QFuture<void> PhotoStrip::preview(QString photoId)
 
     // The answer arrives once the dialog has closed; only then is the photo removed.
     const QVariant answer = co_await dialog->ask();
-    if (!answer.toBool() || !m_onRemove)
+    if (!answer.toBool() || !m_onRemove || m_readOnly)
         co_return;
     // Removing deletes the photo's file: asked once more.
     const Confirmation question {QStringLiteral("Delete this photo?"),

@@ -38,6 +38,8 @@ public:
     void setPhotoIds(const QStringList &photoIds);
     // Image files dropped on the strip are handed to this (local paths, in drop order).
     void setOnDropFiles(OnDropFiles onDropFiles);
+    // Read-only: the photos are shown and previewed, never added, dropped or removed.
+    void setReadOnly(bool readOnly);
 
     // The object name of the source sheet while it is shown.
     static inline const QString sourceSheetName = QStringLiteral("photoSourceSheet");
@@ -59,6 +61,8 @@ private:
     QString m_label;
     QStringList m_photoIds;
     QLabel *m_title;
+    QAbstractButton *m_add;
+    bool m_readOnly = false;
     QWidget *m_row = nullptr; // the scrolling row, made with the first photo
     QHBoxLayout *m_thumbs = nullptr;
     QHash<QString, QAbstractButton *> m_thumbButtons;

@@ -10,6 +10,7 @@
 #include "ui/controls/text_label.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/hullmark_app.h"
+#include "ui/kit/modal_dialog.h"
 #include "ui/kit/platform.h"
 #include "ui/kit/theme.h"
 
@@ -224,11 +225,24 @@ void ExportScreen::setProgress(const QString &text)
     rebuild();
 }
 
-void ExportScreen::toggleCompleted()
+QFuture<void> ExportScreen::toggleCompleted()
 {
     if (!m_controller || m_controller->readOnly())
-        return;
-    m_controller->setCompleted(!m_controller->inspection().completed);
+        co_return;
+    const bool complete = !m_controller->inspection().completed;
+    const InspectionController::OpenItems open = m_controller->openItems();
+    if (complete && (open.requiredUnanswered > 0 || open.ruleNotices > 0)) {
+        const Confirmation question {
+            QStringLiteral("Complete the inspection?"),
+            QStringLiteral("%1 required topic(s) unanswered, %2 rule notice(s) open. Complete anyway?")
+                .arg(open.requiredUnanswered)
+                .arg(open.ruleNotices),
+            QStringLiteral("Cancel"), QStringLiteral("Complete")};
+        const std::optional<bool> confirmed = co_await askConfirmation(this, question);
+        if (confirmed != true || !m_controller || !isShown())
+            co_return;
+    }
+    m_controller->setCompleted(complete);
     rebuild();
 }
 

@@ -34,6 +34,10 @@ public:
 
     // Runs one export; completes when its message is shown.
     QFuture<void> exportAs(ExportFormat format);
+    // Reopens a completed inspection, or completes a draft: asked first while required topics
+    // are unanswered or rule notices open ("{n} required topic(s) unanswered, {m} rule
+    // notice(s) open. Complete anyway?").
+    QFuture<void> toggleCompleted();
 
 protected:
     void rebuild() override;
@@ -43,7 +47,6 @@ private:
     QWidget *scopeCard(ExportScope scope, const QString &title, const QString &subtitle);
     QWidget *progressRow();
     void setProgress(const QString &text);
-    void toggleCompleted();
 
     QPointer<InspectionController> m_controller;
     ScrollColumn *m_list;

@@ -1,12 +1,15 @@
 #include "ui/screens/inspection/inspection_shell.h"
 
+#include "core/dates.h"
 #include "core/inspection.h"
 #include "state/app_state.h"
 #include "state/future_coroutine.h"
 #include "state/inspection_controller.h"
+#include "ui/controls/text_label.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/hullmark_app.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/kit/theme.h"
 #include "ui/screens/export/export_screen.h"
 #include "ui/screens/inspection/sections_screen.h"
@@ -15,9 +18,12 @@
 #include "ui/screens/records/jobs_list_screen.h"
 
 #include <QAbstractButton>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -47,7 +53,9 @@ InspectionShell::InspectionShell(HullmarkApp &app, std::shared_ptr<Inspection> i
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addWidget(buildBanner());
     column->addWidget(m_stack, 1);
+    column->addWidget(SnackBar::newRoom(body));
     column->addWidget(m_bottom);
     row->addLayout(column, 1);
     setBody(body);
@@ -68,6 +76,7 @@ InspectionShell::InspectionShell(HullmarkApp &app, std::shared_ptr<Inspection> i
             showSnackBar(QStringLiteral("Could not save the inspection: %1").arg(error));
     });
     connect(m_controller, &InspectionController::saved, this, [this] { setSaveMark(QString()); });
+    connect(m_controller, &InspectionController::undoOffered, this, &InspectionShell::offerUndo);
     rebuildOn(m_controller, &InspectionController::changed);
     rebuild();
     selectIndex(0);
@@ -79,6 +88,68 @@ InspectionShell::~InspectionShell()
     delete m_searchKeys;
     delete m_exportKeys;
     m_controller->release();
+}
+
+QWidget *InspectionShell::buildBanner()
+{
+    m_banner = new QFrame;
+    m_banner->setObjectName(QStringLiteral("completedBanner"));
+    m_banner->setStyleSheet(QStringLiteral("QFrame#completedBanner { background: #E6F4EC;"
+                                           " border-bottom: 1px solid #BFE2CD; }"));
+    auto *row = new QHBoxLayout(m_banner);
+    row->setContentsMargins(16, 6, 12, 6);
+    row->setSpacing(10);
+    row->addWidget(iconLabel(Icon::lock, 18, palette::answeredGreen, m_banner), 0, Qt::AlignVCenter);
+    m_bannerText = plainLabel(QString(), 13.5, 600, palette::bodyText, m_banner);
+    m_bannerText->setWordWrap(true);
+    row->addWidget(m_bannerText, 1);
+    auto *reopen = new QPushButton(makeIcon(Icon::lockOpen, palette::brandNavy),
+                                   QStringLiteral("Reopen as draft"), m_banner);
+    setRole(reopen, role::text);
+    reopen->setObjectName(QStringLiteral("reopenAsDraft"));
+    reopen->setIconSize(QSize(18, 18));
+    reopen->setCursor(Qt::PointingHandCursor);
+    connect(reopen, &QPushButton::clicked, this, [this] { m_controller->setCompleted(false); });
+    row->addWidget(reopen, 0, Qt::AlignVCenter);
+    m_banner->hide();
+    return m_banner;
+}
+
+QString InspectionShell::completedText(const Inspection &inspection)
+{
+    // An inspection completed before the time was kept says no date.
+    return inspection.completedAt ? QStringLiteral("Completed on %1").arg(formatDate(inspection.completedAt))
+                                  : QStringLiteral("Completed");
+}
+
+void InspectionShell::offerUndo(int offer, InspectionController::UndoKind kind)
+{
+    if (!isShown())
+        return;
+    QString text;
+    switch (kind) {
+    case InspectionController::UndoKind::answerCleared:
+        text = QStringLiteral("Answer cleared");
+        break;
+    case InspectionController::UndoKind::topicSkipped:
+        text = QStringLiteral("Topic skipped");
+        break;
+    case InspectionController::UndoKind::photoRemoved:
+        text = QStringLiteral("Photo deleted");
+        break;
+    }
+    // The controller lives on after the shell until its work has ended; the offer ends with it.
+    const QPointer<InspectionController> controller(m_controller);
+    app().snackBar().showMessage(
+        text, undoText,
+        [controller, offer] {
+            if (controller)
+                controller->undo(offer);
+        },
+        [controller, offer] {
+            if (controller)
+                controller->endUndo(offer);
+        });
 }
 
 void InspectionShell::addTab(Tab tab, Page *page)
@@ -145,6 +216,11 @@ QFuture<void> InspectionShell::showExport()
 void InspectionShell::rebuild()
 {
     const Inspection &inspection = m_controller->inspection();
+    // A copy says what it is in its title; only a completed inspection can be reopened.
+    const bool completed = inspection.completed && !m_controller->readOnly();
+    m_banner->setVisible(completed);
+    if (completed)
+        m_bannerText->setText(completedText(inspection));
     QList<NavDestination> destinations;
     for (const TabEntry &entry : m_tabs) {
         switch (entry.tab) {

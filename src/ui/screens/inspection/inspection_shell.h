@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class QLabel;
+class QPushButton;
 class QShortcut;
 class QStackedWidget;
 struct Inspection;
@@ -20,6 +22,11 @@ struct Inspection;
 // with a side rail on wide windows and a bottom bar on narrow ones. Every page stays alive in
 // a stack, so each keeps its scroll position and state while another is shown; crossing the
 // wide-window width swaps only the rail and the bar.
+//
+// A completed inspection is shown locked (the controller refuses every change) under a banner
+// "Completed on {date}" with "Reopen as draft". Undoable changes (an answer cleared, a topic
+// skipped, a photo removed) are offered in the snack bar with "Undo", from whichever page of
+// the inspection made them.
 class InspectionShell : public Page
 {
     Q_OBJECT
@@ -41,6 +48,10 @@ public:
     void selectIndex(int index);
     NavigationBar *rail() const { return m_rail; }
     NavigationBar *bottomBar() const { return m_bottom; }
+    // The banner of a completed inspection (hidden while it is a draft) and its text.
+    QWidget *completedBanner() const { return m_banner; }
+    static QString completedText(const Inspection &inspection);
+    static inline const QString undoText = QStringLiteral("Undo");
 
     // Keys of the whole open inspection, from any of its pages: the topic search, and the
     // export tab (leaving the pages above the shell, each asking first if it holds edits).
@@ -64,12 +75,16 @@ private:
     void addTab(Tab tab, Page *page);
     void placeNavigation();
     void setSaveMark(const QString &mark);
+    QWidget *buildBanner();
+    void offerUndo(int offer, InspectionController::UndoKind kind);
 
     InspectionController *m_controller;
     QList<TabEntry> m_tabs;
     QStackedWidget *m_stack;
     NavigationBar *m_rail;
     NavigationBar *m_bottom;
+    QWidget *m_banner = nullptr;
+    QLabel *m_bannerText = nullptr;
     int m_current = 0;
     // Owned by the navigator, which may go first when the window closes.
     QPointer<QShortcut> m_searchKeys;

@@ -72,9 +72,8 @@ SectionsScreen::SectionsScreen(HullmarkApp &app, InspectionController *controlle
         QToolButton *search = appBar()->addAction(Icon::search, QStringLiteral("Search all sections"));
         search->setToolTip(withKeys(search->toolTip(), InspectionShell::searchKeys()));
         connect(search, &QToolButton::clicked, this, &SectionsScreen::openSearch);
-        QToolButton *edit
-            = appBar()->addAction(Icon::event, QStringLiteral("Edit inspection details / dates"));
-        connect(edit, &QToolButton::clicked, this, &SectionsScreen::editDetails);
+        m_editAction = appBar()->addAction(Icon::event, QStringLiteral("Edit inspection details / dates"));
+        connect(m_editAction, &QToolButton::clicked, this, &SectionsScreen::editDetails);
     }
     setBody(m_list);
     rebuildOn(controller, &InspectionController::changed);
@@ -135,10 +134,13 @@ void SectionsScreen::rebuild()
         m_column->addWidget(Card::inList(new StatusLegend));
     }
 
-    // The header's texts change with the details; the rest follows the answers.
+    // The header's texts change with the details, its pencil with the lock; the rest follows
+    // the answers.
     const QString vessel = inspection.headerValue(HeaderValue::vessel);
     const QString dates = formatDateRange(inspection.headerValue(HeaderValue::date));
-    if (vessel != m_headerVessel || dates != m_headerDates) {
+    if (m_editAction != nullptr)
+        m_editAction->setVisible(!m_controller->locked());
+    if (vessel != m_headerVessel || dates != m_headerDates || m_controller->locked() != m_headerLocked) {
         QWidget *header = headerCard(inspection);
         delete m_column->replaceWidget(m_header, header);
         m_header->hide();
@@ -174,8 +176,10 @@ QWidget *SectionsScreen::headerCard(const Inspection &inspection)
 {
     auto *card = new Card;
     card->setObjectName(QStringLiteral("headerCard"));
-    card->setClickable(!m_controller->readOnly());
-    card->setAccessibleName(QStringLiteral("Edit inspection details"));
+    m_headerLocked = m_controller->locked();
+    card->setClickable(!m_headerLocked);
+    card->setAccessibleName(m_headerLocked ? QStringLiteral("Inspection details")
+                                           : QStringLiteral("Edit inspection details"));
     card->content()->setSpacing(10);
 
     auto *top = new QHBoxLayout;
@@ -188,7 +192,7 @@ QWidget *SectionsScreen::headerCard(const Inspection &inspection)
         top->addWidget(meta(QStringLiteral("Date"), m_headerDates), 1);
     if (m_headerVessel.isEmpty() && m_headerDates.isEmpty())
         top->addStretch(1);
-    if (!m_controller->readOnly())
+    if (!m_headerLocked)
         top->addWidget(iconLabel(Icon::edit, 16, palette::mutedGrey), 0, Qt::AlignTop);
     card->content()->addLayout(top);
 
@@ -261,7 +265,7 @@ void SectionsScreen::continueInspection()
 
 void SectionsScreen::editDetails()
 {
-    if (isShown() && m_controller && !m_controller->readOnly())
+    if (isShown() && m_controller && !m_controller->locked())
         app().navigator().push(new EditDetailsScreen(app(), m_controller));
 }
 

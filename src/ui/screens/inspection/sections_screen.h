@@ -10,6 +10,7 @@ class InspectionController;
 class QLabel;
 class ProgressBar;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 class StatusDot;
 class ScrollColumn;
@@ -19,7 +20,8 @@ struct SectionDef;
 // The overview of an open inspection: the header card (vessel, dates, progress), one row per
 // section with its count and mark, the way into the topics, the unanswered list and the status
 // legend. Built once; after every change of the inspection (once shown again when hidden) it
-// refreshes the counts, marks and texts in place.
+// refreshes the counts, marks and texts in place. A completed inspection is read here as
+// everywhere, but its details are not opened for editing.
 class SectionsScreen : public Page
 {
     Q_OBJECT
@@ -56,6 +58,8 @@ private:
     QWidget *m_header = nullptr;
     QString m_headerVessel;
     QString m_headerDates;
+    bool m_headerLocked = false;
+    QToolButton *m_editAction = nullptr;
     QLabel *m_answered = nullptr;
     QLabel *m_percent = nullptr;
     ProgressBar *m_bar = nullptr;

@@ -261,6 +261,25 @@ void TopicCard::refresh()
             || now.jobs != before.jobs))
         orderFocusByLayout(this);
     m_shown = now;
+    setReadOnly(m_controller->locked());
+}
+
+void TopicCard::setReadOnly(bool readOnly)
+{
+    if (readOnly == m_readOnly)
+        return;
+    m_readOnly = readOnly;
+    answercontrol::setReadOnly(m_answerControl, readOnly);
+    if (m_remarks != nullptr)
+        m_remarks->setReadOnly(readOnly);
+    m_photos->setReadOnly(readOnly);
+    QList<QPushButton *> actions {m_addFinding, m_createJob, m_skipToggle};
+    if (m_skippedBanner != nullptr)
+        actions.append(m_skippedBanner->findChildren<QPushButton *>());
+    for (QPushButton *action : actions) {
+        if (action != nullptr)
+            action->setVisible(!readOnly);
+    }
 }
 
 void TopicCard::showSkipped(bool skipped)

@@ -48,6 +48,9 @@ public:
     QString topicId() const { return m_topic.id; }
     // Shows what the inspection now holds for the topic.
     void refresh();
+    // Locked (a completed inspection): the answer, remarks and photos are shown, not changed,
+    // and the actions are gone. refresh() follows the controller's lock.
+    void setReadOnly(bool readOnly);
 
     // The control of the answer (for the keyboard and for tests), and the remarks field
     // (nullptr when the topic takes no remarks).
@@ -134,6 +137,7 @@ private:
     QWidget *m_answerControl = nullptr;
     QWidget *m_skippedBanner = nullptr; // made when first skipped
     bool m_showsSkipped = false;
+    bool m_readOnly = false;
     QVBoxLayout *m_column = nullptr;
     QLabel *m_remarksLabel = nullptr;
     MultiLineField *m_remarks = nullptr;

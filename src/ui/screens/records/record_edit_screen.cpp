@@ -12,6 +12,7 @@
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/multi_line_field.h"
 #include "ui/controls/photo_strip.h"
+#include "ui/controls/picker_box.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
@@ -173,6 +174,24 @@ void RecordEditScreen::finishBody(const QString &saveText)
     setBody(BottomBar::pageBody(list, m_save));
 
     setLeaveGuard([this] { return hasEdits(); });
+    if (m_controller->locked())
+        showReadOnly();
+}
+
+void RecordEditScreen::showReadOnly()
+{
+    for (MultiLineField *text : m_columnWidget->findChildren<MultiLineField *>())
+        text->setReadOnly(true);
+    for (QWidget *field : m_columnWidget->findChildren<QWidget *>()) {
+        if (qobject_cast<LookupDropdown *>(field) || qobject_cast<PickerBox *>(field)
+            || qobject_cast<ToggleSwitch *>(field))
+            field->setEnabled(false);
+    }
+    if (m_photoStrip != nullptr)
+        m_photoStrip->setReadOnly(true);
+    if (m_delete != nullptr)
+        m_delete->hide();
+    body()->findChild<BottomBar *>()->hide();
 }
 
 void RecordEditScreen::refresh()

@@ -32,6 +32,8 @@ class ValidationNotice;
 // changes asks "Discard changes?"; the photo files follow the draft through DraftPhotos, so no
 // file is left that nothing names and none is deleted that the stored record still names.
 // Lookup and date fields are bound to a field of the draft and refreshed from it in place.
+// The record of a locked inspection (a completed one) is only shown: every field is read-only,
+// and there is no save, delete or photo change.
 class RecordEditScreen : public Page
 {
     Q_OBJECT
@@ -82,6 +84,7 @@ protected:
     bool photosAdded() const;
 
 private:
+    void showReadOnly();
     void updateButtons();
     void save();
     QFuture<void> remove();

@@ -129,6 +129,9 @@ void RecordListScreen::rebuild()
     }
     m_model->setRows(rows);
     m_views->setCurrentIndex(rows.isEmpty() ? 1 : 0);
+    // Nothing is added to a locked inspection; its records open read-only.
+    if (QPushButton *add = floatingButton())
+        add->setVisible(!m_controller->locked());
 }
 
 void RecordListScreen::openRow(int row)
