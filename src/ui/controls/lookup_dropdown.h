@@ -32,6 +32,9 @@ public:
     // happens when it is equal. Not for keyed dropdowns.
     void setValue(const QString &value);
 
+    // Shows the entry of another key (none when no entry has it) in a keyed dropdown.
+    void setKey(const QString &key);
+
     static LookupDropdown *keyed(const QString &currentKey, const QList<Entry> &entries, OnChange onPick,
                                  const QString &hint = {});
 

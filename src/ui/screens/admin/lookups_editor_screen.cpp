@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -134,11 +135,18 @@ QWidget *LookupsEditorScreen::buildCategoriesTab()
     m_chipStrip = new QScrollArea;
     m_chipStrip->setObjectName(QStringLiteral("categoryChips"));
     m_chipStrip->setFocusPolicy(Qt::NoFocus); // the chips are the stops
-    m_chipStrip->setFixedHeight(46);
+    constexpr int chipRowHeight = 46;
+    m_chipStrip->setFixedHeight(chipRowHeight);
     m_chipStrip->setFrameShape(QFrame::NoFrame);
     m_chipStrip->setWidgetResizable(true);
     m_chipStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The scroll bar, shown when the chips are wider than the page, gets its own room below
+    // them rather than taking it from the chips.
+    QScrollBar *chipScroll = m_chipStrip->horizontalScrollBar();
+    connect(chipScroll, &QScrollBar::rangeChanged, this, [this, chipScroll](int, int max) {
+        m_chipStrip->setFixedHeight(chipRowHeight + (max > 0 ? chipScroll->sizeHint().height() : 0));
+    });
     auto *chips = new QWidget;
     m_chipRow = new QHBoxLayout(chips);
     m_chipRow->setContentsMargins(0, 6, 0, 6);
@@ -397,8 +405,9 @@ QFuture<void> LookupsEditorScreen::deleteCategory()
     if (count > 0) {
         Confirmation question;
         question.title = QStringLiteral("Delete this category?");
-        question.message = QStringLiteral("\"%1\" and its %2 will be removed.")
-                               .arg(name, countText(count, QStringLiteral("subcategory")));
+        const QString subcategories
+            = count == 1 ? QStringLiteral("1 subcategory") : QStringLiteral("%1 subcategories").arg(count);
+        question.message = QStringLiteral("\"%1\" and its %2 will be removed.").arg(name, subcategories);
         question.confirmText = QStringLiteral("Delete");
         question.destructive = true;
         const std::optional<bool> confirmed = co_await askConfirmation(this, question);
