@@ -10,6 +10,7 @@
 #include "ui/controls/line_field.h"
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/reorder_list.h"
+#include "ui/controls/scroll_column.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar.h"
@@ -23,6 +24,9 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -177,6 +181,8 @@ private Q_SLOTS:
     void deletingTheLastSection();
     void deletingATopicRenumbers();
     void addedTopicOpensItsEditor();
+    void sectionsAndTopicsByWidth_data();
+    void sectionsAndTopicsByWidth();
     void typeSwitches_data();
     void typeSwitches();
     void addedRuleDefaults();
@@ -189,6 +195,8 @@ private Q_SLOTS:
     void lookupsLists();
     void categoryDeleteQuestion();
     void existingCategoryIsSelected();
+    void categoryChipsClearTheirScrollBar_data();
+    void categoryChipsClearTheirScrollBar();
     void authoredFormTravels();
 };
 
@@ -352,6 +360,55 @@ void TestTemplateEditors::addedTopicOpensItsEditor()
     QVERIFY(waitUntil([&] { return tmpl->sections[1].topics[0].code == QStringLiteral("2.1"); }));
     QVERIFY(allWritten(f, tmpl));
     QCOMPARE(stored(f, tmpl->id).sections[1].topics[0].code, QStringLiteral("2.1"));
+}
+
+void TestTemplateEditors::sectionsAndTopicsByWidth_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("floating"); // "Add section" floats beside the column
+    QTest::newRow("wide") << QSize(1280, 800) << true;
+    QTest::newRow("narrow") << QSize(600, 900) << false;
+    QTest::newRow("between") << QSize(1000, 760) << false;
+}
+
+// On a narrow window the chosen section's topics come below all the sections: a click on a
+// section brings them into view. "Add section" floats only where it covers no row.
+void TestTemplateEditors::sectionsAndTopicsByWidth()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, floating);
+    UiFixture f;
+    Template tmpl0 = threeSections();
+    for (int s = 4; s <= 14; ++s) {
+        SectionDef more = tmpl0.sections[0];
+        more.id = u"s%1"_s.arg(s);
+        more.number = s;
+        for (TopicDef &topic : more.topics)
+            topic.id = more.id + topic.id;
+        tmpl0.sections.append(more);
+    }
+    f.putTemplate(tmpl0);
+    f.open(window);
+    auto *page = pushed(f, new StructureEditorScreen(f.app(), f.state.templates().first()));
+    QPushButton *floatingAdd = page->floatingButton();
+    QAbstractButton *belowAdd = nullptr;
+    for (QAbstractButton *button : page->findChildren<QAbstractButton *>())
+        if (button != floatingAdd && button->text() == u"Add section"_s)
+            belowAdd = button;
+    QVERIFY(belowAdd != nullptr);
+    QCOMPARE(floatingAdd->isVisible(), floating);
+    QCOMPARE(belowAdd->isVisible(), !floating);
+
+    ReorderList *sections = page->sectionList();
+    const QRect row = sections->visualRect(sections->rows()->index(2));
+    QTest::mouseClick(sections->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(page->chosenSection(), u"s3"_s);
+    settle();
+    // The topics are in view, below the top of the page's scrolling area.
+    auto *scroll = page->findChild<ScrollColumn *>();
+    const QRect shown = page->topicList()->rect().translated(page->topicList()->mapTo(scroll->viewport(), QPoint()));
+    QVERIFY2(scroll->viewport()->rect().intersects(shown), qPrintable(u"%1"_s.arg(shown.top())));
+    QVERIFY(shown.top() >= 0);
 }
 
 void TestTemplateEditors::typeSwitches_data()
@@ -668,6 +725,38 @@ void TestTemplateEditors::categoryDeleteQuestion()
     QVERIFY(!page->addField(LookupsEditorScreen::categoriesTab)->isVisible());
     QVERIFY(allWritten(f, tmpl));
     QVERIFY(stored(f, tmpl->id).lookups.categories.isEmpty());
+}
+
+void TestTemplateEditors::categoryChipsClearTheirScrollBar_data()
+{
+    QTest::addColumn<int>("categories");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("few, no scroll bar") << 2 << false;
+    QTest::newRow("more than the width holds") << 12 << true;
+}
+
+// Chips wider than the window scroll sideways; the scroll bar takes room below them, never
+// from them.
+void TestTemplateEditors::categoryChipsClearTheirScrollBar()
+{
+    QFETCH(int, categories);
+    QFETCH(bool, scrolls);
+    UiFixture f;
+    Template tmpl0 = threeSections();
+    for (int i = 1; i <= categories; ++i)
+        tmpl0.lookups.categories.append(u"%1. Certification and Documentation"_s.arg(i));
+    f.putTemplate(tmpl0);
+    f.open(QSize(600, 900));
+    auto *page = pushed(f, new LookupsEditorScreen(f.app(), f.state.templates().first()));
+    settle();
+    auto *strip = page->findChild<QScrollArea *>(u"categoryChips"_s);
+    QVERIFY(strip != nullptr);
+    QCOMPARE(strip->horizontalScrollBar()->isVisible(), scrolls);
+    const QPushButton *chip = page->categoryChips().value(0);
+    QVERIFY(chip != nullptr);
+    const int chipBottom = chip->mapTo(strip->viewport(), QPoint(0, chip->height())).y();
+    QVERIFY2(chipBottom <= strip->viewport()->height(),
+             qPrintable(u"%1 > %2"_s.arg(chipBottom).arg(strip->viewport()->height())));
 }
 
 void TestTemplateEditors::existingCategoryIsSelected()
