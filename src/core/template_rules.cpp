@@ -87,7 +87,8 @@ void setAnswerType(TopicDef &topic, FieldType type)
 ValidationRule newRule(const TopicDef &topic)
 {
     ValidationRule rule;
-    if (!topic.options.isEmpty())
+    // The options a topic keeps while its type takes none are no answer it can be given.
+    if (usesOptions(topic) && !topic.options.isEmpty())
         rule.whenValueEquals = topic.options.first();
     rule.requireRemarks = true;
     return rule;

@@ -28,8 +28,8 @@ bool usesOptions(const TopicDef &topic);
 // dropdown, for its return; a choice without options gets the default ones.
 void setAnswerType(TopicDef &topic, FieldType type);
 
-// A new rule of the topic: for its first option (every answer when it has none), demanding
-// remarks.
+// A new rule of the topic: for its first option when its type offers options (every answer
+// otherwise, or when it has none), demanding remarks.
 ValidationRule newRule(const TopicDef &topic);
 
 // Whether a rule of the topic demands remarks, a finding or a photo.

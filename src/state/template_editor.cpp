@@ -306,6 +306,17 @@ void TemplateEditor::setOptionText(const QString &sectionId, const QString &topi
     });
 }
 
+void TemplateEditor::setRuleValue(const QString &sectionId, const QString &topicId, int index,
+                                  const QString &text)
+{
+    type([sectionId, topicId, index, text = typedText(text)](Template &t) {
+        TopicDef *topic = findTopic(t, sectionId, topicId);
+        if (topic != nullptr && index >= 0 && index < topic->rules.size())
+            topic->rules[index].whenValueEquals
+                = text.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(text);
+    });
+}
+
 // ---- The dropdown lists ---------------------------------------------------------------------
 
 QFuture<void> TemplateEditor::addLookupEntry(LookupList list, const QString &category, const QString &text)

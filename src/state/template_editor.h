@@ -24,10 +24,10 @@ enum class LogoChange { changed, cancelled, notAnImage };
 // template's one saver in AppState, and changed() is emitted after every change.
 //
 // Two kinds of change, each with one rule for a failed write:
-// - Typed text (the settings' texts; a topic's code, label, hint and option texts) lands in
-//   the template at once and is written after the pause, which each keystroke restarts. A
-//   failed write keeps it: the saver writes it again with the next change, when the editor
-//   goes and at quit. Typed text is never taken back.
+// - Typed text (the settings' texts; a topic's code, label, hint, option texts and typed rule
+//   values) lands in the template at once and is written after the pause, which each
+//   keystroke restarts. A failed write keeps it: the saver writes it again with the next
+//   change, when the editor goes and at quit. Typed text is never taken back.
 // - Every other change (a switch, a slider step, the logo, the name, the outline, a topic's
 //   type, options and rules, the dropdown lists) is written at once and yields a future. It
 //   stays only when its write succeeds. When the write fails, the template goes back to what
@@ -90,6 +90,9 @@ public:
                        const QString &label, const QString &hint);
     // Typed: the option at the index becomes the text as typed.
     void setOptionText(const QString &sectionId, const QString &topicId, int index, const QString &text);
+    // Typed: the answer the rule at the index names becomes the text as typed; blank text names
+    // none, so the rule applies to every answer.
+    void setRuleValue(const QString &sectionId, const QString &topicId, int index, const QString &text);
 
     // The dropdown lists; category names the subcategories' list. Texts are trimmed, and blank
     // text changes nothing.

@@ -134,8 +134,7 @@ private Q_SLOTS:
         QVERIFY(hasLabel(page, QStringLiteral("HMR_20260730")));
         QVERIFY(hasLabel(page,
                          QStringLiteral("All data stays on this device. There is no login, no server and "
-                                        "nothing is uploaded. Back up by exporting templates and inspections "
-                                        "as files.")));
+                                        "nothing is uploaded. Back up by copying the data folder.")));
 
         // The list is one column of at most 820 in a wide window.
         f.app().resize(1300, 760);

@@ -10,6 +10,7 @@
 #include "ui/controls/line_field.h"
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/reorder_list.h"
+#include "ui/controls/scroll_column.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar.h"
@@ -18,15 +19,22 @@
 #include "ui/screens/admin/topic_editor_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
 using namespace uifixture;
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(FieldType)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -135,6 +143,22 @@ void moveRow(ReorderList *list, const QString &way, int from, int to)
         keyMove(list, from, to);
 }
 
+// A pick made as the user makes it: the list opened, the entry made current and Enter pressed,
+// so that the dropdown changes its own selection before it reports the pick.
+bool pickInList(QComboBox *dropdown, const QString &text)
+{
+    const int index = dropdown->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0)
+        return false;
+    dropdown->showPopup();
+    QAbstractItemView *view = dropdown->view();
+    if (!waitUntil([&] { return view->isVisible(); }))
+        return false;
+    view->setCurrentIndex(view->model()->index(index, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    return waitUntil([&] { return !view->isVisible(); });
+}
+
 QStringList listTexts(ReorderList *list)
 {
     QStringList texts;
@@ -157,14 +181,22 @@ private Q_SLOTS:
     void deletingTheLastSection();
     void deletingATopicRenumbers();
     void addedTopicOpensItsEditor();
+    void sectionsAndTopicsByWidth_data();
+    void sectionsAndTopicsByWidth();
     void typeSwitches_data();
     void typeSwitches();
     void addedRuleDefaults();
+    void ruleShowsEachPick_data();
+    void ruleShowsEachPick();
+    void ruleOfATopicWithoutOptions_data();
+    void ruleOfATopicWithoutOptions();
     void quittingKeepsTopicEdits();
     void lookupsLists_data();
     void lookupsLists();
     void categoryDeleteQuestion();
     void existingCategoryIsSelected();
+    void categoryChipsClearTheirScrollBar_data();
+    void categoryChipsClearTheirScrollBar();
     void authoredFormTravels();
 };
 
@@ -330,6 +362,55 @@ void TestTemplateEditors::addedTopicOpensItsEditor()
     QCOMPARE(stored(f, tmpl->id).sections[1].topics[0].code, QStringLiteral("2.1"));
 }
 
+void TestTemplateEditors::sectionsAndTopicsByWidth_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("floating"); // "Add section" floats beside the column
+    QTest::newRow("wide") << QSize(1280, 800) << true;
+    QTest::newRow("narrow") << QSize(600, 900) << false;
+    QTest::newRow("between") << QSize(1000, 760) << false;
+}
+
+// On a narrow window the chosen section's topics come below all the sections: a click on a
+// section brings them into view. "Add section" floats only where it covers no row.
+void TestTemplateEditors::sectionsAndTopicsByWidth()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, floating);
+    UiFixture f;
+    Template tmpl0 = threeSections();
+    for (int s = 4; s <= 14; ++s) {
+        SectionDef more = tmpl0.sections[0];
+        more.id = u"s%1"_s.arg(s);
+        more.number = s;
+        for (TopicDef &topic : more.topics)
+            topic.id = more.id + topic.id;
+        tmpl0.sections.append(more);
+    }
+    f.putTemplate(tmpl0);
+    f.open(window);
+    auto *page = pushed(f, new StructureEditorScreen(f.app(), f.state.templates().first()));
+    QPushButton *floatingAdd = page->floatingButton();
+    QAbstractButton *belowAdd = nullptr;
+    for (QAbstractButton *button : page->findChildren<QAbstractButton *>())
+        if (button != floatingAdd && button->text() == u"Add section"_s)
+            belowAdd = button;
+    QVERIFY(belowAdd != nullptr);
+    QCOMPARE(floatingAdd->isVisible(), floating);
+    QCOMPARE(belowAdd->isVisible(), !floating);
+
+    ReorderList *sections = page->sectionList();
+    const QRect row = sections->visualRect(sections->rows()->index(2));
+    QTest::mouseClick(sections->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(page->chosenSection(), u"s3"_s);
+    settle();
+    // The topics are in view, below the top of the page's scrolling area.
+    auto *scroll = page->findChild<ScrollColumn *>();
+    const QRect shown = page->topicList()->rect().translated(page->topicList()->mapTo(scroll->viewport(), QPoint()));
+    QVERIFY2(scroll->viewport()->rect().intersects(shown), qPrintable(u"%1"_s.arg(shown.top())));
+    QVERIFY(shown.top() >= 0);
+}
+
 void TestTemplateEditors::typeSwitches_data()
 {
     QTest::addColumn<QStringList>("options");
@@ -416,7 +497,89 @@ void TestTemplateEditors::addedRuleDefaults()
         = pushed(f, new TopicEditorScreen(f.app(), tmpl, QStringLiteral("s1"), QStringLiteral("s1t2")));
     click(findButton(text, QStringLiteral("Add rule")));
     QCOMPARE(tmpl->sections[0].topics[1].rules.value(0), (ValidationRule {std::nullopt, true, false, false}));
-    QVERIFY(waitUntil([&] { return hasLabel(text->rulesBlock(), TopicEditorScreen::anyAnswer); }));
+    QVERIFY(waitUntil([&] { return text->rulesBlock()->findChild<LineField *>(u"ruleValue"_s) != nullptr; }));
+    const LineField *value = text->rulesBlock()->findChild<LineField *>(u"ruleValue"_s);
+    QCOMPARE(value->text(), QString());
+    QCOMPARE(value->placeholderText(), TopicEditorScreen::anyAnswer);
+}
+
+void TestTemplateEditors::ruleShowsEachPick_data()
+{
+    QTest::addColumn<QStringList>("picks"); // each pick is shown at once
+    const QString any = TopicEditorScreen::anyAnswer;
+    QTest::newRow("No") << QStringList {u"No"_s};
+    QTest::newRow("No, then N/A") << QStringList {u"No"_s, u"N/A"_s};
+    QTest::newRow("every entry in turn") << QStringList {u"N/A"_s, any, u"No"_s, u"Yes"_s};
+    QTest::newRow("back to the first") << QStringList {u"No"_s, u"Yes"_s, u"No"_s};
+}
+
+void TestTemplateEditors::ruleShowsEachPick()
+{
+    QFETCH(QStringList, picks);
+    UiFixture f;
+    Template tmpl0 = threeSections();
+    tmpl0.sections[0].topics[0].type = FieldType::choice;
+    tmpl0.sections[0].topics[0].options = {u"Yes"_s, u"No"_s, u"N/A"_s};
+    const auto [tmpl, editor] = openEditor<TopicEditorScreen>(f, tmpl0, u"s1"_s, u"s1t1"_s);
+    click(findButton(editor, u"Add rule"_s));
+    settle();
+    auto *answer = editor->rulesBlock()->findChild<LookupDropdown *>(u"ruleAnswer"_s);
+    QVERIFY(answer != nullptr);
+    QCOMPARE(answer->currentText(), u"Yes"_s);
+    for (const QString &pick : picks) {
+        QVERIFY(pickInList(answer, pick));
+        settle();
+        QCOMPARE(answer->currentText(), pick);
+        const std::optional<QString> named = tmpl->sections[0].topics[0].rules.value(0).whenValueEquals;
+        QCOMPARE(named.value_or(TopicEditorScreen::anyAnswer), pick);
+    }
+}
+
+void TestTemplateEditors::ruleOfATopicWithoutOptions_data()
+{
+    QTest::addColumn<FieldType>("type");
+    QTest::addColumn<QString>("typed"); // into the rule's value, when the type offers one
+    QTest::addColumn<std::optional<QString>>("kept");
+    QTest::newRow("number") << FieldType::number << u"0"_s << std::optional<QString>(u"0"_s);
+    QTest::newRow("text") << FieldType::text << u"None"_s << std::optional<QString>(u"None"_s);
+    QTest::newRow("long text, blanks are any answer")
+        << FieldType::multiline << u"  "_s << std::optional<QString>();
+    QTest::newRow("date: any answer only") << FieldType::date << QString() << std::optional<QString>();
+}
+
+// A topic switched from a choice to another type keeps its options hidden; its rules no longer
+// offer them, and a new rule applies to every answer until a value is typed.
+void TestTemplateEditors::ruleOfATopicWithoutOptions()
+{
+    QFETCH(FieldType, type);
+    QFETCH(QString, typed);
+    QFETCH(std::optional<QString>, kept);
+    UiFixture f;
+    Template tmpl0 = threeSections();
+    tmpl0.sections[0].topics[0].type = FieldType::choice;
+    tmpl0.sections[0].topics[0].options = {u"Yes"_s, u"No"_s, u"N/A"_s};
+    const auto [tmpl, editor] = openEditor<TopicEditorScreen>(f, tmpl0, u"s1"_s, u"s1t1"_s);
+    QVERIFY(pickEntry(editor->typeDropdown(), fieldTypeLabel(type)));
+    click(findButton(editor, u"Add rule"_s));
+    QCOMPARE(tmpl->sections[0].topics[0].rules.value(0).whenValueEquals, std::nullopt);
+    settle();
+    QCOMPARE(editor->rulesBlock()->findChild<LookupDropdown *>(u"ruleAnswer"_s), nullptr);
+    auto *value = editor->rulesBlock()->findChild<LineField *>(u"ruleValue"_s);
+    if (typed.isNull()) {
+        QCOMPARE(value, nullptr);
+        QVERIFY(hasLabel(editor->rulesBlock(), TopicEditorScreen::anyAnswer));
+    } else {
+        QVERIFY(value != nullptr);
+        value->setFocus();
+        QTest::keyClicks(value, typed);
+        settle();
+        QCOMPARE(tmpl->sections[0].topics[0].rules[0].whenValueEquals, kept);
+        QCOMPARE(value->text(), typed);
+    }
+    QVERIFY(allWritten(f, tmpl));
+    QCOMPARE(stored(f, tmpl->id).sections[0].topics[0].rules.value(0).whenValueEquals, kept);
+    // The options are kept for the topic's return to a choice.
+    QCOMPARE(tmpl->sections[0].topics[0].options, (QStringList {u"Yes"_s, u"No"_s, u"N/A"_s}));
 }
 
 void TestTemplateEditors::quittingKeepsTopicEdits()
@@ -522,6 +685,7 @@ void TestTemplateEditors::categoryDeleteQuestion()
     tmpl0.lookups.categories = {u"Hull"_s, u"Empty"_s, u"Deck"_s};
     tmpl0.lookups.subcategories.insert(u"Hull"_s, {u"Plating"_s, u"Coating"_s});
     tmpl0.lookups.subcategories.insert(u"Empty"_s, {});
+    tmpl0.lookups.subcategories.insert(u"Deck"_s, {u"Railings"_s});
     const auto [tmpl, page] = openEditor<LookupsEditorScreen>(f, tmpl0);
     QCOMPARE(page->selectedCategory(), QStringLiteral("Hull"));
     QVERIFY(hasLabel(page, QStringLiteral("Subcategories of \"Hull\"")));
@@ -533,7 +697,7 @@ void TestTemplateEditors::categoryDeleteQuestion()
     ModalDialog *dialog = waitForDialog();
     QVERIFY(dialog != nullptr);
     QVERIFY(hasLabel(dialog, QStringLiteral("Delete this category?")));
-    QVERIFY(hasLabel(dialog, QStringLiteral("\"Hull\" and its 2 subcategory(s) will be removed.")));
+    QVERIFY(hasLabel(dialog, QStringLiteral("\"Hull\" and its 2 subcategories will be removed.")));
     QVERIFY(chooseInDialog(QStringLiteral("Cancel")));
     QVERIFY(waitForNoDialog());
     QCOMPARE(tmpl->lookups.categories, (QStringList {u"Hull"_s, u"Empty"_s, u"Deck"_s}));
@@ -545,18 +709,54 @@ void TestTemplateEditors::categoryDeleteQuestion()
     QVERIFY(!tmpl->lookups.subcategories.contains(u"Hull"_s));
     QCOMPARE(page->selectedCategory(), QStringLiteral("Empty"));
 
-    // An empty category goes at one click; so does the last one, back to the start.
+    // An empty category goes at one click.
     click(findButton(page, QStringLiteral("Delete category")));
     QCOMPARE(ModalDialog::current(), nullptr);
     QCOMPARE(tmpl->lookups.categories, (QStringList {u"Deck"_s}));
+    // One subcategory is named in the singular; the last category goes, back to the start.
     click(findButton(page, QStringLiteral("Delete category")));
-    QVERIFY(tmpl->lookups.categories.isEmpty());
+    QVERIFY(waitForDialog() != nullptr);
+    QVERIFY(hasLabel(ModalDialog::current(), u"\"Deck\" and its 1 subcategory will be removed."_s));
+    QVERIFY(chooseInDialog(QStringLiteral("Delete")));
+    QVERIFY(waitUntil([&] { return tmpl->lookups.categories.isEmpty(); }));
     QVERIFY(waitUntil([&] { return hasLabel(page, QStringLiteral("Add a category to begin")); }));
     QVERIFY(hasLabel(page, QStringLiteral("No category selected")));
     QCOMPARE(findButton(page, QStringLiteral("Delete category")), nullptr);
     QVERIFY(!page->addField(LookupsEditorScreen::categoriesTab)->isVisible());
     QVERIFY(allWritten(f, tmpl));
     QVERIFY(stored(f, tmpl->id).lookups.categories.isEmpty());
+}
+
+void TestTemplateEditors::categoryChipsClearTheirScrollBar_data()
+{
+    QTest::addColumn<int>("categories");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("few, no scroll bar") << 2 << false;
+    QTest::newRow("more than the width holds") << 12 << true;
+}
+
+// Chips wider than the window scroll sideways; the scroll bar takes room below them, never
+// from them.
+void TestTemplateEditors::categoryChipsClearTheirScrollBar()
+{
+    QFETCH(int, categories);
+    QFETCH(bool, scrolls);
+    UiFixture f;
+    Template tmpl0 = threeSections();
+    for (int i = 1; i <= categories; ++i)
+        tmpl0.lookups.categories.append(u"%1. Certification and Documentation"_s.arg(i));
+    f.putTemplate(tmpl0);
+    f.open(QSize(600, 900));
+    auto *page = pushed(f, new LookupsEditorScreen(f.app(), f.state.templates().first()));
+    settle();
+    auto *strip = page->findChild<QScrollArea *>(u"categoryChips"_s);
+    QVERIFY(strip != nullptr);
+    QCOMPARE(strip->horizontalScrollBar()->isVisible(), scrolls);
+    const QPushButton *chip = page->categoryChips().value(0);
+    QVERIFY(chip != nullptr);
+    const int chipBottom = chip->mapTo(strip->viewport(), QPoint(0, chip->height())).y();
+    QVERIFY2(chipBottom <= strip->viewport()->height(),
+             qPrintable(u"%1 > %2"_s.arg(chipBottom).arg(strip->viewport()->height())));
 }
 
 void TestTemplateEditors::existingCategoryIsSelected()

@@ -251,6 +251,9 @@ void TestTemplateSettings::logoChangeKeepsTheOldPhoto()
     UiFixture f;
     QTemporaryDir dir;
     const auto [tmpl, page] = openSettings(f);
+    // Where the reports print it.
+    QVERIFY(hasLabel(page, QStringLiteral("Printed above the title of the Word and PDF reports, and in the "
+                                          "page header of the PDF.")));
     QVERIFY(findButton(page, QStringLiteral("Upload logo")) != nullptr);
     QVERIFY(findButton(page, QStringLiteral("Remove")) == nullptr);
 
@@ -352,6 +355,10 @@ void TestTemplateSettings::jobsTabFollowsTheSettingInNewInspectionsOnly()
         f.app().navigator().pop(shell);
         return jobs;
     };
+
+    // The switch says what it does, and that inspections already started keep their own setting.
+    QVERIFY(hasLabel(page, QStringLiteral("Shows the Jobs tab and the \"Create Job\" button in inspections "
+                                          "of this template. Applies to inspections started from now on.")));
 
     const auto startedOff = await(f.state.startInspection(tmpl, {}));
     click(page->jobsSwitch());

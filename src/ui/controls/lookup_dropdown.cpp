@@ -68,6 +68,14 @@ LookupDropdown *LookupDropdown::keyed(const QString &currentKey, const QList<Ent
     return dropdown;
 }
 
+void LookupDropdown::setKey(const QString &key)
+{
+    m_shown = key.isEmpty() ? -1 : findData(key);
+    if (currentIndex() != m_shown)
+        setCurrentIndex(m_shown);
+    setStyleFlag(this, "empty", m_shown < 0);
+}
+
 void LookupDropdown::setValue(const QString &value)
 {
     if (value == m_value)

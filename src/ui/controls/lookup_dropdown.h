@@ -35,6 +35,8 @@ public:
 
     // The list shows up to 8 entries and stays inside the window.
     void showPopup() override;
+    // Shows the entry of another key (none when no entry has it) in a keyed dropdown.
+    void setKey(const QString &key);
 
     static LookupDropdown *keyed(const QString &currentKey, const QList<Entry> &entries, OnChange onPick,
                                  const QString &hint = {});

@@ -166,7 +166,7 @@ QWidget *AdminScreen::buildColumn()
 
     QLabel *note = textLabel(
         QStringLiteral("All data stays on this device. There is no login, no server and nothing is "
-                       "uploaded. Back up by exporting templates and inspections as files."),
+                       "uploaded. Back up by copying the data folder."),
         12, 400, palette::secondaryText);
     note->setWordWrap(true);
     note->setContentsMargins(16, 10, 16, 4);

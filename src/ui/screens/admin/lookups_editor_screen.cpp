@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -134,11 +135,12 @@ QWidget *LookupsEditorScreen::buildCategoriesTab()
     m_chipStrip = new QScrollArea;
     m_chipStrip->setObjectName(QStringLiteral("categoryChips"));
     m_chipStrip->setFocusPolicy(Qt::NoFocus); // the chips are the stops
-    m_chipStrip->setFixedHeight(46);
     m_chipStrip->setFrameShape(QFrame::NoFrame);
     m_chipStrip->setWidgetResizable(true);
     m_chipStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_chipStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(m_chipStrip->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            &LookupsEditorScreen::fitChipStrip);
     auto *chips = new QWidget;
     m_chipRow = new QHBoxLayout(chips);
     m_chipRow->setContentsMargins(0, 6, 0, 6);
@@ -286,7 +288,6 @@ void LookupsEditorScreen::showCategories()
         auto *chip = new QPushButton;
         chip->setObjectName(QStringLiteral("categoryChip"));
         chip->setCheckable(true);
-        chip->setFixedHeight(34);
         chip->setCursor(Qt::PointingHandCursor);
         const qsizetype index = m_chips.size();
         connect(chip, &QPushButton::clicked, this,
@@ -301,6 +302,7 @@ void LookupsEditorScreen::showCategories()
         setRole(chip, selected ? role::filled : role::outlined);
         chip->setChecked(selected);
     }
+    fitChipStrip();
     m_categoryHeading->setText(m_selected ? QStringLiteral("Subcategories of \"%1\"").arg(*m_selected)
                                           : QStringLiteral("Add a category to begin"));
     m_deleteCategory->setVisible(m_selected.has_value());
@@ -314,6 +316,15 @@ void LookupsEditorScreen::showCategories()
                                        && m_lists[categoriesTab]->rows()->rowCount() > 0);
     m_emptyLines[categoriesTab]->setVisible(m_selected.has_value()
                                             && m_lists[categoriesTab]->rows()->rowCount() == 0);
+}
+
+// The strip is as high as its chips, and the scroll bar, shown when they are wider than the
+// page, gets its own room below them rather than taking it from them.
+void LookupsEditorScreen::fitChipStrip()
+{
+    const QScrollBar *bar = m_chipStrip->horizontalScrollBar();
+    m_chipStrip->setFixedHeight(m_chipStrip->widget()->sizeHint().height()
+                                + (bar->maximum() > 0 ? bar->sizeHint().height() : 0));
 }
 
 // ---- Changes --------------------------------------------------------------------------------
@@ -397,8 +408,9 @@ QFuture<void> LookupsEditorScreen::deleteCategory()
     if (count > 0) {
         Confirmation question;
         question.title = QStringLiteral("Delete this category?");
-        question.message = QStringLiteral("\"%1\" and its %2 will be removed.")
-                               .arg(name, countText(count, QStringLiteral("subcategory")));
+        const QString subcategories
+            = count == 1 ? QStringLiteral("1 subcategory") : QStringLiteral("%1 subcategories").arg(count);
+        question.message = QStringLiteral("\"%1\" and its %2 will be removed.").arg(name, subcategories);
         question.confirmText = QStringLiteral("Delete");
         question.destructive = true;
         const std::optional<bool> confirmed = co_await askConfirmation(this, question);

@@ -67,6 +67,7 @@ private:
     void move(Tab tab, int from, int to);
     void showList(Tab tab);
     void showCategories();
+    void fitChipStrip();
 
     TemplateEditor *m_editor;
     std::optional<QString> m_selected;

@@ -19,9 +19,11 @@
 #include "ui/screens/admin/topic_editor_screen.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,6 +83,16 @@ StructureEditorScreen::StructureEditorScreen(HullmarkApp &app, std::shared_ptr<T
     m_sectionsEmpty->setContentsMargins(16, 8, 16, 8);
     sectionsCard->content()->addWidget(m_sectionsEmpty);
     sectionsColumn->addWidget(Card::inList(sectionsCard));
+    m_addSectionBelow
+        = new QPushButton(makeIcon(Icon::add, palette::accentBlue), QStringLiteral("Add section"));
+    setRole(m_addSectionBelow, role::text);
+    m_addSectionBelow->setCursor(Qt::PointingHandCursor);
+    m_addSectionBelow->hide();
+    auto *below = new QHBoxLayout;
+    below->setContentsMargins(12, 0, 12, 4);
+    below->addWidget(m_addSectionBelow);
+    below->addStretch(1);
+    sectionsColumn->addLayout(below);
     sectionsColumn->addStretch(1);
 
     m_chooseHint = greyLine(QStringLiteral("Choose a section to see its topics."));
@@ -132,18 +144,19 @@ StructureEditorScreen::StructureEditorScreen(HullmarkApp &app, std::shared_ptr<T
     setRole(add, role::fab);
     add->setCursor(Qt::PointingHandCursor);
     connect(add, &QPushButton::clicked, this, &StructureEditorScreen::addSection);
+    connect(m_addSectionBelow, &QPushButton::clicked, this, &StructureEditorScreen::addSection);
     setFloatingButton(add);
 
     connect(m_sections->rows(), &ReorderListModel::moved, m_editor, &TemplateEditor::moveSection);
     connect(m_sections->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
-                if (!current.isValid())
-                    return;
-                chooseSection(current.data(ReorderListModel::IdRole).toString());
-                // One above the other, the topics are brought into view.
-                if (m_split->direction() == QBoxLayout::TopToBottom && m_sections->hasFocus())
-                    m_scroll->ensureWidgetVisible(m_detail, 0, 0);
+                if (current.isValid())
+                    chooseSection(current.data(ReorderListModel::IdRole).toString());
             });
+    // A section clicked, or Enter on it, shows its topics; moving through the sections by the
+    // keys leaves the list in view.
+    connect(m_sections, &QAbstractItemView::clicked, this, &StructureEditorScreen::showChosenTopics);
+    connect(m_sections, &QAbstractItemView::activated, this, &StructureEditorScreen::showChosenTopics);
     connect(m_topics->rows(), &ReorderListModel::moved, this, &StructureEditorScreen::moveTopic);
     connect(m_topics, &ReorderList::opened, this, &StructureEditorScreen::openTopic);
     connect(m_topics, &ReorderList::buttonClicked, this, [this](int row, int button) {
@@ -163,6 +176,26 @@ void StructureEditorScreen::resizeEvent(QResizeEvent *event)
         = isWideScreen(this) ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (m_split->direction() != direction)
         m_split->setDirection(direction);
+    // The floating button stays in the free space beside the column; where there is none it
+    // would cover the rows' buttons, and "Add section" sits below the sections instead.
+    QPushButton *floating = floatingButton();
+    const bool floats = (width() - maxContentWidth) / 2 >= floating->sizeHint().width() + 2 * 16;
+    floating->setVisible(floats);
+    m_addSectionBelow->setVisible(!floats);
+}
+
+void StructureEditorScreen::showChosenTopics()
+{
+    // One above the other, the chosen section's topics come after all the sections: they are
+    // brought to the top of the view, laid out as they are now (the choice has just changed
+    // them).
+    if (m_split->direction() != QBoxLayout::TopToBottom || m_detail->isHidden())
+        return;
+    QWidget *content = m_scroll->widget();
+    content->layout()->activate();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scroll, &request);
+    m_scroll->verticalScrollBar()->setValue(m_topicsLabel->mapTo(content, QPoint()).y());
 }
 
 QString StructureEditorScreen::titleFor(const QString &templateName)

@@ -22,6 +22,8 @@ struct TopicDef;
 // "Add topic" and "Delete section". A topic opens the topic editor. Every change goes through
 // the template's editor and is stored at once; section numbers and the codes of the form
 // "{section}.{position}" follow the order after each change. The lists are refreshed in place.
+// Side by side on a wide window; on a narrow one the chosen section's topics come below the
+// sections, and a click on a section scrolls to them.
 class StructureEditorScreen : public Page
 {
     Q_OBJECT
@@ -50,6 +52,7 @@ protected:
 
 private:
     int chosenIndex() const;
+    void showChosenTopics();
     void moveTopic(int from, int to);
     QFuture<void> editTopic(QString sectionId, QString topicId);
 
@@ -68,4 +71,5 @@ private:
     QLabel *m_chooseHint = nullptr;
     QPushButton *m_addTopic = nullptr;
     QPushButton *m_deleteSection = nullptr;
+    QPushButton *m_addSectionBelow = nullptr; // in place of the floating one on a narrow window
 };

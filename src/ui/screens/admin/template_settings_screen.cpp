@@ -128,8 +128,8 @@ QWidget *TemplateSettingsScreen::buildLogoCard()
     card->setObjectName(QStringLiteral("logoCard"));
     card->content()->setSpacing(8);
     card->content()->addWidget(heading(QStringLiteral("Logo")));
-    card->content()->addWidget(
-        greyText(QStringLiteral("Appears in the header of the exported Word and PDF.")));
+    card->content()->addWidget(greyText(QStringLiteral(
+        "Printed above the title of the Word and PDF reports, and in the page header of the PDF.")));
 
     m_logoRow = new QHBoxLayout;
     m_logoRow->setContentsMargins(0, 4, 0, 0);
@@ -161,8 +161,8 @@ QWidget *TemplateSettingsScreen::buildJobsCard()
     connect(m_jobs, &ToggleSwitch::toggleRequested, m_editor, &TemplateEditor::setJobsEnabled);
     card->content()->addLayout(switchRow(
         QStringLiteral("Enable Jobs"),
-        greyText(QStringLiteral("Jobs are built and ready. Turn this on to show the Jobs tab and the "
-                                "\"Create Job\" button. No code changes needed.")),
+        greyText(QStringLiteral("Shows the Jobs tab and the \"Create Job\" button in inspections of this "
+                                "template. Applies to inspections started from now on.")),
         m_jobs));
     return Card::inList(card);
 }

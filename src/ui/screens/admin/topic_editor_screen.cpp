@@ -283,11 +283,27 @@ void TopicEditorScreen::showOptions(const TopicDef &topic)
     }
 }
 
+// An answer of a text or number topic can be named by typing it; a date is not typed as it
+// is stored, so a date topic's rule applies to every answer.
+TopicEditorScreen::RuleAnswer TopicEditorScreen::ruleAnswer(const TopicDef &topic, const ValidationRule &rule)
+{
+    if (usesOptions(topic) && !topic.options.isEmpty())
+        return RuleAnswer::options;
+    const bool typed = topic.type == FieldType::text || topic.type == FieldType::multiline
+        || topic.type == FieldType::number;
+    // A value the rule names is shown, whatever the type, so that it can be seen and cleared.
+    return typed || rule.whenValueEquals ? RuleAnswer::typed : RuleAnswer::any;
+}
+
 void TopicEditorScreen::showRules(const TopicDef &topic)
 {
-    // The cards are made afresh when the number of rules, or of the options their lists offer,
-    // changes; otherwise each card's answer and flags are set in place.
-    if (m_shownRules.size() != topic.rules.size() || m_shownOptionCount != topic.options.size()) {
+    // The cards are made afresh when the number of rules, the options their lists offer or the
+    // way a card names its answer changes; otherwise each card's answer and flags are set in
+    // place.
+    bool same = m_shownRules.size() == topic.rules.size() && m_shownOptionCount == topic.options.size();
+    for (qsizetype i = 0; same && i < m_shownRules.size(); ++i)
+        same = m_shownRules[i].form == ruleAnswer(topic, topic.rules[i]);
+    if (!same) {
         clearLayout(m_ruleCards);
         m_shownRules.clear();
         m_shownOptionCount = topic.options.size();
@@ -298,13 +314,10 @@ void TopicEditorScreen::showRules(const TopicDef &topic)
     for (qsizetype i = 0; i < m_shownRules.size(); ++i) {
         const ValidationRule &rule = topic.rules[i];
         const RuleCard &card = m_shownRules[i];
-        if (card.answer != nullptr) {
-            const int answer = card.answer->findData(ruleAnswerKey(topic, rule));
-            if (card.answer->currentIndex() != answer) {
-                card.answer->setCurrentIndex(answer);
-                setStyleFlag(card.answer, "empty", answer < 0);
-            }
-        }
+        if (card.answer != nullptr)
+            card.answer->setKey(ruleAnswerKey(topic, rule));
+        if (card.value != nullptr)
+            card.value->setModelText(rule.whenValueEquals.value_or(QString()));
         const std::array<bool, 3> flags {rule.requireRemarks, rule.requireFinding, rule.requirePhoto};
         for (std::size_t f = 0; f < flags.size(); ++f)
             card.flags[f]->setChecked(flags[f]);
@@ -315,6 +328,7 @@ QWidget *TopicEditorScreen::ruleCard(const TopicDef &topic, int index)
 {
     const ValidationRule &rule = topic.rules[index];
     RuleCard &shown = m_shownRules.emplace_back();
+    shown.form = ruleAnswer(topic, rule);
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("ruleCard"));
     card->setAutoFillBackground(true);
@@ -329,13 +343,30 @@ QWidget *TopicEditorScreen::ruleCard(const TopicDef &topic, int index)
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
     row->addWidget(plainLabel(QStringLiteral("When answer is"), 14, 400, palette::bodyText));
-    if (topic.options.isEmpty()) {
+    switch (shown.form) {
+    case RuleAnswer::any: {
         QLabel *any = plainLabel(anyAnswer, 14, 400, palette::secondaryText);
         QFont italic = any->font();
         italic.setItalic(true);
         any->setFont(italic);
         row->addWidget(any, 1);
-    } else {
+        break;
+    }
+    case RuleAnswer::typed:
+        // Empty, the rule applies to every answer.
+        shown.value = new LineField(rule.whenValueEquals.value_or(QString()));
+        shown.value->setObjectName(QStringLiteral("ruleValue"));
+        shown.value->setPlaceholderText(anyAnswer);
+        shown.value->setAccessibleName(QStringLiteral("When answer is"));
+        shown.value->setMaxLength(templatelimits::maxTextLength);
+        if (topic.type == FieldType::number)
+            shown.value->setNumbersOnly();
+        connect(shown.value, &LineField::edited, this, [this, index](const QString &text) {
+            m_editor->setRuleValue(m_sectionId, m_topicId, index, text);
+        });
+        row->addWidget(shown.value, 1);
+        break;
+    case RuleAnswer::options: {
         // Keyed by the option's text; the first entry stands for a rule that names no answer.
         // A value that is no longer an option selects nothing until one is chosen.
         QList<LookupDropdown::Entry> entries {{anyKey, anyAnswer}};
@@ -351,6 +382,8 @@ QWidget *TopicEditorScreen::ruleCard(const TopicDef &topic, int index)
               });
         shown.answer->setObjectName(QStringLiteral("ruleAnswer"));
         row->addWidget(shown.answer, 1);
+        break;
+    }
     }
     QToolButton *remove = binButton(QStringLiteral("Delete rule"));
     connect(remove, &QToolButton::clicked, this, [this, index] {

@@ -17,6 +17,7 @@ class TemplateEditor;
 class ToggleSwitch;
 struct Template;
 struct TopicDef;
+struct ValidationRule;
 
 // One topic of a template: code, label, answer type, hint, the remarks and required switches,
 // the options and the validation rules. Every change goes through the template's editor and
@@ -28,7 +29,8 @@ class TopicEditorScreen : public Page
     Q_OBJECT
 public:
     static inline const QString title = QStringLiteral("Edit topic");
-    // The first entry of a rule's answer list: the rule applies to every answer.
+    // The first entry of a rule's answer list, and the hint of its typed value: the rule
+    // applies to every answer.
     static inline const QString anyAnswer = QStringLiteral("(any answer)");
 
     TopicEditorScreen(HullmarkApp &app, std::shared_ptr<Template> tmpl, QString sectionId, QString topicId,
@@ -45,10 +47,16 @@ protected:
     void rebuild() override;
 
 private:
+    // How a rule's card names its answer: a list of the topic's options, a typed value, or
+    // every answer.
+    enum class RuleAnswer { options, typed, any };
+
     // The widgets of one rule's card that show its values.
     struct RuleCard
     {
-        LookupDropdown *answer = nullptr; // none when the topic has no option
+        RuleAnswer form = RuleAnswer::any;
+        LookupDropdown *answer = nullptr; // the options' list
+        LineField *value = nullptr; // the typed value
         std::array<QCheckBox *, 3> flags {};
     };
 
@@ -58,6 +66,7 @@ private:
     void changeTopic(const std::function<void(TopicDef &)> &edit);
     void showOptions(const TopicDef &topic);
     void showRules(const TopicDef &topic);
+    static RuleAnswer ruleAnswer(const TopicDef &topic, const ValidationRule &rule);
     QWidget *ruleCard(const TopicDef &topic, int rule);
 
     TemplateEditor *m_editor;
