@@ -2,11 +2,25 @@
 
 #include "state/image_picker.h"
 
+class QSettings;
+
 // The desktop image picker: a native open-file dialog for images, window-modal over the
-// active window. Camera and picture library both open it.
+// active window. Camera and picture library both open it. It opens in the folder the last
+// picture came from (kept in the settings between runs), else in the pictures folder.
 class DialogImagePicker : public ImagePicker
 {
 public:
+    explicit DialogImagePicker(QSettings *settings)
+        : m_settings(settings)
+    { }
+
+    // The folder the dialog opens in, and the one to remember after a pick.
+    static QString startFolder(const QSettings &settings);
+    static void rememberFolderOf(QSettings &settings, const QString &pickedFile);
+
     QFuture<std::optional<QString>> pickImage(PictureSource source, int maxWidth, int maxHeight,
                                               int jpegQuality) override;
+
+private:
+    QSettings *m_settings;
 };

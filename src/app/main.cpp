@@ -31,7 +31,9 @@ int main(int argc, char *argv[])
     const std::unique_ptr<Storage> storage = makeStorage();
     Repository repository(*storage);
     AppState state(repository);
-    state.setImagePicker(std::make_unique<DialogImagePicker>());
+    // The user's settings (the window's place, the last photo folder), not the data folder's.
+    QSettings settings(QStringLiteral("Hullmark"), QStringLiteral("Hullmark"));
+    state.setImagePicker(std::make_unique<DialogImagePicker>(&settings));
 
     // Everything stored is in memory before the first window; never start half-loaded.
     if (const std::exception_ptr error = waitFor(state.load(), 0)) {
@@ -40,8 +42,6 @@ int main(int argc, char *argv[])
     }
 
     DesktopPlatform platform;
-    // The window's size and place between runs (the user's settings, not the data folder).
-    QSettings settings(QStringLiteral("Hullmark"), QStringLiteral("Hullmark"));
     auto window = std::make_unique<HullmarkApp>(repository, state, platform);
     window->rememberPlaceIn(&settings);
     QObject::connect(&instance, &SingleInstance::comeForwardRequested, window.get(),

@@ -490,7 +490,9 @@ void InspectionController::dispose()
     m_disposed = true;
     if (m_undo)
         endUndo(m_undo->offer);
-    if (m_saver)
+    // Only what is not yet written: looking at an inspection leaves its file and its place
+    // in the list (by the time of its last change) as they were.
+    if (m_saver && m_saver->hasUnsavedChanges())
         m_saver->request();
     disconnect(this, nullptr, nullptr, nullptr);
 }

@@ -84,6 +84,7 @@ private Q_SLOTS:
     // When it writes.
     void typingIsWrittenOnceAfterTheLastKeystroke();
     void immediateChangeAbsorbsPendingTyping();
+    void closingUnchangedWritesNothing();
     void closingWithinTheDelayStillWrites();
     void changeDuringRunningSaveIsWrittenAfterwards();
     void closingDuringRunningSaveWritesTheLastChange();
@@ -162,6 +163,15 @@ void TestInspectionController::immediateChangeAbsorbsPendingTyping()
     settle();
     QVERIFY(!f.delay().isActive());
     QCOMPARE(f.writes(), 1);
+}
+
+void TestInspectionController::closingUnchangedWritesNothing()
+{
+    // Looking at an inspection keeps its file, and its updated time, as they were.
+    Fixture f;
+    f.controller.reset();
+    settle();
+    QCOMPARE(f.writes(), 0);
 }
 
 void TestInspectionController::closingWithinTheDelayStillWrites()

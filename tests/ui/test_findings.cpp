@@ -11,6 +11,7 @@
 #include "ui/controls/topic_row_model.h"
 #include "ui/controls/validation_notice.h"
 #include "ui/kit/app_bar.h"
+#include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/topic_card.h"
@@ -265,6 +266,11 @@ void TestFindings::savingDropsRemovedPhotosAfterTheWrite()
     QVERIFY(thumb != nullptr);
     click(thumb);
     QVERIFY(chooseInDialog(QStringLiteral("Remove")));
+    // The question says when the file goes: with the save.
+    QVERIFY(waitUntil([] { return ModalDialog::current() != nullptr; }));
+    QVERIFY(hasLabel(ModalDialog::current(),
+                     QStringLiteral("The photo is removed from this finding. Its file is deleted when the "
+                                    "finding is saved.")));
     QVERIFY(chooseInDialog(QStringLiteral("Delete")));
     QVERIFY(waitUntil([&] { return !editor->draft().photoIds.contains(dropped); }));
     settle();

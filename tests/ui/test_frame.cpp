@@ -14,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -53,6 +54,28 @@ public:
     QWidget *column;
 };
 
+// A page with a button at its foot and the message's room above it.
+class RoomPage : public Page
+{
+public:
+    explicit RoomPage(HullmarkApp &app)
+        : Page(app)
+        , room(SnackBar::newRoom())
+        , button(new QPushButton(QStringLiteral("At the foot")))
+    {
+        auto *body = new QWidget;
+        auto *layout = new QVBoxLayout(body);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addStretch(1);
+        layout->addWidget(room);
+        layout->addWidget(button);
+        setBody(body);
+    }
+
+    QWidget *room;
+    QPushButton *button;
+};
+
 // A page that counts its rebuilds.
 class CountingPage : public Page
 {
@@ -83,6 +106,7 @@ private Q_SLOTS:
     void backButtonAndGuard();
     void rebuildsOncePerEventAndWhenShown();
     void snackBarOneAtATime();
+    void snackBarMovesToTheRoomOfAPageShownLater();
     void sharedObjectsFromDialogs();
     void userDataShowsAsPlainText_data();
     void userDataShowsAsPlainText();
@@ -210,6 +234,25 @@ void TestFrame::rebuildsOncePerEventAndWhenShown()
     QVERIFY(waitUntil([&] { return page->rebuilds == 2; }));
     settle();
     QCOMPARE(page->rebuilds, 2);
+}
+
+void TestFrame::snackBarMovesToTheRoomOfAPageShownLater()
+{
+    UiFixture f;
+    f.open(QSize(1200, 700));
+    f.app().navigator().push(new ColumnPage(f.app()));
+    f.app().showSnackBar(QStringLiteral("Saved"));
+    SnackBar &bar = f.app().snackBar();
+    QVERIFY(bar.isVisible());
+    auto *page = new RoomPage(f.app());
+    f.app().navigator().push(page);
+    QVERIFY(waitUntil([&] { return page->room->height() > 0; }));
+    settle();
+    const QRect message(bar.mapTo(f.app().window(), QPoint(0, 0)), bar.size());
+    const QRect room(page->room->mapTo(f.app().window(), QPoint(0, 0)), page->room->size());
+    const QRect button(page->button->mapTo(f.app().window(), QPoint(0, 0)), page->button->size());
+    QVERIFY(room.contains(message));
+    QVERIFY(!message.intersects(button));
 }
 
 void TestFrame::snackBarOneAtATime()

@@ -9,6 +9,7 @@
 #include "ui/controls/multi_line_field.h"
 #include "ui/controls/navigation_bar.h"
 #include "ui/controls/photo_strip.h"
+#include "ui/controls/status_dot.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar.h"
@@ -170,12 +171,22 @@ void TestInspectionShell::overviewCounts()
     QVERIFY(hasLabel(sections, QStringLiteral("1 / 2")));
     QVERIFY(findButton(sections, QStringLiteral("Continue Inspection")) != nullptr);
     QVERIFY(findButton(sections, QStringLiteral("Unanswered topics (1)")) != nullptr);
+    // The section's mark is read as what it means there, not as "Skipped".
+    const auto markNames = [sections] {
+        QStringList names;
+        for (const StatusDot *dot : sections->findChildren<StatusDot *>())
+            names.append(dot->accessibleName());
+        return names;
+    };
+    QVERIFY2(markNames().contains(QStringLiteral("Partly answered")), qPrintable(markNames().join(u'|')));
+    QVERIFY(!markNames().contains(QStringLiteral("Skipped")));
 
     const Inspection &inspection = shell->controller().inspection();
     shell->controller().setValue(inspection.tmpl.sections.first().topics[1], QStringLiteral("No"));
     QVERIFY(waitUntil([&] { return findButton(sections, QStringLiteral("Review Inspection")) != nullptr; }));
     QVERIFY(findButton(sections, QStringLiteral("Unanswered topics (0)")) != nullptr);
     QVERIFY(hasLabel(sections, QStringLiteral("100%")));
+    QVERIFY(!markNames().contains(QStringLiteral("Partly answered")));
 }
 
 void TestInspectionShell::templateWithoutSections()

@@ -335,8 +335,7 @@ QFuture<void> PhotoStrip::preview(QString photoId)
     if (!answer.toBool() || !m_onRemove || m_readOnly)
         co_return;
     // Removing deletes the photo's file: asked once more.
-    const Confirmation question {QStringLiteral("Delete this photo?"),
-                                 QStringLiteral("The photo is removed and its file deleted."),
+    const Confirmation question {QStringLiteral("Delete this photo?"), m_removeMessage,
                                  QStringLiteral("Cancel"), QStringLiteral("Delete"), true};
     const std::optional<bool> confirmed = co_await askConfirmation(this, question);
     if (confirmed != true || !m_onRemove)

@@ -40,6 +40,8 @@ public:
     void setOnDropFiles(OnDropFiles onDropFiles);
     // Read-only: the photos are shown and previewed, never added, dropped or removed.
     void setReadOnly(bool readOnly);
+    // What "Delete this photo?" says happens to the photo (by default its file is deleted).
+    void setRemoveMessage(const QString &message) { m_removeMessage = message; }
 
     // The object name of the source sheet while it is shown.
     static inline const QString sourceSheetName = QStringLiteral("photoSourceSheet");
@@ -63,6 +65,7 @@ private:
     QLabel *m_title;
     QAbstractButton *m_add;
     bool m_readOnly = false;
+    QString m_removeMessage = QStringLiteral("The photo is removed and its file deleted.");
     QWidget *m_row = nullptr; // the scrolling row, made with the first photo
     QHBoxLayout *m_thumbs = nullptr;
     QHash<QString, QAbstractButton *> m_thumbButtons;

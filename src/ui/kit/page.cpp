@@ -6,6 +6,7 @@
 #include "ui/kit/hullmark_app.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/kit/theme.h"
 
 #include <QAbstractButton>
@@ -231,6 +232,10 @@ void Page::showEvent(QShowEvent *event)
     }
     if (m_rebuildWhenShown)
         scheduleRebuild();
+    // A message shown before this page came up moves to this page's room, once it is laid out.
+    SnackBar *snackBar = &app().snackBar();
+    if (!snackBar->isHidden())
+        QMetaObject::invokeMethod(snackBar, &SnackBar::place, Qt::QueuedConnection);
 }
 
 void Page::resizeEvent(QResizeEvent *event)

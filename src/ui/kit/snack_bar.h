@@ -39,12 +39,14 @@ public:
     // strip is in sight.
     static QWidget *newRoom(QWidget *parent = nullptr);
 
+    // Stands in the room in sight, or at the window's foot: again after a page came up.
+    void place();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void place();
     void leaveRoom();
     QWidget *roomInSight() const;
 

@@ -155,7 +155,13 @@ void SectionsScreen::rebuild()
             continue;
         tile->count->setText(
             QStringLiteral("%1 / %2").arg(inspection.answeredCountIn(section)).arg(section.topics.size()));
-        tile->mark->setStatus(sectionMark(inspection, section));
+        const TopicStatus mark = sectionMark(inspection, section);
+        tile->mark->setStatus(mark);
+        // On a section the skipped mark means some of its topics are answered.
+        const QString markName
+            = mark == TopicStatus::skipped ? QStringLiteral("Partly answered") : StatusDot::statusName(mark);
+        tile->mark->setAccessibleName(markName);
+        tile->mark->setAccessibleDescription(markName);
     }
     const int unanswered = int(inspection.unansweredTopics().size());
     if (m_continue != nullptr)

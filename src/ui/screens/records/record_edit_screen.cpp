@@ -133,6 +133,10 @@ void RecordEditScreen::addPhotoStrip()
         m_controller->repository(), draftPhotoIds(),
         [this](PictureSource source) { return addPhoto(source); },
         [this](const QString &id) { return removePhoto(id); }, QStringLiteral("Photos"));
+    // The draft's photos are deleted with the save, not at once.
+    m_photoStrip->setRemoveMessage(
+        QStringLiteral("The photo is removed from this %1. Its file is deleted when the %1 is saved.")
+            .arg(m_name));
     m_layout->addWidget(m_photoStrip);
 }
 
