@@ -174,8 +174,8 @@ void TestInspectionShell::overviewCounts()
     // The section's mark is read as what it means there, not as "Skipped".
     const auto markNames = [sections] {
         QStringList names;
-        for (const StatusDot *dot : sections->findChildren<StatusDot *>())
-            names.append(dot->accessibleName());
+        for (const QWidget *tile : sections->findChildren<QWidget *>(QStringLiteral("sectionTile")))
+            names.append(tile->findChild<StatusDot *>()->accessibleName());
         return names;
     };
     QVERIFY2(markNames().contains(QStringLiteral("Partly answered")), qPrintable(markNames().join(u'|')));

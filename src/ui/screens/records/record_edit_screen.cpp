@@ -136,7 +136,7 @@ void RecordEditScreen::addPhotoStrip()
     // The draft's photos are deleted with the save, not at once.
     m_photoStrip->setRemoveMessage(
         QStringLiteral("The photo is removed from this %1. Its file is deleted when the %1 is saved.")
-            .arg(m_name));
+            .arg(m_name.toLower()));
     m_layout->addWidget(m_photoStrip);
 }
 
