@@ -40,23 +40,26 @@ void DialogImagePicker::rememberFolderOf(QSettings &settings, const QString &pic
     settings.setValue(folderKey, QFileInfo(pickedFile).absolutePath());
 }
 
-QFuture<std::optional<QString>> DialogImagePicker::pickImage(PictureSource, int, int, int)
+QFuture<QStringList> DialogImagePicker::pickImages(Pick pick)
 {
-    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    auto promise = std::make_shared<QPromise<QStringList>>();
     promise->start();
-    QFuture<std::optional<QString>> future = promise->future();
+    QFuture<QStringList> future = promise->future();
 
-    auto *dialog = new QFileDialog(QApplication::activeWindow(), QStringLiteral("Choose a photo"),
-                                   startFolder(*m_settings), imageFilter());
+    const bool several = pick == Pick::several;
+    auto *dialog
+        = new QFileDialog(QApplication::activeWindow(),
+                          several ? QStringLiteral("Choose pictures") : QStringLiteral("Choose a picture"),
+                          startFolder(*m_settings), imageFilter());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    // fileSelected comes before finished when a file was chosen; finished alone is a cancel.
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                     [promise, settings = m_settings](const QString &file) {
-                         if (!promise->future().isFinished() && !file.isEmpty()) {
-                             rememberFolderOf(*settings, file);
-                             promise->addResult(std::optional<QString>(file));
+    dialog->setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    // filesSelected comes before finished when files were chosen; finished alone is a cancel.
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog,
+                     [promise, settings = m_settings](const QStringList &files) {
+                         if (!promise->future().isFinished() && !files.isEmpty()) {
+                             rememberFolderOf(*settings, files.first());
+                             promise->addResult(files);
                              promise->finish();
                          }
                      });
@@ -69,7 +72,7 @@ QFuture<std::optional<QString>> DialogImagePicker::pickImage(PictureSource, int,
                              returnFocus->setFocus(Qt::PopupFocusReason);
                          }
                          if (!promise->future().isFinished()) {
-                             promise->addResult(std::optional<QString>());
+                             promise->addResult(QStringList());
                              promise->finish();
                          }
                      });

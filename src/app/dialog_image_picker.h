@@ -5,8 +5,8 @@
 class QSettings;
 
 // The desktop image picker: a native open-file dialog for images, window-modal over the
-// active window. Camera and picture library both open it. It opens in the folder the last
-// picture came from (kept in the settings between runs), else in the pictures folder.
+// active window, taking one file or several. It opens in the folder the last picture came
+// from (kept in the settings between runs), else in the pictures folder.
 class DialogImagePicker : public ImagePicker
 {
 public:
@@ -18,8 +18,7 @@ public:
     static QString startFolder(const QSettings &settings);
     static void rememberFolderOf(QSettings &settings, const QString &pickedFile);
 
-    QFuture<std::optional<QString>> pickImage(PictureSource source, int maxWidth, int maxHeight,
-                                              int jpegQuality) override;
+    QFuture<QStringList> pickImages(Pick pick) override;
 
 private:
     QSettings *m_settings;

@@ -9,19 +9,17 @@ DraftPhotos::DraftPhotos(Repository &repository, const QStringList &storedIds)
 { }
 
 QFuture<std::optional<QString>> DraftPhotos::store(std::shared_ptr<DraftPhotos> photos,
-                                                   QFuture<std::optional<QString>> storing)
+                                                   QFuture<QString> storing)
 {
     const std::shared_ptr<DraftPhotos> self = photos;
-    const std::optional<QString> photoId = co_await storing;
-    if (!photoId)
-        co_return std::nullopt;
+    const QString photoId = co_await storing;
     if (self->m_closed) {
         // The editor is gone: nothing will ever name this photo.
-        co_await self->m_repository.deletePhoto(*photoId);
+        co_await self->m_repository.deletePhoto(photoId);
         co_return std::nullopt;
     }
-    self->m_added.append(*photoId);
-    co_return photoId;
+    self->m_added.append(photoId);
+    co_return std::optional<QString>(photoId);
 }
 
 QFuture<void> DraftPhotos::remove(const QString &photoId)

@@ -29,7 +29,7 @@ public:
     // Awaits a photo being stored for the draft: yields its id while the draft is open, or
     // deletes the file again and yields none once the draft was closed meanwhile.
     static QFuture<std::optional<QString>> store(std::shared_ptr<DraftPhotos> photos,
-                                                 QFuture<std::optional<QString>> storing);
+                                                 QFuture<QString> storing);
 
     // The user took the photo out of the draft: one added in this editing is deleted now; one
     // the stored record names waits for the save.

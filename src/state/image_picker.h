@@ -1,23 +1,17 @@
 #pragma once
 
 #include <QFuture>
-#include <QString>
+#include <QStringList>
 
-#include <optional>
-
-// Where a picture comes from. On desktop systems both open the same file dialog.
-enum class PictureSource { camera, gallery };
-
-// The platform's image picker: one picture from the given source, or none when the user
-// cancels. Tests substitute one that answers in advance.
+// The platform's image picker. Tests substitute one that answers in advance.
 class ImagePicker
 {
 public:
+    enum class Pick { one, several };
+
     virtual ~ImagePicker() = default;
 
-    // The path of the picked image file, or nullopt when cancelled. The limits are a wish
-    // to pickers that can scale (a camera); every picture is reduced again before storing.
-    virtual QFuture<std::optional<QString>> pickImage(PictureSource source, int maxWidth, int maxHeight,
-                                                      int jpegQuality)
-        = 0;
+    // The paths of the picked image files, in the order the user chose them; empty when the
+    // user cancels. Every picture is reduced before it is stored.
+    virtual QFuture<QStringList> pickImages(Pick pick) = 0;
 };

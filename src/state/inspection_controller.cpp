@@ -5,6 +5,7 @@
 #include "state/answer_validation.h"
 #include "state/app_state.h"
 #include "state/future_coroutine.h"
+#include "state/image_picker.h"
 #include "state/inspection_saver.h"
 #include "state/picked_file.h"
 #include "store/photo_service.h"
@@ -128,9 +129,9 @@ void InspectionController::unskipTopic(const TopicDef &topic)
     touch(true);
 }
 
-QFuture<void> InspectionController::addPhotoToTopic(const TopicDef &topic, PictureSource source)
+QFuture<void> InspectionController::addPhotosToTopic(const TopicDef &topic)
 {
-    return addPhoto(topic.id, source);
+    return addPickedPhotos(topic.id);
 }
 
 InspectionController::PendingOperation::PendingOperation(InspectionController &controller)
@@ -145,14 +146,12 @@ InspectionController::PendingOperation::~PendingOperation()
         m_controller.deleteLater();
 }
 
-QFuture<void> InspectionController::addPhoto(QString topicId, PictureSource source)
+QFuture<void> InspectionController::addPickedPhotos(QString topicId)
 {
     const PendingOperation pending(*this);
-    co_await refuseWhenLocked();
-    const std::optional<QString> photoId = co_await pickAndStorePhoto(source);
-    if (!photoId)
-        co_return;
-    attachPhoto(topicId, *photoId);
+    const QStringList paths = co_await pickPhotoFiles();
+    if (!paths.isEmpty())
+        co_await addFiles(topicId, paths);
 }
 
 void InspectionController::attachPhoto(const QString &topicId, const QString &photoId)
@@ -179,6 +178,7 @@ QFuture<void> InspectionController::addFiles(QString topicId, QStringList paths)
 
 QFuture<QString> InspectionController::storePhotoFile(QString path)
 {
+    const PendingOperation pending(*this);
     const QByteArray bytes = co_await readPickedFileOffThread(path);
     const std::optional<QByteArray> reduced = co_await resizeImage(bytes);
     if (!reduced)
@@ -267,22 +267,14 @@ QFuture<void> InspectionController::deleteRemovedPhoto(QString photoId)
 
 // ---- Photos -----------------------------------------------------------------------------
 
-QFuture<std::optional<QString>> InspectionController::pickAndStorePhoto(PictureSource source)
+QFuture<QStringList> InspectionController::pickPhotoFiles()
 {
     const PendingOperation pending(*this);
     co_await refuseWhenLocked();
     ImagePicker *picker = m_appState.imagePicker();
     if (!picker)
         throw StoreError(QStringLiteral("No image picker is available."));
-    const std::optional<QString> path
-        = co_await picker->pickImage(source, photoMaxWidth, photoMaxHeight, photoJpegQuality);
-    if (!path)
-        co_return std::nullopt;
-    const QString file = *path;
-    const QByteArray picked = co_await readPickedFileOffThread(file);
-    const QByteArray reduced = co_await resizePhoto(picked);
-    const QString photoId = co_await m_repository.savePhoto(reduced);
-    co_return std::optional<QString>(photoId);
+    co_return co_await picker->pickImages(ImagePicker::Pick::several);
 }
 
 // ---- Findings and jobs ------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include "core/ordered_map.h"
 #include "core/topic_def.h"
 #include "core/vessel.h"
-#include "state/image_picker.h"
 
 #include <QFuture>
 #include <QImage>
@@ -36,11 +35,6 @@ class InspectionController : public QObject
 {
     Q_OBJECT
 public:
-    // Photos are asked for at most this size and quality.
-    static constexpr int photoMaxWidth = 1920;
-    static constexpr int photoMaxHeight = 1080;
-    static constexpr int photoJpegQuality = 85;
-
     // readOnly: a copy found in the data folder, shown but never written (it has no saver: a
     // write would go to the file of the record whose id it carries); operations that store or
     // delete files fail. Every inspection is read-only while the data folder takes no writes.
@@ -73,8 +67,9 @@ public:
     // Takes the skip back: the skipped flag and the answer time are cleared; the remarks and
     // photos kept while skipped stay. Written at once.
     void unskipTopic(const TopicDef &topic);
-    // Picks a photo and appends it to the answer; a cancelled pick changes nothing.
-    QFuture<void> addPhotoToTopic(const TopicDef &topic, PictureSource source);
+    // Picks pictures (several at once) and stores them like dropped files; a cancelled pick
+    // changes nothing.
+    QFuture<void> addPhotosToTopic(const TopicDef &topic);
     // Reduces and stores image files (dropped on the answer), appending each to the answer as
     // it is stored. A file that is not an image fails with "That file is not an image." and
     // ends the adding; the photos stored before it stay.
@@ -96,9 +91,12 @@ public:
     // deleted now. Disposing ends the offer too.
     void endUndo(int offer);
 
-    // Picks one picture, reduces and stores it; the new photo id, or none when cancelled.
-    // Attaches it to nothing.
-    QFuture<std::optional<QString>> pickAndStorePhoto(PictureSource source);
+    // Asks for pictures (several at once) while the inspection is not locked; none when the
+    // user cancels. Then storePhotoFile stores each: it reduces the image and yields the new
+    // photo id, attached to nothing; a file that is not an image fails with "That file is not
+    // an image.".
+    QFuture<QStringList> pickPhotoFiles();
+    QFuture<QString> storePhotoFile(QString path);
 
     // Findings and jobs. The new ones are not added until updateFinding / updateJob.
     Finding newFindingFor(const TopicDef &topic) const;
@@ -170,7 +168,7 @@ private:
         InspectionController &m_controller;
     };
 
-    QFuture<void> addPhoto(QString topicId, PictureSource source);
+    QFuture<void> addPickedPhotos(QString topicId);
     // What an offered undo puts back.
     struct UndoStep
     {
@@ -186,7 +184,6 @@ private:
                    qsizetype photoIndex = 0);
     QFuture<void> deleteRemovedPhoto(QString photoId);
     QFuture<void> addFiles(QString topicId, QStringList paths);
-    QFuture<QString> storePhotoFile(QString path);
     QFuture<void> addImage(QString topicId, QImage image);
     void attachPhoto(const QString &topicId, const QString &photoId);
     QFuture<void> deletePhotosThen(QStringList photoIds, std::function<void()> removeRecord);

@@ -162,11 +162,10 @@ QFuture<LogoChange> TemplateEditor::pickLogo()
     ImagePicker *picker = m_appState.imagePicker();
     if (picker == nullptr)
         throw StoreError(QStringLiteral("No image picker is available."));
-    const std::optional<QString> path
-        = co_await picker->pickImage(PictureSource::gallery, maxPhotoWidth, maxPhotoHeight, photoJpegQuality);
-    if (!path)
+    const QStringList paths = co_await picker->pickImages(ImagePicker::Pick::one);
+    if (paths.isEmpty())
         co_return LogoChange::cancelled;
-    const QByteArray picked = co_await readPickedFileOffThread(*path);
+    const QByteArray picked = co_await readPickedFileOffThread(paths.first());
     const std::optional<QByteArray> reduced = co_await resizeImage(picked);
     if (!reduced)
         co_return LogoChange::notAnImage;

@@ -110,19 +110,19 @@ private:
     bool m_hold = false;
 };
 
-// Answers every pick with the given file, or cancels when there is none.
+// Answers every pick with the given files, or cancels when there are none.
 class FakePicker : public ImagePicker
 {
 public:
-    std::optional<QString> file;
+    QStringList files;
     int calls = 0;
-    PictureSource lastSource = PictureSource::gallery;
+    Pick lastPick = Pick::one;
 
-    QFuture<std::optional<QString>> pickImage(PictureSource source, int, int, int) override
+    QFuture<QStringList> pickImages(Pick pick) override
     {
         ++calls;
-        lastSource = source;
-        return QtFuture::makeReadyFuture(file);
+        lastPick = pick;
+        return QtFuture::makeReadyFuture(files);
     }
 };
 

@@ -380,9 +380,9 @@ void TestInspectionController::photos()
 {
     Fixture f;
     QTemporaryDir dir;
-    f.picker->file = imageFile(dir, 2400, 1200);
-    await(f.controller->addPhotoToTopic(f.yesNo, PictureSource::camera));
-    QCOMPARE(f.picker->lastSource, PictureSource::camera);
+    f.picker->files = {imageFile(dir, 2400, 1200)};
+    await(f.controller->addPhotosToTopic(f.yesNo));
+    QCOMPARE(f.picker->lastPick, ImagePicker::Pick::several);
     const QStringList photoIds = f.answer(f.yesNo).photoIds;
     QCOMPARE(photoIds.size(), 1);
     const QByteArray stored = f.storage.file(Repository::photoKey(photoIds[0]));
@@ -403,9 +403,8 @@ void TestInspectionController::photos()
     QTRY_VERIFY(!f.storage.contains(Repository::photoKey(photoIds[0])));
 
     // A picked file that cannot be read fails the operation and attaches nothing.
-    f.picker->file = dir.filePath(QStringLiteral("gone.jpg"));
-    QVERIFY_THROWS_EXCEPTION(StoreError,
-                             await(f.controller->addPhotoToTopic(f.yesNo, PictureSource::gallery)));
+    f.picker->files = {dir.filePath(QStringLiteral("gone.jpg"))};
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(f.controller->addPhotosToTopic(f.yesNo)));
     QVERIFY(f.answer(f.yesNo).photoIds.isEmpty());
 }
 
@@ -413,9 +412,9 @@ void TestInspectionController::photoPickCancelledChangesNothing()
 {
     Fixture f;
     QSignalSpy changed(f.controller.get(), &InspectionController::changed);
-    f.picker->file.reset();
-    QVERIFY(!await(f.controller->pickAndStorePhoto(PictureSource::gallery)));
-    await(f.controller->addPhotoToTopic(f.yesNo, PictureSource::gallery));
+    f.picker->files.clear();
+    QVERIFY(await(f.controller->pickPhotoFiles()).isEmpty());
+    await(f.controller->addPhotosToTopic(f.yesNo));
     QCOMPARE(f.picker->calls, 2);
     QVERIFY(!f.inspection->existingAnswer(f.yesNo.id));
     QCOMPARE(changed.size(), 0);
@@ -604,8 +603,8 @@ void TestInspectionController::lockedInspectionRefusesChanges()
     QVERIFY_THROWS_EXCEPTION(StoreError,
                              await(f.controller->removePhotoFromTopic(f.yesNo, QStringLiteral("p1"))));
     QVERIFY_THROWS_EXCEPTION(StoreError, await(f.controller->deleteFinding(f.inspection->findings.first())));
-    QVERIFY_THROWS_EXCEPTION(StoreError,
-                             await(f.controller->addPhotoToTopic(f.yesNo, PictureSource::gallery)));
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(f.controller->addPhotosToTopic(f.yesNo)));
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(f.controller->pickPhotoFiles()));
     QCOMPARE(f.picker->calls, 0);
     QVERIFY(offers.isEmpty());
     settle();

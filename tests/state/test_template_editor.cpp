@@ -455,7 +455,7 @@ void TestTemplateEditor::logoChangeKeepsTheOldPhoto()
     image.fill(Qt::darkBlue);
     const QString path = dir.filePath(u"logo.png"_s);
     QVERIFY(image.save(path));
-    f.picker->file = path;
+    f.picker->files = {path};
 
     QCOMPARE(await(f.editor->pickLogo()), LogoChange::changed);
     const QString first = f.tmpl->logoPhotoId.value_or(QString());
@@ -481,7 +481,7 @@ void TestTemplateEditor::logoChangeKeepsTheOldPhoto()
     QVERIFY(await(f.repository.loadPhoto(*inspection->tmpl.logoPhotoId)).has_value());
 
     // A cancelled choice changes nothing.
-    f.picker->file.reset();
+    f.picker->files.clear();
     const int writes = f.writes();
     QCOMPARE(await(f.editor->pickLogo()), LogoChange::cancelled);
     QVERIFY(!f.tmpl->logoPhotoId);
@@ -497,7 +497,7 @@ void TestTemplateEditor::logoThatIsNotAnImageIsRefused()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("These are not the pixels you are looking for.\n");
     file.close();
-    f.picker->file = path;
+    f.picker->files = {path};
     const int files = int(f.storage.keys().size());
     const int writes = f.writes();
 

@@ -13,6 +13,7 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/topic_card.h"
 #include "ui/screens/inspection/topic_screen.h"
@@ -113,25 +114,21 @@ QStringList photoFiles(const UiFixture &f)
     return out;
 }
 
-QWidget *sourceSheet()
+// Picks the files through the strip's "Add photo", as the user does; the ids added to the
+// draft.
+QStringList addPhotos(UiFixture &f, FindingEditScreen *editor, const QStringList &files)
 {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == PhotoStrip::sourceSheetName && widget->isVisible())
-            return widget;
-    }
-    return nullptr;
+    f.imagePicker->answers.append(files);
+    const qsizetype before = editor->draft().photoIds.size();
+    // The editor is busy from the click until the last file is stored.
+    click(findButton(editor->photoStrip(), QStringLiteral("Add photo")));
+    waitUntil([&] { return !editor->isBusy(); });
+    return editor->draft().photoIds.mid(before);
 }
 
-// Adds a photo through the strip, as the user does; its id.
 QString addPhoto(UiFixture &f, FindingEditScreen *editor, const QString &folder)
 {
-    f.imagePicker->answers.append(writeTestPhoto(folder));
-    const qsizetype before = editor->draft().photoIds.size();
-    click(findButton(editor->photoStrip(), QStringLiteral("Add photo")));
-    waitUntil([] { return sourceSheet() != nullptr; });
-    click(findButton(sourceSheet(), QStringLiteral("Choose from gallery")));
-    waitUntil([&] { return editor->draft().photoIds.size() > before; });
-    return editor->draft().photoIds.value(before);
+    return addPhotos(f, editor, {writeTestPhoto(folder)}).value(0);
 }
 
 void typeInto(QWidget *field, const QString &text)
@@ -162,6 +159,7 @@ private Q_SLOTS:
     void discardGuardWithAddedPhotos_data();
     void discardGuardWithAddedPhotos();
     void savingDropsRemovedPhotosAfterTheWrite();
+    void pickedFileThatIsNotAnImageEndsTheAdding();
     void deleteWithConfirmation();
     void filterCounts();
     void addFindingFromACard();
@@ -224,9 +222,9 @@ void TestFindings::discardGuardWithAddedPhotos()
         = openEditor(f, opened, opened.controller->inspection().findings.first(), false);
     QVERIFY(!editor->hasEdits());
 
-    const QString first = addPhoto(f, editor, dir.path());
-    const QString second = addPhoto(f, editor, dir.path());
-    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    // Two pictures picked at once.
+    const QString picture = writeTestPhoto(dir.path());
+    QCOMPARE(addPhotos(f, editor, {picture, picture}).size(), 2);
     QVERIFY(editor->hasEdits());
     QCOMPARE(photoFiles(f).size(), 3);
 
@@ -284,6 +282,30 @@ void TestFindings::savingDropsRemovedPhotosAfterTheWrite()
     expected.sort();
     QCOMPARE(photoFiles(f), expected);
     QCOMPARE(opened.controller->inspection().findings.first().photoIds, (QStringList {stays, added}));
+}
+
+void TestFindings::pickedFileThatIsNotAnImageEndsTheAdding()
+{
+    QTemporaryDir dir;
+    UiFixture f;
+    const Opened opened
+        = openInspection(f, formWith(Lookups()), {findingOf(QStringLiteral("Rust"), false, {})});
+    FindingEditScreen *editor
+        = openEditor(f, opened, opened.controller->inspection().findings.first(), false);
+    const QString picture = writeTestPhoto(dir.path());
+    const QString notAPicture = dir.filePath(QStringLiteral("notes.jpg"));
+    QFile file(notAPicture);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+
+    const QStringList added = addPhotos(f, editor, {picture, notAPicture, picture});
+    // The picture before the bad file is kept; the one after it is never stored.
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(photoFiles(f), added);
+    QCOMPARE(f.app().snackBar().message(),
+             QStringLiteral("Could not add the photo: That file is not an image."));
+    QVERIFY(editor->saveButton()->isEnabled());
 }
 
 void TestFindings::deleteWithConfirmation()

@@ -235,12 +235,12 @@ void TestInspectionShell::closedShellKeepsTheAddedPhoto()
     f.putTemplate(tmpl);
     f.putInspection(inspectionOf(tmpl));
     f.open();
-    f.imagePicker->answers.append(writeTestPhoto(folder.path()));
+    f.imagePicker->answers.append({writeTestPhoto(folder.path())});
     InspectionShell *shell = openShell(f);
     QPointer<InspectionController> controller(&shell->controller());
     const TopicDef topic = controller->inspection().tmpl.sections.first().topics.first();
     const std::shared_ptr<Inspection> inspection = controller->sharedInspection();
-    controller->addPhotoToTopic(topic, PictureSource::gallery);
+    controller->addPhotosToTopic(topic);
     // The shell closes while the photo is read, reduced and stored.
     shell->leave();
     QVERIFY(waitUntil([&] { return controller.isNull(); }, 10000));

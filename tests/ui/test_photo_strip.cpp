@@ -23,7 +23,6 @@
 
 using namespace uifixture;
 
-Q_DECLARE_METATYPE(std::optional<PictureSource>)
 Q_DECLARE_METATYPE(PhotoThumb::Fit)
 
 namespace {
@@ -61,15 +60,6 @@ QByteArray jpeg(QSize size = QSize(64, 48))
     return bytes;
 }
 
-QWidget *sourceSheet()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == PhotoStrip::sourceSheetName && widget->isVisible())
-            return widget;
-    }
-    return nullptr;
-}
-
 bool settled(const PhotoThumb *thumb)
 {
     return thumb->look() != PhotoThumb::Look::loading;
@@ -87,8 +77,6 @@ private Q_SLOTS:
 
     void heading_data();
     void heading();
-    void addPhoto_data();
-    void addPhoto();
     void failedAdd_data();
     void failedAdd();
     void thumbGoneWhileLoading();
@@ -104,11 +92,11 @@ private:
     UiFixture m_fixture;
     HostPage *m_page = nullptr;
     QString m_storedId;
-    QList<PictureSource> m_added;
+    int m_adds = 0;
     QStringList m_removed;
     // Whether a dialog was open when the removal was asked for; none without a removal.
     std::optional<bool> m_dialogOpenAtRemoval;
-    std::function<QFuture<void>(PictureSource)> m_onAdd;
+    std::function<QFuture<void>()> m_onAdd;
     std::function<QFuture<void>(const QString &)> m_onRemove;
 };
 
@@ -128,11 +116,11 @@ void TestPhotoStrip::cleanup()
 
 PhotoStrip *TestPhotoStrip::strip(const QStringList &ids)
 {
-    m_added.clear();
+    m_adds = 0;
     m_removed.clear();
     m_dialogOpenAtRemoval.reset();
-    m_onAdd = [this](PictureSource source) {
-        m_added.append(source);
+    m_onAdd = [this] {
+        ++m_adds;
         return QtFuture::makeReadyFuture();
     };
     m_onRemove = [this](const QString &id) {
@@ -141,7 +129,7 @@ PhotoStrip *TestPhotoStrip::strip(const QStringList &ids)
         return QtFuture::makeReadyFuture();
     };
     auto *photos = new PhotoStrip(
-        m_fixture.repository, ids, [this](PictureSource source) { return m_onAdd(source); },
+        m_fixture.repository, ids, [this] { return m_onAdd(); },
         [this](const QString &id) { return m_onRemove(id); });
     m_page->show(photos);
     return photos;
@@ -179,42 +167,6 @@ void TestPhotoStrip::heading()
     QCOMPARE(photos->findChildren<QScrollArea *>().size(), count == 0 ? 0 : 1);
 }
 
-void TestPhotoStrip::addPhoto_data()
-{
-    QTest::addColumn<QString>("row"); // empty: the sheet is dismissed
-    QTest::addColumn<std::optional<PictureSource>>("source");
-    QTest::newRow("camera") << QStringLiteral("Take a photo")
-                            << std::optional<PictureSource>(PictureSource::camera);
-    QTest::newRow("gallery") << QStringLiteral("Choose from gallery")
-                             << std::optional<PictureSource>(PictureSource::gallery);
-    QTest::newRow("dismissed") << QString() << std::optional<PictureSource>();
-}
-
-void TestPhotoStrip::addPhoto()
-{
-    QFETCH(QString, row);
-    QFETCH(std::optional<PictureSource>, source);
-
-    PhotoStrip *photos = strip({});
-    click(findButton(photos, QStringLiteral("Add photo")));
-    QVERIFY(waitUntil([] { return sourceSheet() != nullptr; }));
-    QWidget *sheet = sourceSheet();
-    // The sheet lies along the foot of the window.
-    const QRect window = m_fixture.app().geometry();
-    QCOMPARE(sheet->geometry().bottom(), window.bottom());
-    QVERIFY(findButton(sheet, QStringLiteral("Take a photo")) != nullptr);
-    QVERIFY(findButton(sheet, QStringLiteral("Choose from gallery")) != nullptr);
-
-    if (row.isEmpty())
-        QTest::keyClick(sheet, Qt::Key_Escape);
-    else
-        click(findButton(sheet, row));
-    QVERIFY(waitUntil([] { return sourceSheet() == nullptr; }));
-    settle();
-    QCOMPARE(m_added, source ? QList<PictureSource>({*source}) : QList<PictureSource>());
-    QCOMPARE(m_fixture.app().snackBar().message(), QString());
-}
-
 void TestPhotoStrip::failedAdd_data()
 {
     QTest::addColumn<bool>("stripGone");
@@ -228,16 +180,13 @@ void TestPhotoStrip::failedAdd()
 
     PhotoStrip *photos = strip({});
     QPromise<void> adding;
-    m_onAdd = [this, &adding](PictureSource source) {
-        m_added.append(source);
+    m_onAdd = [this, &adding] {
+        ++m_adds;
         adding.start();
         return adding.future();
     };
     click(findButton(photos, QStringLiteral("Add photo")));
-    QVERIFY(waitUntil([] { return sourceSheet() != nullptr; }));
-    click(findButton(sourceSheet(), QStringLiteral("Choose from gallery")));
-    QVERIFY(waitUntil([this] { return !m_added.isEmpty(); }));
-    QCOMPARE(m_added, QList<PictureSource>({PictureSource::gallery}));
+    QCOMPARE(m_adds, 1);
 
     if (stripGone) {
         QPointer<PhotoStrip> gone(photos);

@@ -252,16 +252,18 @@ void TestTemplateSettings::logoChangeKeepsTheOldPhoto()
     QTemporaryDir dir;
     const auto [tmpl, page] = openSettings(f);
     // Where the reports print it.
-    QVERIFY(hasLabel(page, QStringLiteral("Printed above the title of the Word and PDF reports, and in the "
-                                          "page header of the PDF.")));
+    QVERIFY(hasLabel(page,
+                     QStringLiteral("Printed above the title of the Word and PDF reports, and in the "
+                                    "page header of the PDF.")));
     QVERIFY(findButton(page, QStringLiteral("Upload logo")) != nullptr);
     QVERIFY(findButton(page, QStringLiteral("Remove")) == nullptr);
 
-    f.imagePicker->answers = {writeImage(dir, QStringLiteral("a.png"), Qt::darkBlue),
-                              writeImage(dir, QStringLiteral("b.png"), Qt::darkGreen)};
+    f.imagePicker->answers = {{writeImage(dir, QStringLiteral("a.png"), Qt::darkBlue)},
+                              {writeImage(dir, QStringLiteral("b.png"), Qt::darkGreen)}};
     click(findButton(page, QStringLiteral("Upload logo")));
     QVERIFY(waitUntil([&] { return findButton(page, QStringLiteral("Change")) != nullptr; }));
-    QCOMPARE(f.imagePicker->asked, QList<PictureSource> {PictureSource::gallery});
+    // One logo: the picker takes one file.
+    QCOMPARE(f.imagePicker->asked, QList<ImagePicker::Pick> {ImagePicker::Pick::one});
     QVERIFY(findButton(page, QStringLiteral("Remove")) != nullptr);
     const QString first = tmpl->logoPhotoId.value_or(QString());
     auto *thumb = page->findChild<PhotoThumb *>();
@@ -305,7 +307,7 @@ void TestTemplateSettings::fileThatIsNotAnImageIsRefused()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("%PDF-1.4 not a picture at all");
     file.close();
-    f.imagePicker->answers = {path};
+    f.imagePicker->answers = {{path}};
     const int files = int(f.storage.keys().size());
 
     click(findButton(page, QStringLiteral("Upload logo")));
@@ -357,8 +359,9 @@ void TestTemplateSettings::jobsTabFollowsTheSettingInNewInspectionsOnly()
     };
 
     // The switch says what it does, and that inspections already started keep their own setting.
-    QVERIFY(hasLabel(page, QStringLiteral("Shows the Jobs tab and the \"Create Job\" button in inspections "
-                                          "of this template. Applies to inspections started from now on.")));
+    QVERIFY(hasLabel(page,
+                     QStringLiteral("Shows the Jobs tab and the \"Create Job\" button in inspections "
+                                    "of this template. Applies to inspections started from now on.")));
 
     const auto startedOff = await(f.state.startInspection(tmpl, {}));
     click(page->jobsSwitch());

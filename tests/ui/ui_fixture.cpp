@@ -84,9 +84,9 @@ QFuture<std::optional<QTime>> FakePlatform::pickTime(QWidget *, QTime initial)
     return answered(timeAnswers);
 }
 
-QFuture<std::optional<QString>> FakeImagePicker::pickImage(PictureSource source, int, int, int)
+QFuture<QStringList> FakeImagePicker::pickImages(Pick pick)
 {
-    asked.append(source);
+    asked.append(pick);
     return answered(answers);
 }
 

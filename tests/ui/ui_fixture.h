@@ -65,15 +65,15 @@ public:
     void openWithDefaultProgram(const QString &path) override { opened.append(path); }
 };
 
-// An image picker that gives the prepared paths in order; none left means cancelled.
+// An image picker that gives the prepared answers (the picked paths) in order; none left
+// means cancelled.
 class FakeImagePicker : public ImagePicker
 {
 public:
-    QList<std::optional<QString>> answers;
-    QList<PictureSource> asked;
+    QList<QStringList> answers;
+    QList<Pick> asked;
 
-    QFuture<std::optional<QString>> pickImage(PictureSource source, int maxWidth, int maxHeight,
-                                              int jpegQuality) override;
+    QFuture<QStringList> pickImages(Pick pick) override;
 };
 
 // A small template: one section "General" with two choice topics, optionally jobs on.

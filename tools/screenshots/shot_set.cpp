@@ -227,7 +227,7 @@ public:
         c->addWidget(new ValidationNotice({QStringLiteral("Remarks are required for this answer."),
                                            QStringLiteral("Add at least one photo.")}));
         c->addWidget(new PhotoStrip(
-            app.repository(), photoIds, [](PictureSource) { return QtFuture::makeReadyFuture(); },
+            app.repository(), photoIds, [] { return QtFuture::makeReadyFuture(); },
             [](const QString &) { return QtFuture::makeReadyFuture(); }));
         layout->addWidget(card);
         layout->addWidget(new StatusLegend);

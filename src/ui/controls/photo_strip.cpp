@@ -16,14 +16,12 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
-#include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <memory>
 #include <optional>
 
 namespace {
@@ -84,83 +82,6 @@ protected:
     }
 };
 
-// The choice of a photo's source, in a sheet at the foot of the window. Choosing a row closes
-// it with that source; closing it in any other way (Escape, a click elsewhere) gives none.
-class SourceSheet : public QFrame
-{
-public:
-    explicit SourceSheet(QWidget *owner)
-        : QFrame(owner, Qt::Popup | Qt::FramelessWindowHint)
-        , m_answer(std::make_shared<QPromise<std::optional<PictureSource>>>())
-    {
-        setObjectName(PhotoStrip::sourceSheetName);
-        setAttribute(Qt::WA_DeleteOnClose);
-        setStyleSheet(
-            QStringLiteral("QFrame#%1 { background: white; border: 1px solid %2;"
-                           " border-top-left-radius: 16px; border-top-right-radius: 16px; }"
-                           "QFrame#%1 QPushButton { text-align: left; background: transparent;"
-                           " color: %3; border: none; border-radius: 0; padding: 14px 24px; }"
-                           "QFrame#%1 QPushButton:hover, QFrame#%1 QPushButton:focus"
-                           " { background: rgba(27, 58, 107, 14); }")
-                .arg(PhotoStrip::sourceSheetName, palette::cardBorder.name(), palette::bodyText.name()));
-        auto *rows = new QVBoxLayout(this);
-        rows->setContentsMargins(0, 12, 0, 16);
-        rows->setSpacing(0);
-        addRow(Icon::camera, QStringLiteral("Take a photo"), PictureSource::camera);
-        addRow(Icon::photoLibrary, QStringLiteral("Choose from gallery"), PictureSource::gallery);
-        m_answer->start();
-    }
-
-    ~SourceSheet() override { finish(); }
-
-    QFuture<std::optional<PictureSource>> ask()
-    {
-        const QWidget *window = parentWidget()->window();
-        const int width = std::min(window->width(), maxContentWidth);
-        const int height = sizeHint().height();
-        const QPoint topLeft
-            = window->mapToGlobal(QPoint((window->width() - width) / 2, window->height() - height));
-        setGeometry(QRect(topLeft, QSize(width, height)));
-        show();
-        return m_answer->future();
-    }
-
-protected:
-    void hideEvent(QHideEvent *event) override
-    {
-        QFrame::hideEvent(event);
-        // Answered once the sheet has finished closing, not inside its own event.
-        QMetaObject::invokeMethod(
-            this, [this] { finish(); }, Qt::QueuedConnection);
-    }
-
-private:
-    void addRow(Icon icon, const QString &text, PictureSource source)
-    {
-        auto *row = new QPushButton(makeIcon(icon, palette::labelText), text, this);
-        row->setIconSize(QSize(24, 24));
-        row->setFont(appFont(15));
-        row->setCursor(Qt::PointingHandCursor);
-        row->setAutoDefault(false);
-        connect(row, &QPushButton::clicked, this, [this, source] {
-            m_choice = source;
-            close();
-        });
-        layout()->addWidget(row);
-    }
-
-    void finish()
-    {
-        if (m_answer->future().isFinished())
-            return;
-        m_answer->addResult(m_choice);
-        m_answer->finish();
-    }
-
-    std::shared_ptr<QPromise<std::optional<PictureSource>>> m_answer;
-    std::optional<PictureSource> m_choice;
-};
-
 } // namespace
 
 PhotoStrip::PhotoStrip(Repository &repository, const QStringList &photoIds, OnAdd onAdd, OnRemove onRemove,
@@ -186,6 +107,7 @@ PhotoStrip::PhotoStrip(Repository &repository, const QStringList &photoIds, OnAd
     add->setIconSize(QSize(18, 18));
     add->setCursor(Qt::PointingHandCursor);
     add->setAutoDefault(false);
+    add->setToolTip(QStringLiteral("Choose pictures..."));
     connect(add, &QPushButton::clicked, this, [this] { pick(); });
     heading->addWidget(add);
     m_add = add;
@@ -292,15 +214,13 @@ QFuture<void> PhotoStrip::addDropped(QStringList paths)
 
 QFuture<void> PhotoStrip::pick()
 {
-    auto *sheet = new SourceSheet(this);
-    // Each step resumes only while the strip exists.
-    const std::optional<PictureSource> source = co_await sheet->ask();
-    if (!source || !m_onAdd)
+    if (!m_onAdd)
         co_return;
     const OnAdd onAdd = m_onAdd;
     std::exception_ptr error;
+    // The step after resumes only while the strip exists.
     try {
-        co_await onAdd(*source);
+        co_await onAdd();
     } catch (...) {
         error = std::current_exception();
     }

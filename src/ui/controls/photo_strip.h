@@ -1,7 +1,5 @@
 #pragma once
 
-#include "state/image_picker.h"
-
 #include <QFuture>
 #include <QHash>
 #include <QStringList>
@@ -16,15 +14,15 @@ class QLabel;
 class Repository;
 
 // The photos of an answer, finding or job: a heading with the count and "Add photo", and a
-// row of square thumbnails that scrolls sideways. "Add photo" asks for the source (camera or
-// gallery) in a sheet at the foot of the window and hands it to onAdd; a thumbnail opens a
-// preview whose "Remove" asks "Delete this photo?" and hands the id to onRemove. The strip
-// keeps no photos of its own: its owner changes the record and gives it the new ids.
+// row of square thumbnails that scrolls sideways. "Add photo" calls onAdd, which picks and
+// stores pictures; a thumbnail opens a preview whose "Remove" asks "Delete this photo?" and
+// hands the id to onRemove. The strip keeps no photos of its own: its owner changes the
+// record and gives it the new ids.
 class PhotoStrip : public QWidget
 {
     Q_OBJECT
 public:
-    using OnAdd = std::function<QFuture<void>(PictureSource)>;
+    using OnAdd = std::function<QFuture<void>()>;
     using OnRemove = std::function<QFuture<void>(const QString &)>;
 
     using OnDropFiles = std::function<QFuture<void>(const QStringList &)>;
@@ -42,9 +40,6 @@ public:
     void setReadOnly(bool readOnly);
     // What "Delete this photo?" says happens to the photo (by default its file is deleted).
     void setRemoveMessage(const QString &message) { m_removeMessage = message; }
-
-    // The object name of the source sheet while it is shown.
-    static inline const QString sourceSheetName = QStringLiteral("photoSourceSheet");
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

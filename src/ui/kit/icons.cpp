@@ -178,8 +178,6 @@ QString iconFileName(Icon icon)
         return QStringLiteral("broken_image");
     case Icon::calendar:
         return QStringLiteral("calendar");
-    case Icon::camera:
-        return QStringLiteral("camera");
     case Icon::check:
         return QStringLiteral("check");
     case Icon::chevronRight:

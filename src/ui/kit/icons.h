@@ -18,7 +18,6 @@ enum class Icon {
     brokenImage, // a photo whose file is missing
     build, // a wrench: jobs
     calendar,
-    camera,
     check,
     checkCircle, // filled, with a white check
     checkCircleOutline, // a closed finding, every topic answered

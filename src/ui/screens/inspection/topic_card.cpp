@@ -111,7 +111,7 @@ TopicCard::TopicCard(InspectionController *controller, const TopicDef &topic, Ti
     m_column->addSpacing(14);
 
     m_photos = new PhotoStrip(
-        m_controller->repository(), {}, [this](PictureSource source) { return addPhoto(source); },
+        m_controller->repository(), {}, [this] { return addPhotos(); },
         [this](const QString &id) { return removePhoto(id); }, QStringLiteral("Photos"), this);
     m_photos->setOnDropFiles([this](const QStringList &paths) { return addFiles(paths); });
     m_column->addWidget(m_photos);
@@ -324,11 +324,11 @@ void TopicCard::unskip()
 
 // Photos are added and removed in the controller's context: closing the page does not cut
 // them half way. The card only reports the failure while it exists.
-QFuture<void> TopicCard::addPhoto(PictureSource source)
+QFuture<void> TopicCard::addPhotos()
 {
     if (!m_controller)
         return QtFuture::makeReadyFuture();
-    return m_controller->addPhotoToTopic(m_topic, source);
+    return m_controller->addPhotosToTopic(m_topic);
 }
 
 QFuture<void> TopicCard::removePhoto(QString photoId)

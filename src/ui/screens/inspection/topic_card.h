@@ -4,7 +4,6 @@
 #include "core/job.h"
 #include "core/topic_def.h"
 #include "core/topic_status.h"
-#include "state/image_picker.h"
 #include "ui/controls/card.h"
 #include "ui/kit/icons.h"
 
@@ -113,7 +112,7 @@ private:
     void showSkipped(bool skipped);
     void toggleSkip();
     void unskip();
-    QFuture<void> addPhoto(PictureSource source);
+    QFuture<void> addPhotos();
     QFuture<void> removePhoto(QString photoId);
     QFuture<void> addFiles(QStringList paths);
     QFuture<void> pasteImage();

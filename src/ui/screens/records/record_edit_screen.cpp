@@ -130,8 +130,7 @@ MultiLineField *RecordEditScreen::addText(const QString &label, const QString &t
 void RecordEditScreen::addPhotoStrip()
 {
     m_photoStrip = new PhotoStrip(
-        m_controller->repository(), draftPhotoIds(),
-        [this](PictureSource source) { return addPhoto(source); },
+        m_controller->repository(), draftPhotoIds(), [this] { return addPhotos(); },
         [this](const QString &id) { return removePhoto(id); }, QStringLiteral("Photos"));
     // The draft's photos are deleted with the save, not at once.
     m_photoStrip->setRemoveMessage(
@@ -270,25 +269,28 @@ QFuture<void> RecordEditScreen::remove()
         leave();
 }
 
-QFuture<void> RecordEditScreen::addPhoto(PictureSource source)
+QFuture<void> RecordEditScreen::addPhotos()
 {
     if (!m_controller)
         co_return;
-    std::optional<QString> photoId;
     {
         const BusyGuard saving(*this, m_save);
         const BusyGuard deleting(*this, m_delete);
-        // Stored through the draft's photos: a photo that arrives after this page has gone is
-        // deleted again there.
-        QFuture<std::optional<QString>> storing
-            = DraftPhotos::store(m_photos, m_controller->pickAndStorePhoto(source));
-        photoId = co_await storing;
+        const QStringList paths = co_await m_controller->pickPhotoFiles();
+        for (const QString &path : paths) {
+            // Stored through the draft's photos: a photo that arrives after this page has gone
+            // is deleted again there. A file that is not an image ends the adding; the photos
+            // stored before it stay in the draft.
+            QFuture<std::optional<QString>> storing
+                = DraftPhotos::store(m_photos, m_controller->storePhotoFile(path));
+            const std::optional<QString> photoId = co_await storing;
+            if (!photoId)
+                break;
+            draftPhotoIds().append(*photoId);
+            refresh();
+        }
     }
     updateButtons();
-    if (!photoId)
-        co_return;
-    draftPhotoIds().append(*photoId);
-    refresh();
 }
 
 QFuture<void> RecordEditScreen::removePhoto(QString photoId)

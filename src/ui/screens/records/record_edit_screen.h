@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/date_time.h"
-#include "state/image_picker.h"
 #include "ui/kit/page.h"
 
 #include <QDate>
@@ -88,7 +87,7 @@ private:
     void updateButtons();
     void save();
     QFuture<void> remove();
-    QFuture<void> addPhoto(PictureSource source);
+    QFuture<void> addPhotos();
     QFuture<void> removePhoto(QString photoId);
 
     QPointer<InspectionController> m_controller;
