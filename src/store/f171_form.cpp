@@ -201,6 +201,9 @@ Template buildF171Template(const QString &formText, const std::optional<QString>
     tmpl.lookups = f171Lookups(categoryText);
     tmpl.id = builtInFormId(tmpl.formCode, formText, categoryText);
     identifyPartsByPlace(tmpl);
+    // Dated by its edition, not by the start that seeded it: two computers seeding apart write
+    // the same file byte for byte, and a sync tool sees no conflict.
+    tmpl.createdAt = tmpl.updatedAt = DateTime::utc(QDate(2026, 1, 1));
     return tmpl;
 }
 

@@ -100,12 +100,9 @@ void TestF171Form::headerAndIdentity()
     QCOMPARE(t.lookups.jobTypes.size(), 5);
     QVERIFY(buildF171Template(QString(), std::nullopt).id != t.id);
 
-    // Two computers seeding apart build the same form, down to the identifiers (but for the
-    // times it was made); another revision of either text is another form.
-    Template again = buildF171Template(fixtureText(QStringLiteral("form_small.txt")), std::nullopt);
-    again.createdAt = t.createdAt;
-    again.updatedAt = t.updatedAt;
-    QCOMPARE(again, t);
+    // Two computers seeding apart build the same form, down to the identifiers and times;
+    // another revision of either text is another form.
+    QCOMPARE(buildF171Template(fixtureText(QStringLiteral("form_small.txt")), std::nullopt), t);
     QVERIFY(t.id.startsWith(QLatin1String("F.17.1-")));
     QVERIFY(buildF171Template(fixtureText(QStringLiteral("form_small.txt")), QStringLiteral("#Hull")).id
             != t.id);
