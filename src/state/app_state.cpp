@@ -2,6 +2,7 @@
 
 #include "core/ids.h"
 #include "state/admin_settings.h"
+#include "state/error_text.h"
 #include "state/folder_watcher.h"
 #include "state/future_coroutine.h"
 #include "state/image_picker.h"
@@ -574,16 +575,21 @@ QFuture<void> AppState::refreshFromFolder()
         m_recordStamps = std::move(now);
         added.sort();
         for (const QString &key : std::as_const(added)) {
+            std::optional<QString> problem;
             try {
                 if (key.startsWith(templatePrefix))
                     templates = co_await takeInTemplateFile(key) || templates;
                 else
                     inspections = co_await takeInInspectionFile(key) || inspections;
             } catch (...) {
-                // Not a readable record (yet): looked at again when it changes.
+                // Not a readable record (perhaps not yet, while a sync tool writes it): listed,
+                // and looked at again when it changes.
+                problem = errorText(std::current_exception());
             }
+            noteUnreadable(key, problem);
         }
         for (const QString &key : std::as_const(gone)) {
+            noteUnreadable(key, std::nullopt);
             if (dropGoneFile(key))
                 (key.startsWith(templatePrefix) ? templates : inspections) = true;
         }
@@ -598,6 +604,21 @@ QFuture<void> AppState::refreshFromFolder()
         InspectionEntry::sortNewestFirst(m_inspectionCopies);
         Q_EMIT inspectionsChanged();
     }
+}
+
+void AppState::noteUnreadable(const QString &key, const std::optional<QString> &reason)
+{
+    const auto listed = std::find_if(m_unreadable.begin(), m_unreadable.end(),
+                                     [&](const UnreadableFile &file) { return file.key == key; });
+    if (listed == m_unreadable.end() && !reason)
+        return;
+    if (listed != m_unreadable.end() && reason && listed->reason == *reason)
+        return;
+    if (listed != m_unreadable.end())
+        m_unreadable.erase(listed);
+    if (reason)
+        m_unreadable.append({key, *reason});
+    Q_EMIT unreadableFilesChanged();
 }
 
 QFuture<bool> AppState::takeInTemplateFile(QString key)

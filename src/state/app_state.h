@@ -170,6 +170,9 @@ Q_SIGNALS:
     void recordReloaded(const QString &id);
     // A template editor did not make a change because it would break a limit; the reason names it.
     void templateChangeRefused(const QString &reason);
+    // A record file found by refreshFromFolder could not be read, or one listed as unreadable
+    // was read or went away: unreadableFiles() changed.
+    void unreadableFilesChanged();
 
 private:
     // A record was written, so the disk takes writes again: every failed save tries once more.
@@ -182,6 +185,8 @@ private:
     QFuture<bool> takeInInspectionFile(QString key);
     // Takes a record whose file is gone out of the lists, unless it was edited here.
     bool dropGoneFile(const QString &key);
+    // Lists the file as unreadable for the reason, or takes it off the list without one.
+    void noteUnreadable(const QString &key, const std::optional<QString> &reason);
     void sortTemplates();
 
     Repository &m_repository;

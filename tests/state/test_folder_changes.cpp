@@ -54,6 +54,7 @@ private Q_SLOTS:
     void recordWithEditsKeepsBothVersions();
     void watcherTellsOnceAfterABurst();
     void fileSyncedInWhileRunningIsListed();
+    void unreadableFileFoundWhileRunningIsListed();
 };
 
 void TestFolderChanges::writeKeepsTheOtherVersion()
@@ -229,6 +230,45 @@ void TestFolderChanges::fileSyncedInWhileRunningIsListed()
     QTRY_COMPARE(listed.size(), 1);
     QCOMPARE(state.inspections().size(), 1);
     QCOMPARE(state.inspections().first()->id(), QStringLiteral("arrived"));
+}
+
+void TestFolderChanges::unreadableFileFoundWhileRunningIsListed()
+{
+    MemoryStorage storage;
+    LoadedApp app(storage);
+    const std::shared_ptr<Inspection> mine = started(app);
+    QVERIFY(app.state.unreadableFiles().isEmpty());
+    QSignalSpy changed(&app.state, &AppState::unreadableFilesChanged);
+
+    // Half written by a sync tool: listed with its reason, left as it is.
+    const QString key = Repository::inspectionKey(QStringLiteral("arrived"));
+    Inspection arrived = *mine;
+    arrived.id = QStringLiteral("arrived");
+    const QByteArray whole = Repository::inspectionBytes(arrived);
+    storage.put(key, whole.left(whole.size() / 2));
+    await(app.state.refreshFromFolder());
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(app.state.unreadableFiles().size(), 1);
+    QCOMPARE(app.state.unreadableFiles().first().key, key);
+    QVERIFY(!app.state.unreadableFiles().first().reason.isEmpty());
+    QCOMPARE(storage.file(key), whole.left(whole.size() / 2));
+    QCOMPARE(app.state.inspections().size(), 1);
+
+    // Whole at the next change: taken in and off the list.
+    storage.put(key, whole);
+    await(app.state.refreshFromFolder());
+    QCOMPARE(changed.size(), 2);
+    QVERIFY(app.state.unreadableFiles().isEmpty());
+    QCOMPARE(app.state.inspections().size(), 2);
+
+    // Broken again, then gone: off the list once gone.
+    storage.put(key, QByteArray("{"));
+    await(app.state.refreshFromFolder());
+    QCOMPARE(app.state.unreadableFiles().size(), 1);
+    await(storage.remove(key));
+    await(app.state.refreshFromFolder());
+    QVERIFY(app.state.unreadableFiles().isEmpty());
+    QCOMPARE(changed.size(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestFolderChanges)

@@ -1059,6 +1059,15 @@ void TestHomeScreen::unreadableFilesAreListed()
     // Left as they were.
     QCOMPARE(f.storage.file(broken), QByteArray("{"));
     QCOMPARE(f.storage.file(locked), writeJsonCompact(good.toJson()));
+
+    // Mended while the program runs: the notice counts what is still unreadable, and goes
+    // with the last of them.
+    await(f.storage.remove(broken));
+    await(f.state.refreshFromFolder());
+    QVERIFY(findLabel(notice, QStringLiteral("1 file(s) in the data folder could not be read")));
+    await(f.storage.remove(locked));
+    await(f.state.refreshFromFolder());
+    QVERIFY(!notice->isVisible());
 }
 
 void TestHomeScreen::readOnlyFolderOnlyReads()

@@ -19,14 +19,12 @@ DataFolderNotice::DataFolderNotice(HullmarkApp &app, QWidget *parent)
     , m_app(app)
 {
     setObjectName(QStringLiteral("dataFolderNotice"));
-    const qsizetype count = app.state().unreadableFiles().size();
-    setVisible(count > 0);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 6, 8, 6);
     layout->setSpacing(4);
-    QLabel *label = textLabel(text(count), 13, 500, QColor(0x8A, 0x5A, 0x12));
-    label->setWordWrap(true);
-    layout->addWidget(label, 1);
+    m_text = textLabel(QString(), 13, 500, QColor(0x8A, 0x5A, 0x12));
+    m_text->setWordWrap(true);
+    layout->addWidget(m_text, 1);
     auto *details = new QPushButton(QStringLiteral("Details"));
     auto *folder = new QPushButton(QStringLiteral("Show folder"));
     for (QPushButton *button : {details, folder}) {
@@ -38,6 +36,15 @@ DataFolderNotice::DataFolderNotice(HullmarkApp &app, QWidget *parent)
     connect(folder, &QPushButton::clicked, this, [this] {
         m_app.platform().openWithDefaultProgram(m_app.repository().storage().describeLocation());
     });
+    refresh();
+    connect(&app.state(), &AppState::unreadableFilesChanged, this, &DataFolderNotice::refresh);
+}
+
+void DataFolderNotice::refresh()
+{
+    const qsizetype count = m_app.state().unreadableFiles().size();
+    m_text->setText(text(count));
+    setVisible(count > 0);
 }
 
 QString DataFolderNotice::text(qsizetype count)

@@ -3,11 +3,12 @@
 #include <QFrame>
 
 class HullmarkApp;
+class QLabel;
 
-// The line above the home screen's lists when start-up left files of the data folder out
-// because they could not be read: how many, a button that lists them with the reasons and
-// one that opens the folder. The files themselves stay as they are. Hidden when there are
-// none.
+// The line above the home screen's lists when files of the data folder were left out
+// because they could not be read (at start-up, or found later while the program runs): how
+// many, a button that lists them with the reasons and one that opens the folder. The files
+// themselves stay as they are. Hidden when there are none.
 class DataFolderNotice : public QFrame
 {
     Q_OBJECT
@@ -18,7 +19,9 @@ public:
     static QString text(qsizetype count);
 
 private:
+    void refresh();
     void showDetails();
 
     HullmarkApp &m_app;
+    QLabel *m_text;
 };
