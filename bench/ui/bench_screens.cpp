@@ -12,6 +12,7 @@
 #include "state/inspection_controller.h"
 #include "ui/controls/choice_buttons.h"
 #include "ui/controls/multi_line_field.h"
+#include "ui/controls/scroll_column.h"
 #include "ui/controls/topic_row_model.h"
 #include "ui/kit/focus_order.h"
 #include "ui/kit/hullmark_app.h"
@@ -31,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -184,6 +186,31 @@ BENCHMARK_CAPTURE(openChapter, largest_section, templatelimits::maxSectionTopics
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+
+// The largest section scrolled to its end a jump at a time, as far as the bar goes: every card
+// made, a batch at a time. The whole should stay linear in the section's size.
+void scrollChapterToEnd(benchmark::State &bench)
+{
+    ChapterPage chapter(0, false, templatelimits::maxSectionTopics);
+    int jumps = 0;
+    for (auto _ : bench) {
+        chapter.open();
+        QScrollBar *bar = chapter.page->cardList()->verticalScrollBar();
+        QElapsedTimer timer;
+        timer.start();
+        jumps = 0;
+        while (chapter.page->cards().size() < templatelimits::maxSectionTopics && jumps < 1000) {
+            bar->setValue(bar->maximum());
+            chapter.window.app.repaint();
+            QCoreApplication::processEvents();
+            ++jumps;
+        }
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        chapter.close();
+    }
+    bench.counters["jumps"] = jumps;
+}
+BENCHMARK(scrollChapterToEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 // The Tab-order pass over the whole-chapter page: as after cards were made behind the foot
 // (the foot's buttons linked in after the page's first stop, so every card stands out of

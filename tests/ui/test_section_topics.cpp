@@ -155,6 +155,7 @@ private Q_SLOTS:
     void paging_data();
     void paging();
     void openingOnATopicScrollsItIntoView();
+    void longPageMakesCardsAsTheyAreReached();
     void droppedFilesBecomePhotos();
     void compactListOpensTheTopic();
     void titleRowOpensTheTopic_data();
@@ -546,6 +547,67 @@ void TestSectionTopics::openingOnATopicScrollsItIntoView()
     const Opened second = openSection(paged, formOf({12}, 5), QStringLiteral("s1"), QStringLiteral("s1-t8"));
     QCOMPARE(second.page->page(), 1);
     QVERIFY(second.page->card(QStringLiteral("s1-t8")) != nullptr);
+}
+
+void TestSectionTopics::longPageMakesCardsAsTheyAreReached()
+{
+    constexpr int batch = SectionTopicsScreen::cardBatch;
+    const int topics = 2 * batch + batch / 2;
+    UiFixture f;
+    const Opened opened = openSection(f, formOf({topics}));
+    settle();
+    auto topicIdsOf = [&] {
+        QStringList ids;
+        for (const TopicCard *card : opened.page->cards())
+            ids.append(card->topicId());
+        return ids;
+    };
+    auto expectedIds = [](int count) {
+        QStringList ids;
+        for (int n = 1; n <= count; ++n)
+            ids.append(QStringLiteral("s1-t%1").arg(n));
+        return ids;
+    };
+    // Opened with its first batch; the counts are of the whole section.
+    QCOMPARE(topicIdsOf(), expectedIds(batch));
+    QCOMPARE(opened.page->findChild<QLabel *>(QStringLiteral("answeredCount"))->text(),
+             QStringLiteral("0 of %1 answered").arg(topics));
+
+    // Ctrl+Enter on the last card made is not yet the end of the page.
+    TopicCard *last = opened.page->cards().last();
+    last->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    settle();
+    QCOMPARE(f.top(), opened.page);
+
+    // Page Down from it goes on to the next topic, made then, with its batch.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    QCoreApplication::processEvents();
+    QCOMPARE(topicIdsOf(), expectedIds(2 * batch));
+    TopicCard *next = opened.page->card(QStringLiteral("s1-t%1").arg(batch + 1));
+    QVERIFY(next != nullptr);
+    QVERIFY(next == QApplication::focusWidget() || next->isAncestorOf(QApplication::focusWidget()));
+    // The new cards stand in the Tab chain before the foot's buttons.
+    QWidget *stop = last;
+    while (stop != next && stop != opened.page->backButton())
+        stop = stop->nextInFocusChain();
+    QCOMPARE(stop, next);
+
+    // Scrolled to the end: the rest, and no more.
+    QScrollBar *bar = opened.page->cardList()->verticalScrollBar();
+    QVERIFY(waitUntil([&] {
+        bar->setValue(bar->maximum());
+        return opened.page->cards().size() == topics;
+    }));
+    QCOMPARE(topicIdsOf(), expectedIds(topics));
+
+    // Opened on a topic past the first batch: made through it.
+    UiFixture deep;
+    const Opened onTopic
+        = openSection(deep, formOf({topics}), QStringLiteral("s1"), QStringLiteral("s1-t%1").arg(batch + 10));
+    settle();
+    QVERIFY(onTopic.page->card(QStringLiteral("s1-t%1").arg(batch + 10)) != nullptr);
+    QVERIFY(onTopic.page->cards().size() < topics);
 }
 
 void TestSectionTopics::droppedFilesBecomePhotos()

@@ -82,6 +82,13 @@ SectionTopicsScreen::SectionTopicsScreen(HullmarkApp &app, InspectionController 
     m_columnLayout->setSpacing(12);
     m_list->setColumn(m_column);
     layout->addWidget(buildFoot());
+    // Scrolling (by wheel, bar, keys, or to a focused widget) toward the end of the cards made
+    // makes the next batch; the next after it waits until the range has grown with it.
+    QScrollBar *bar = m_list->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &SectionTopicsScreen::makeMoreWhenNearEnd);
+    // Only a move of the user's asks: the range passes through small values while the page is
+    // first laid out.
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { m_waitForRange = false; });
 
     showPage(m_page);
     rebuildOn(controller, &InspectionController::changed);
@@ -173,13 +180,38 @@ QWidget *SectionTopicsScreen::buildFoot()
     return new BottomBar(row, this);
 }
 
+qsizetype SectionTopicsScreen::pageStart() const
+{
+    return qsizetype(m_page) * m_pageSize;
+}
+
+qsizetype SectionTopicsScreen::pageEnd() const
+{
+    return std::min<qsizetype>(pageStart() + m_pageSize, m_section.topics.size());
+}
+
+TopicCard *SectionTopicsScreen::makeCard(const TopicDef &topic)
+{
+    auto *card = new TopicCard(m_controller, topic, TopicCard::Title::opensTopic, m_column);
+    connect(card, &TopicCard::topicRequested, this, &SectionTopicsScreen::openTopic);
+    connect(card, &TopicCard::findingRequested, this, &SectionTopicsScreen::openFinding);
+    connect(card, &TopicCard::jobRequested, this, &SectionTopicsScreen::openJob);
+    m_cards.insert(topic.id, card);
+    return card;
+}
+
 void SectionTopicsScreen::showPage(int page)
 {
     m_page = page;
-    const qsizetype start = qsizetype(m_page) * m_pageSize;
-    const qsizetype end = std::min<qsizetype>(start + m_pageSize, m_section.topics.size());
+    const qsizetype start = pageStart();
+    const qsizetype end = pageEnd();
+    m_madeEnd = std::min(end, start + cardBatch);
+    for (qsizetype i = start; i < end; ++i) {
+        if (!m_openOnTopic.isEmpty() && m_section.topics.at(i).id == m_openOnTopic)
+            m_madeEnd = std::max(m_madeEnd, i + 1);
+    }
     QSet<QString> shown;
-    for (qsizetype i = start; i < end; ++i)
+    for (qsizetype i = start; i < m_madeEnd; ++i)
         shown.insert(m_section.topics.at(i).id);
 
     // Cards of topics that stay keep their widgets; the others go.
@@ -200,20 +232,16 @@ void SectionTopicsScreen::showPage(int page)
     // the app bar.
     QWidget *focus = QApplication::focusWidget();
     const bool focusInBar = focus != nullptr && appBar()->isAncestorOf(focus);
-    for (qsizetype i = start; i < end; ++i) {
+    for (qsizetype i = start; i < m_madeEnd; ++i) {
         const TopicDef &topic = m_section.topics.at(i);
         TopicCard *card = m_cards.value(topic.id);
-        if (card == nullptr) {
-            card = new TopicCard(m_controller, topic, TopicCard::Title::opensTopic, m_column);
-            connect(card, &TopicCard::topicRequested, this, &SectionTopicsScreen::openTopic);
-            connect(card, &TopicCard::findingRequested, this, &SectionTopicsScreen::openFinding);
-            connect(card, &TopicCard::jobRequested, this, &SectionTopicsScreen::openJob);
-            m_cards.insert(topic.id, card);
-        }
+        if (card == nullptr)
+            card = makeCard(topic);
         m_columnLayout->addWidget(card);
         if (stepping)
             card->show();
     }
+    m_waitForRange = false;
     if (stepping)
         m_list->verticalScrollBar()->setValue(0);
     // The new cards join the Tab chain where they stand, and the keyboard goes on at the
@@ -230,6 +258,33 @@ void SectionTopicsScreen::showPage(int page)
     refreshFoot();
     if (m_compact)
         refreshCompactList();
+}
+
+bool SectionTopicsScreen::makeMoreCards()
+{
+    const qsizetype end = std::min(pageEnd(), m_madeEnd + cardBatch);
+    if (m_madeEnd >= end)
+        return false;
+    for (qsizetype i = m_madeEnd; i < end; ++i) {
+        TopicCard *card = makeCard(m_section.topics.at(i));
+        m_columnLayout->addWidget(card);
+        if (isVisible())
+            card->show();
+    }
+    m_madeEnd = end;
+    m_waitForRange = true;
+    // Between the cards made before and the foot, not behind the foot.
+    orderFocusByLayout(this);
+    return true;
+}
+
+void SectionTopicsScreen::makeMoreWhenNearEnd()
+{
+    if (m_compact || m_waitForRange)
+        return;
+    const QScrollBar *bar = m_list->verticalScrollBar();
+    if (bar->maximum() - bar->value() < m_list->viewport()->height())
+        makeMoreCards();
 }
 
 void SectionTopicsScreen::rebuild()
@@ -423,11 +478,14 @@ void SectionTopicsScreen::stepCard(int step)
 {
     if (m_compact)
         return;
-    const QList<TopicCard *> ordered = cards();
+    QList<TopicCard *> ordered = cards();
     if (ordered.isEmpty())
         return;
     const int current = focusedCard();
     const int target = current < 0 ? (step > 0 ? 0 : int(ordered.size()) - 1) : current + step;
+    // Past the last card made: the next batch, when the page has more.
+    if (target >= ordered.size() && makeMoreCards())
+        ordered = cards();
     if (target < 0 || target >= ordered.size())
         return;
     TopicCard *card = ordered.at(target);
@@ -437,7 +495,7 @@ void SectionTopicsScreen::stepCard(int step)
 
 void SectionTopicsScreen::forwardFromLastCard()
 {
-    if (m_compact || focusedCard() != int(cards().size()) - 1)
+    if (m_compact || m_madeEnd < pageEnd() || focusedCard() != int(cards().size()) - 1)
         return;
     if (m_forward->isVisible() && m_forward->isEnabled())
         m_forward->click();

@@ -27,7 +27,9 @@ class TopicRowModel;
 //
 // A live page: built once, then refreshed in place after each change of the inspection. The
 // cards are kept by topic id: a page step makes the cards that are missing and deletes those
-// gone, so a card being typed in is never rebuilt.
+// gone, so a card being typed in is never rebuilt. A long page (a whole section of hundreds of
+// topics) is made cardBatch cards at a time: the first batch when it opens (through the topic
+// it opens on), the next as the user scrolls, steps or tabs toward the end of those made.
 class SectionTopicsScreen : public Page
 {
     Q_OBJECT
@@ -40,14 +42,16 @@ public:
     static int pageSize(int topicsPerPage, int topicCount);
     // At least one page, even for a section without topics.
     static int pageCount(int topicCount, int pageSize);
+    static constexpr int cardBatch = 100;
 
     QString sectionId() const { return m_section.id; }
     int page() const { return m_page; }
     bool isCompact() const { return m_compact; }
     QPushButton *backButton() const { return m_back; }
     QPushButton *forwardButton() const { return m_forward; }
-    // The card of a topic on the current page, or nullptr.
+    // The card of a topic on the current page, or nullptr (also while not made yet).
     TopicCard *card(const QString &topicId) const { return m_cards.value(topicId); }
+    // The cards made so far, in page order.
     QList<TopicCard *> cards() const;
     ScrollColumn *cardList() const { return m_list; }
     QListView *compactList() const { return m_compactList; }
@@ -62,6 +66,14 @@ private:
     QWidget *buildProgressHeader();
     QWidget *buildFoot();
     void showPage(int page);
+    TopicCard *makeCard(const TopicDef &topic);
+    // The page's topic indexes: [start, end), of which [start, m_madeEnd) have cards.
+    qsizetype pageStart() const;
+    qsizetype pageEnd() const;
+    // Makes the next batch of the page's cards, behind those made; false when all are made.
+    bool makeMoreCards();
+    // Near the end of the cards made (less than a view's height below): the next batch.
+    void makeMoreWhenNearEnd();
     void refreshHeader();
     void refreshFoot();
     void refreshCompactList();
@@ -87,6 +99,9 @@ private:
     int m_pageSize = 1;
     int m_page = 0;
     bool m_compact = false;
+    qsizetype m_madeEnd = 0;
+    // A batch was made and the scroll range has not grown with it yet.
+    bool m_waitForRange = false;
     QString m_openOnTopic; // scrolled to after the first frame
 
     QToolButton *m_viewToggle = nullptr;
