@@ -1,6 +1,7 @@
 #include "backup/backup_reader.h"
 
 #include "backup/backup_layout.h"
+#include "backup/parallel_indexes.h"
 #include "backup/sha256_hasher.h"
 #include "core/format_error.h"
 #include "core/json_reader.h"
@@ -18,7 +19,9 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -95,6 +98,9 @@ public:
                 const std::function<void(const char *, qsizetype)> &sink, QByteArray *whole,
                 QByteArray *start, QByteArray &chunk) const
     {
+        // Another handle on the same file reads by the index the first one found.
+        if (QString::fromUtf8(zip_get_name(m_zip, index, 0)) != file.path)
+            refuse(QStringLiteral("The backup changed while it was read."));
         zip_file_t *entry = zip_fopen_index(m_zip, index, 0);
         if (!entry)
             refuse(QStringLiteral("Could not read \"%1\" from the backup: %2")
@@ -292,59 +298,99 @@ int vesselCount(const QByteArray &bytes)
     }
 }
 
-// Reads every entry once, checking it, and gives what the archive holds.
-BackupSummary verifyEntries(const ArchiveReader &archive, const CheckedArchive &checked)
+// What one entry holds, for the summary.
+enum class EntryFinding { none, templateRecord, inspectionRecord, copy, fleet, photo, keptAside };
+
+// Reads the entry, checks its bytes and, for a record, that it reads.
+EntryFinding checkEntry(const ArchiveReader &archive, zip_uint64_t index, const BackupFile &file,
+                        QByteArray &chunk, int &vessels)
+{
+    const BackupFileKind kind = backupFileKind(file.path);
+    const bool whole = isBackupRecord(kind) || kind == BackupFileKind::fleet;
+    if (whole && file.size > backupRecordSizeLimit)
+        refuse(QStringLiteral("The backup's \"%1\" is too large to be a record.").arg(file.path));
+    QByteArray bytes;
+    QByteArray start;
+    archive.stream(index, file, {}, whole ? &bytes : nullptr, &start, chunk);
+    switch (kind) {
+    case BackupFileKind::templateRecord:
+    case BackupFileKind::inspectionRecord: {
+        const bool isTemplate = kind == BackupFileKind::templateRecord;
+        try {
+            const QString key = fileNameKey(file.path);
+            if (isTemplate) {
+                const Template tmpl = Repository::templateFromBytes(bytes);
+                return Repository::isTemplateCopy(key, tmpl.id) ? EntryFinding::copy
+                                                                : EntryFinding::templateRecord;
+            }
+            const Inspection inspection = Repository::inspectionFromBytes(bytes);
+            return Repository::isInspectionCopy(key, inspection.id) ? EntryFinding::copy
+                                                                    : EntryFinding::inspectionRecord;
+        } catch (const FormatError &error) {
+            refuse(QStringLiteral("The backup's \"%1\" holds no readable %2: %3")
+                       .arg(file.path, isTemplate ? QStringLiteral("template") : QStringLiteral("inspection"),
+                            error.message()));
+        }
+    }
+    case BackupFileKind::fleet:
+        vessels = vesselCount(bytes);
+        return EntryFinding::fleet;
+    case BackupFileKind::photo:
+        return isJpegStart(start) ? EntryFinding::photo : EntryFinding::keptAside;
+    case BackupFileKind::setAside:
+    case BackupFileKind::other:
+        break;
+    }
+    return EntryFinding::none;
+}
+
+// Reads every entry once, checking it, and gives what the archive holds. The entries are read on
+// several threads, each with its own handle on the archive; the first problem in archive order
+// is the one reported.
+BackupSummary verifyEntries(const QString &path, const CheckedArchive &checked)
 {
     BackupSummary summary;
     summary.createdAt = checked.manifest.createdAt;
     summary.programVersion = checked.manifest.programVersion;
     summary.formatVersion = checked.manifest.formatVersion;
     summary.files = checked.manifest.files;
-    QByteArray chunk(chunkSize, Qt::Uninitialized);
-    for (qsizetype i = 0; i < checked.manifest.files.size(); ++i) {
-        const BackupFile &file = checked.manifest.files[i];
-        const BackupFileKind kind = backupFileKind(file.path);
-        const bool record = isBackupRecord(kind);
-        const bool whole = record || kind == BackupFileKind::fleet;
-        if (whole && file.size > backupRecordSizeLimit)
-            refuse(QStringLiteral("The backup's \"%1\" is too large to be a record.").arg(file.path));
-        QByteArray bytes;
-        QByteArray start;
-        archive.stream(checked.indexes[i], file, {}, whole ? &bytes : nullptr, &start, chunk);
-        switch (kind) {
-        case BackupFileKind::templateRecord:
-        case BackupFileKind::inspectionRecord: {
-            const bool isTemplate = kind == BackupFileKind::templateRecord;
-            try {
-                const QString key = fileNameKey(file.path);
-                if (isTemplate) {
-                    const Template tmpl = Repository::templateFromBytes(bytes);
-                    ++(Repository::isTemplateCopy(key, tmpl.id) ? summary.copies : summary.templates);
-                } else {
-                    const Inspection inspection = Repository::inspectionFromBytes(bytes);
-                    ++(Repository::isInspectionCopy(key, inspection.id) ? summary.copies
-                                                                        : summary.inspections);
-                }
-            } catch (const FormatError &error) {
-                refuse(QStringLiteral("The backup's \"%1\" holds no readable %2: %3")
-                           .arg(file.path,
-                                isTemplate ? QStringLiteral("template") : QStringLiteral("inspection"),
-                                error.message()));
-            }
-            break;
+
+    const int threads = backupReadThreads();
+    std::vector<std::unique_ptr<ArchiveReader>> readers(static_cast<size_t>(threads));
+    std::vector<QByteArray> chunks(static_cast<size_t>(threads));
+    QList<EntryFinding> findings(checked.manifest.files.size(), EntryFinding::none);
+    int vessels = 0;
+    forEachIndexInParallel(checked.manifest.files.size(), threads, [&](int worker, qsizetype i) {
+        std::unique_ptr<ArchiveReader> &reader = readers[size_t(worker)];
+        if (!reader) {
+            reader = std::make_unique<ArchiveReader>(path);
+            chunks[size_t(worker)] = QByteArray(chunkSize, Qt::Uninitialized);
         }
-        case BackupFileKind::fleet:
+        findings[i] = checkEntry(*reader, checked.indexes[i], checked.manifest.files[i],
+                                 chunks[size_t(worker)], vessels);
+    });
+    for (qsizetype i = 0; i < findings.size(); ++i) {
+        switch (findings[i]) {
+        case EntryFinding::none:
+            break;
+        case EntryFinding::templateRecord:
+            ++summary.templates;
+            break;
+        case EntryFinding::inspectionRecord:
+            ++summary.inspections;
+            break;
+        case EntryFinding::copy:
+            ++summary.copies;
+            break;
+        case EntryFinding::fleet:
             summary.hasFleet = true;
-            summary.vessels = vesselCount(bytes);
+            summary.vessels = vessels;
             break;
-        case BackupFileKind::photo:
-            if (isJpegStart(start))
-                ++summary.photos;
-            else
-                summary.keptAside.append(file.path);
+        case EntryFinding::photo:
+            ++summary.photos;
             break;
-        case BackupFileKind::setAside:
-        case BackupFileKind::other:
+        case EntryFinding::keptAside:
+            summary.keptAside.append(checked.manifest.files[i].path);
             break;
         }
     }
@@ -445,7 +491,7 @@ BackupSummary verifyBackup(const QString &archivePath)
 {
     const ArchiveReader archive(archivePath);
     const CheckedArchive checked = checkStructure(archive);
-    return verifyEntries(archive, checked);
+    return verifyEntries(archivePath, checked);
 }
 
 BackupSummary extractBackup(const QString &archivePath, const QString &emptyFolder)
@@ -460,7 +506,7 @@ BackupSummary extractBackup(const QString &archivePath, const QString &emptyFold
     const ArchiveReader archive(archivePath);
     const CheckedArchive checked = checkStructure(archive);
     // Everything is checked before the first file is written.
-    BackupSummary summary = verifyEntries(archive, checked);
+    BackupSummary summary = verifyEntries(archivePath, checked);
     const QSet<QString> keptAside(summary.keptAside.cbegin(), summary.keptAside.cend());
 
     ExtractedFiles extracted(QDir(emptyFolder).absolutePath());

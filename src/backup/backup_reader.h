@@ -32,8 +32,9 @@ constexpr qint64 backupExpansionRatioLimit = 200;
 // Opens the archive and checks it whole before anything is changed: the manifest (first, of
 // this format and no newer version), every entry's name (a plain relative path, no link, none
 // twice), that entries and manifest list the same files with the same sizes, the total it
-// expands to, and every entry's bytes against its size and checksum; records must read with the
-// store's readers. Reads as a stream, in bounded memory. Throws StoreError with a message for the
+// expands to, and every entry's bytes against its size and checksum; records (the template and
+// inspection files at the top) must read with the store's readers, while the files in "conflicts"
+// are carried as they are. Reads as a stream, in bounded memory. Throws StoreError with a message for the
 // user naming the problem (and the entry, where there is one).
 BackupSummary verifyBackup(const QString &archive);
 

@@ -2,6 +2,7 @@
 
 #include "app_version.h"
 #include "backup/backup_layout.h"
+#include "backup/parallel_indexes.h"
 #include "backup/sha256_hasher.h"
 #include "store/file_descriptor.h"
 #include "store/store_error.h"
@@ -9,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -20,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 namespace {
 
@@ -61,7 +65,16 @@ ssize_t readSome(int fd, char *data, size_t length)
 
 // The first read of a file: its size and checksum, and for a record its bytes, checked with
 // the store's readers. Returns the reason when the file is to be left out.
-std::optional<QString> measure(const QString &absolute, BackupFileKind kind, BackupFile &file,
+// What the first read of a file found.
+struct Measured
+{
+    BackupFile file;
+    quint32 crc = 0; // CRC-32, as the archive keeps it, for the second read
+    time_t mtime = 0;
+    std::optional<QString> problem; // why the file is left out
+};
+
+std::optional<QString> measure(const QString &absolute, BackupFileKind kind, Measured &measured,
                                QByteArray &chunk)
 {
     struct stat info = {};
@@ -69,11 +82,13 @@ std::optional<QString> measure(const QString &absolute, BackupFileKind kind, Bac
     if (fd < 0)
         return QStringLiteral("It could not be read: %1").arg(systemMessage(errno));
     FileDescriptor closer(fd);
+    measured.mtime = info.st_mtime;
     const bool record = isBackupRecord(kind);
     if (record && info.st_size > backupRecordSizeLimit)
         return QStringLiteral("It is too large to be a record.");
     QByteArray recordBytes;
     Sha256Hasher hasher;
+    uLong crc = crc32(0, nullptr, 0);
     qint64 size = 0;
     for (;;) {
         const ssize_t n = readSome(fd, chunk.data(), size_t(chunk.size()));
@@ -82,6 +97,7 @@ std::optional<QString> measure(const QString &absolute, BackupFileKind kind, Bac
         if (n == 0)
             break;
         hasher.add(chunk.constData(), n);
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(chunk.constData()), uInt(n));
         size += n;
         if (record) {
             if (size > backupRecordSizeLimit)
@@ -93,8 +109,9 @@ std::optional<QString> measure(const QString &absolute, BackupFileKind kind, Bac
         if (const std::optional<QString> problem = backupRecordProblem(kind, recordBytes))
             return QStringLiteral("It holds no readable record: %1").arg(*problem);
     }
-    file.size = size;
-    file.sha256 = hasher.hexDigest();
+    measured.file.size = size;
+    measured.file.sha256 = hasher.hexDigest();
+    measured.crc = quint32(crc);
     return std::nullopt;
 }
 
@@ -102,23 +119,35 @@ std::optional<QString> measure(const QString &absolute, BackupFileKind kind, Bac
 struct WriteState
 {
     const BackupOptions *options = nullptr;
+    QMutex mutex; // the first read reports from several threads
     qsizetype done = 0;
     qsizetype total = 0;
     QString failure; // the first problem a source met; empty while none
     bool cancelled = false;
+
+    void report()
+    {
+        QMutexLocker lock(&mutex);
+        ++done;
+        if (options->progress)
+            options->progress(done, total);
+    }
 };
 
 // The second read of a file, as libzip asks for it while it writes the archive: the bytes go
-// through unchanged while their size and checksum are compared with the manifest's.
+// through unchanged while their size and CRC-32 are compared with those of the first read, which
+// also gave the manifest its checksum. (A second SHA-256 would double the backup's work, and
+// CRC-32 catches any change a sync tool or an editor makes in between.)
 struct FileSource
 {
     WriteState *state = nullptr;
     QString absolute;
     BackupFile expected;
+    quint32 expectedCrc = 0;
     time_t mtime = 0;
     int fd = -1;
     qint64 read = 0;
-    Sha256Hasher hasher;
+    uLong crc = 0;
     zip_error_t error;
 
     FileSource() { zip_error_init(&error); }
@@ -169,7 +198,7 @@ struct FileSource
         if (info.st_size != expected.size)
             return changed();
         read = 0;
-        hasher = Sha256Hasher();
+        crc = crc32(0, nullptr, 0);
         return 0;
     }
 
@@ -183,16 +212,15 @@ struct FileSource
                 ZIP_ER_READ, errno);
         if (n == 0) {
             // The end: the bytes in the archive are those the manifest describes, or none are.
-            if (read != expected.size || hasher.hexDigest() != expected.sha256)
+            if (read != expected.size || quint32(crc) != expectedCrc)
                 return changed();
-            if (state->options->progress)
-                state->options->progress(++state->done, state->total);
+            state->report();
             return 0;
         }
         read += n;
         if (read > expected.size)
             return changed();
-        hasher.add(static_cast<const char *>(data), n);
+        crc = crc32(crc, static_cast<const Bytef *>(data), uInt(n));
         return n;
     }
 
@@ -356,51 +384,57 @@ BackupResult writeBackup(const QString &dataFolder, const QString &destination, 
     BackupResult result;
     BackupManifest &manifest = result.manifest;
     manifest.programVersion = options.programVersion.isEmpty() ? appversion::version : options.programVersion;
+    // To the second, as the manifest gives it.
     const QDateTime now = options.createdAt.isValid() ? options.createdAt : QDateTime::currentDateTimeUtc();
-    manifest.createdAt = now.toUTC();
-    manifest.createdAt.setTime(
-        QTime(now.toUTC().time().hour(), now.toUTC().time().minute(), now.toUTC().time().second()));
+    manifest.createdAt = QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch(), Qt::UTC);
 
     const QStringList paths = backupFilesOf(dataFolder);
-    const qsizetype total = 2 * paths.size();
-    const auto isCancelled = [&options] { return options.cancelled && options.cancelled(); };
-    const auto report = [&options, total](qsizetype done) {
-        if (options.progress)
-            options.progress(done, total);
-    };
-
-    // The first read: sizes and checksums for the manifest.
-    QList<time_t> mtimes;
-    QByteArray chunk(chunkSize, Qt::Uninitialized);
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        if (isCancelled()) {
-            result.cancelled = true;
-            return result;
-        }
-        const QString absolute = dataFolder + QLatin1Char('/') + paths[i];
-        BackupFile file {paths[i], 0, {}};
-        const BackupFileKind kind = backupFileKind(paths[i]);
-        std::optional<QString> problem = backupPathProblem(paths[i]);
-        if (problem)
-            problem = QStringLiteral("Its name %1.").arg(*problem);
-        else
-            problem = measure(absolute, kind, file, chunk);
-        if (problem) {
-            result.leftOut.append({paths[i], *problem});
-        } else {
-            struct stat info = {};
-            mtimes.append(::stat(QFile::encodeName(absolute).constData(), &info) == 0 ? info.st_mtime : 0);
-            manifest.files.append(std::move(file));
-        }
-        report(i + 1);
-    }
-    chunk = QByteArray();
-
-    // The second read, into the archive as libzip writes it at its close.
     WriteState state;
     state.options = &options;
-    state.total = total;
-    state.done = paths.size() + result.leftOut.size();
+    state.total = 2 * paths.size();
+
+    // The first read, on several threads: sizes and checksums for the manifest.
+    std::atomic<bool> cancelled = false;
+    QList<Measured> measured(paths.size());
+    const int threads = backupReadThreads();
+    std::vector<QByteArray> chunks(static_cast<size_t>(threads));
+    forEachIndexInParallel(paths.size(), threads, [&](int worker, qsizetype i) {
+        if (cancelled.load() || (options.cancelled && options.cancelled())) {
+            cancelled.store(true);
+            return;
+        }
+        QByteArray &chunk = chunks[size_t(worker)];
+        if (chunk.isEmpty())
+            chunk = QByteArray(chunkSize, Qt::Uninitialized);
+        Measured &entry = measured[i];
+        entry.file.path = paths[i];
+        if (const std::optional<QString> problem = backupPathProblem(paths[i]))
+            entry.problem = QStringLiteral("Its name %1.").arg(*problem);
+        else
+            entry.problem
+                = measure(dataFolder + QLatin1Char('/') + paths[i], backupFileKind(paths[i]), entry, chunk);
+        state.report();
+    });
+    chunks.clear();
+    if (cancelled.load()) {
+        result.cancelled = true;
+        return result;
+    }
+    QList<quint32> crcs;
+    QList<time_t> mtimes;
+    for (Measured &entry : measured) {
+        if (entry.problem) {
+            result.leftOut.append({entry.file.path, *entry.problem});
+            state.report();
+        } else {
+            manifest.files.append(std::move(entry.file));
+            crcs.append(entry.crc);
+            mtimes.append(entry.mtime);
+        }
+    }
+    measured.clear();
+
+    // The second read, into the archive as libzip writes it at its close.
     const QString temporary = temporaryPathFor(destination);
     const QByteArray manifestBytes = manifest.toJson();
     std::vector<std::unique_ptr<FileSource>> sources;
@@ -418,6 +452,7 @@ BackupResult writeBackup(const QString &dataFolder, const QString &destination, 
             source->state = &state;
             source->absolute = dataFolder + QLatin1Char('/') + file.path;
             source->expected = file;
+            source->expectedCrc = crcs[i];
             source->mtime = mtimes[i];
             zip_source_t *zipSource = zip_source_function(archive.get(), &FileSource::callback, source.get());
             sources.push_back(std::move(source));

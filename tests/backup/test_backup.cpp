@@ -374,7 +374,8 @@ void TestBackup::leavesNoFile()
         const BackupResult result = writeBackup(data.root, path, options);
         QVERIFY2(message.isEmpty(), "the backup did not fail");
         QVERIFY(result.cancelled);
-        QCOMPARE(done, qsizetype(cancelAt));
+        // The first read runs on several threads: another file may finish after the answer.
+        QVERIFY(done >= cancelAt && done < 2 * files);
     } catch (const StoreError &error) {
         QVERIFY2(!message.isEmpty() && error.message().contains(message), qPrintable(error.message()));
     }
