@@ -295,7 +295,9 @@ public:
             zip_source_free(source);
             throw StoreError(QStringLiteral("Could not add %1 to the backup: %2").arg(name, errorText()));
         }
-        if (zip_set_file_compression(m_zip, zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0)
+        // The fastest deflate: records are repetitive text that it still shrinks several times over.
+        if (zip_set_file_compression(m_zip, zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                     stored ? 0 : 1)
             != 0)
             throw StoreError(QStringLiteral("Could not add %1 to the backup: %2").arg(name, errorText()));
     }
