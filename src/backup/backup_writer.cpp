@@ -72,6 +72,7 @@ struct Measured
     quint32 crc = 0; // CRC-32, as the archive keeps it, for the second read
     time_t mtime = 0;
     std::optional<QString> problem; // why the file is left out
+    bool gone = false; // deleted since the folder was listed: no file of the backup
 };
 
 std::optional<QString> measure(const QString &absolute, BackupFileKind kind, Measured &measured,
@@ -79,8 +80,10 @@ std::optional<QString> measure(const QString &absolute, BackupFileKind kind, Mea
 {
     struct stat info = {};
     const int fd = openRegular(absolute, info);
-    if (fd < 0)
+    if (fd < 0) {
+        measured.gone = errno == ENOENT;
         return QStringLiteral("It could not be read: %1").arg(systemMessage(errno));
+    }
     FileDescriptor closer(fd);
     measured.mtime = info.st_mtime;
     const bool record = isBackupRecord(kind);
@@ -426,7 +429,8 @@ BackupResult writeBackup(const QString &dataFolder, const QString &destination, 
     QList<time_t> mtimes;
     for (Measured &entry : measured) {
         if (entry.problem) {
-            result.leftOut.append({entry.file.path, *entry.problem});
+            if (!entry.gone)
+                result.leftOut.append({entry.file.path, *entry.problem});
             state.report();
         } else {
             manifest.files.append(std::move(entry.file));
