@@ -203,6 +203,15 @@ CheckedArchive checkStructure(const ArchiveReader &archive)
         if (expanded < stat.size)
             expanded = UINT64_MAX;
     }
+    // A name that is a file and, in another entry, a folder could not be unpacked.
+    for (auto entry = indexOf.cbegin(); entry != indexOf.cend(); ++entry) {
+        for (qsizetype slash = entry.key().indexOf(QLatin1Char('/')); slash > 0;
+             slash = entry.key().indexOf(QLatin1Char('/'), slash + 1)) {
+            if (indexOf.contains(entry.key().left(slash)))
+                refuse(QStringLiteral("The backup holds \"%1\" both as a file and as a folder.")
+                           .arg(entry.key().left(slash)));
+        }
+    }
     if (QString::fromUtf8(zip_get_name(zip, 0, 0)) != BackupManifest::entryName)
         refuse(
             QStringLiteral("The backup has no manifest.json at its start: it was not written by Hullmark."));

@@ -403,6 +403,8 @@ void TestBackup::refusesHostileArchives_data()
                                    << "\"photos/photo__p2.jpg\" as a symbolic link";
     QTest::addRow("same name twice") << "twice"
                                      << "\"dupl-1.json\" twice";
+    QTest::addRow("file and folder of one name") << "clash"
+                                                 << "\"photos\" both as a file and as a folder";
     QTest::addRow("entry not in the manifest") << "unlisted"
                                                << "\"extra.json\", which its manifest does not list";
     QTest::addRow("manifest lists a missing file")
@@ -464,6 +466,8 @@ void TestBackup::refusesHostileArchives()
         entries.append(Entry("dupl-1.json", "{}"));
         buildArchive(archive, with({"dupl-2.json", "[]"}));
         patch(archive, "dupl-2.json", "dupl-1.json");
+    } else if (kind == QLatin1String("clash")) {
+        buildArchive(archive, with(Entry("photos", "a file")));
     } else if (kind == QLatin1String("unlisted")) {
         buildArchive(archive, with({"extra.json", "{}", false}));
     } else if (kind == QLatin1String("missing")) {
