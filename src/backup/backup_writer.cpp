@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -127,6 +128,10 @@ struct WriteState
     qsizetype total = 0;
     QString failure; // the first problem a source met; empty while none
     bool cancelled = false;
+    // The piece of the open source's file not yet handed to libzip: buffer[bufferAt, bufferEnd).
+    QByteArray buffer = QByteArray(chunkSize, Qt::Uninitialized);
+    qsizetype bufferAt = 0;
+    qsizetype bufferEnd = 0;
 
     void report()
     {
@@ -202,28 +207,38 @@ struct FileSource
             return changed();
         read = 0;
         crc = crc32(0, nullptr, 0);
+        state->bufferAt = state->bufferEnd = 0;
         return 0;
     }
 
+    // libzip asks for a few KiB at a time: the file is read in larger pieces into the buffer
+    // that the sources share, one after the other.
     zip_int64_t readInto(void *data, zip_uint64_t length)
     {
-        const ssize_t n
-            = readSome(fd, static_cast<char *>(data), size_t(qMin<zip_uint64_t>(length, SSIZE_MAX)));
-        if (n < 0)
-            return fail(
-                QStringLiteral("Could not read %1: %2").arg(nativeName(absolute), systemMessage(errno)),
-                ZIP_ER_READ, errno);
-        if (n == 0) {
-            // The end: the bytes in the archive are those the manifest describes, or none are.
-            if (read != expected.size || quint32(crc) != expectedCrc)
+        if (state->bufferAt == state->bufferEnd) {
+            const ssize_t n = readSome(fd, state->buffer.data(), size_t(state->buffer.size()));
+            if (n < 0)
+                return fail(
+                    QStringLiteral("Could not read %1: %2").arg(nativeName(absolute), systemMessage(errno)),
+                    ZIP_ER_READ, errno);
+            if (n == 0) {
+                // The end: the bytes in the archive are those the manifest describes, or none are.
+                if (read != expected.size || quint32(crc) != expectedCrc)
+                    return changed();
+                state->report();
+                return 0;
+            }
+            state->bufferAt = 0;
+            state->bufferEnd = n;
+            read += n;
+            if (read > expected.size)
                 return changed();
-            state->report();
-            return 0;
+            crc = crc32(crc, reinterpret_cast<const Bytef *>(state->buffer.constData()), uInt(n));
         }
-        read += n;
-        if (read > expected.size)
-            return changed();
-        crc = crc32(crc, static_cast<const Bytef *>(data), uInt(n));
+        const qsizetype n
+            = qsizetype(qMin<zip_uint64_t>(length, zip_uint64_t(state->bufferEnd - state->bufferAt)));
+        std::memcpy(data, state->buffer.constData() + state->bufferAt, size_t(n));
+        state->bufferAt += n;
         return n;
     }
 
