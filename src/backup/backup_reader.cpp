@@ -455,18 +455,19 @@ public:
         return fd;
     }
 
-    // Syncs the folders, so that the new names survive a power loss, and keeps everything.
+    // Brings every new file and name to the disk in one step of the file system (one sync per
+    // file would cost a journal commit each), and keeps everything.
     void finish()
     {
-        QStringList folders = m_folders;
-        folders.append(m_root);
-        for (const QString &folder : std::as_const(folders)) {
-            const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (fd >= 0) {
-                ::fsync(fd);
+        const int fd = ::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || ::syncfs(fd) != 0) {
+            const int error = errno;
+            if (fd >= 0)
                 ::close(fd);
-            }
+            refuse(QStringLiteral("Could not write %1: %2")
+                       .arg(QDir::toNativeSeparators(m_root), systemMessage(error)));
         }
+        ::close(fd);
         m_done = true;
     }
 
@@ -507,7 +508,7 @@ BackupSummary extractBackup(const QString &archivePath, const QString &emptyFold
 {
     const QFileInfo folderInfo(emptyFolder);
     if (!folderInfo.isDir() || folderInfo.isSymLink())
-        refuse(QStringLiteral("The folder %1 is not there.").arg(QDir::toNativeSeparators(emptyFolder)));
+        refuse(QStringLiteral("%1 is no folder.").arg(QDir::toNativeSeparators(emptyFolder)));
     if (!QDir(emptyFolder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         refuse(QStringLiteral("A backup is unpacked only into an empty folder; %1 is not empty.")
                    .arg(QDir::toNativeSeparators(emptyFolder)));
@@ -531,7 +532,7 @@ BackupSummary extractBackup(const QString &archivePath, const QString &emptyFold
             checked.indexes[i], file,
             [&](const char *data, qsizetype length) { writeAll(fd, data, length, path); }, nullptr, nullptr,
             chunk);
-        if (::fsync(fd) != 0 || out.close() != 0)
+        if (out.close() != 0)
             refuse(QStringLiteral("Could not write %1: %2")
                        .arg(QDir::toNativeSeparators(path), systemMessage(errno)));
         return true;
