@@ -262,6 +262,7 @@ private Q_SLOTS:
     void refusesHostileArchives_data();
     void refusesHostileArchives();
     void keepsAsideAPhotoThatIsNoJpeg();
+    void removesWhatAFailedUnpackingWrote();
 };
 
 void TestBackup::roundTrip()
@@ -557,6 +558,28 @@ void TestBackup::keepsAsideAPhotoThatIsNoJpeg()
         QVERIFY2(error.message().contains(QStringLiteral("only into an empty folder")),
                  qPrintable(error.message()));
     }
+}
+
+void TestBackup::removesWhatAFailedUnpackingWrote()
+{
+    // A path that passes every check but is longer than the system takes: the files and folders
+    // before it are written when it fails.
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("archive.zip"));
+    QList<Entry> entries = plainEntries();
+    entries.append(Entry(QByteArray("conflicts/") + QByteArray("deep/").repeated(1000) + "x.json", "{}"));
+    buildArchive(archive, entries);
+    QCOMPARE(verifyBackup(archive).files.size(), 4);
+
+    const QString target = dir.filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkpath(target));
+    try {
+        extractBackup(archive, target);
+        QFAIL("the path was taken");
+    } catch (const StoreError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("File name too long")), qPrintable(error.message()));
+    }
+    QCOMPARE(treeOf(target), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestBackup)
