@@ -2,6 +2,7 @@
 
 #include "app_version.h"
 #include "backup/backup_layout.h"
+#include "backup/crc32.h"
 #include "backup/parallel_indexes.h"
 #include "backup/sha256_hasher.h"
 #include "store/file_descriptor.h"
@@ -24,7 +25,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
-#include <zlib.h>
 
 namespace {
 
@@ -92,7 +92,7 @@ std::optional<QString> measure(const QString &absolute, BackupFileKind kind, Mea
         return QStringLiteral("It is too large to be a record.");
     QByteArray recordBytes;
     Sha256Hasher hasher;
-    uLong crc = crc32(0, nullptr, 0);
+    quint32 crc = 0;
     qint64 size = 0;
     for (;;) {
         const ssize_t n = readSome(fd, chunk.data(), size_t(chunk.size()));
@@ -101,7 +101,7 @@ std::optional<QString> measure(const QString &absolute, BackupFileKind kind, Mea
         if (n == 0)
             break;
         hasher.add(chunk.constData(), n);
-        crc = crc32(crc, reinterpret_cast<const Bytef *>(chunk.constData()), uInt(n));
+        crc = crc32Update(crc, chunk.constData(), n);
         size += n;
         if (record) {
             if (size > backupRecordSizeLimit)
@@ -115,7 +115,7 @@ std::optional<QString> measure(const QString &absolute, BackupFileKind kind, Mea
     }
     measured.file.size = size;
     measured.file.sha256 = hasher.hexDigest();
-    measured.crc = quint32(crc);
+    measured.crc = crc;
     return std::nullopt;
 }
 
@@ -155,7 +155,7 @@ struct FileSource
     time_t mtime = 0;
     int fd = -1;
     qint64 read = 0;
-    uLong crc = 0;
+    quint32 crc = 0;
     zip_error_t error;
 
     FileSource() { zip_error_init(&error); }
@@ -206,7 +206,7 @@ struct FileSource
         if (info.st_size != expected.size)
             return changed();
         read = 0;
-        crc = crc32(0, nullptr, 0);
+        crc = 0;
         state->bufferAt = state->bufferEnd = 0;
         return 0;
     }
@@ -223,7 +223,7 @@ struct FileSource
                     ZIP_ER_READ, errno);
             if (n == 0) {
                 // The end: the bytes in the archive are those the manifest describes, or none are.
-                if (read != expected.size || quint32(crc) != expectedCrc)
+                if (read != expected.size || crc != expectedCrc)
                     return changed();
                 state->report();
                 return 0;
@@ -233,7 +233,7 @@ struct FileSource
             read += n;
             if (read > expected.size)
                 return changed();
-            crc = crc32(crc, reinterpret_cast<const Bytef *>(state->buffer.constData()), uInt(n));
+            crc = crc32Update(crc, state->buffer.constData(), n);
         }
         const qsizetype n
             = qsizetype(qMin<zip_uint64_t>(length, zip_uint64_t(state->bufferEnd - state->bufferAt)));

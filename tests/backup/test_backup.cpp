@@ -4,6 +4,7 @@
 #include "backup/backup_layout.h"
 #include "backup/backup_reader.h"
 #include "backup/backup_writer.h"
+#include "backup/crc32.h"
 #include "backup/sha256_hasher.h"
 #include "core/ids.h"
 #include "core/json_writer.h"
@@ -263,6 +264,7 @@ private Q_SLOTS:
     void refusesHostileArchives();
     void keepsAsideAPhotoThatIsNoJpeg();
     void removesWhatAFailedUnpackingWrote();
+    void crcContinuesOverPieces();
 };
 
 void TestBackup::roundTrip()
@@ -583,4 +585,12 @@ void TestBackup::removesWhatAFailedUnpackingWrote()
 }
 
 QTEST_GUILESS_MAIN(TestBackup)
+void TestBackup::crcContinuesOverPieces()
+{
+    // The check value of the zip format's CRC-32, in one piece and in two.
+    const QByteArray digits("123456789");
+    QCOMPARE(crc32Update(0, digits.constData(), digits.size()), 0xCBF43926u);
+    QCOMPARE(crc32Update(crc32Update(0, digits.constData(), 4), digits.constData() + 4, 5), 0xCBF43926u);
+}
+
 #include "test_backup.moc"
