@@ -116,8 +116,8 @@ int SectionTopicsScreen::pageCount(int topicCount, int pageSize)
 QList<TopicCard *> SectionTopicsScreen::cards() const
 {
     QList<TopicCard *> ordered;
-    for (int i = 0; i < m_columnLayout->count(); ++i) {
-        if (auto *card = qobject_cast<TopicCard *>(m_columnLayout->itemAt(i)->widget()))
+    for (qsizetype i = pageStart(); i < m_madeEnd; ++i) {
+        if (TopicCard *card = m_cards.value(m_section.topics.at(i).id))
             ordered.append(card);
     }
     return ordered;
@@ -190,14 +190,30 @@ qsizetype SectionTopicsScreen::pageEnd() const
     return std::min<qsizetype>(pageStart() + m_pageSize, m_section.topics.size());
 }
 
-TopicCard *SectionTopicsScreen::makeCard(const TopicDef &topic)
+// The cards of topics [from, to) in a widget of their own, the column's next item: shown at once,
+// it lays the column out once, where cards shown one by one would each lay out all before them.
+void SectionTopicsScreen::addBatch(qsizetype from, qsizetype to)
 {
-    auto *card = new TopicCard(m_controller, topic, TopicCard::Title::opensTopic, m_column);
-    connect(card, &TopicCard::topicRequested, this, &SectionTopicsScreen::openTopic);
-    connect(card, &TopicCard::findingRequested, this, &SectionTopicsScreen::openFinding);
-    connect(card, &TopicCard::jobRequested, this, &SectionTopicsScreen::openJob);
-    m_cards.insert(topic.id, card);
-    return card;
+    auto *batch = new QWidget(m_column);
+    auto *layout = new QVBoxLayout(batch);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(m_columnLayout->spacing());
+    for (qsizetype i = from; i < to; ++i) {
+        const TopicDef &topic = m_section.topics.at(i);
+        TopicCard *card = m_cards.value(topic.id);
+        if (card == nullptr) {
+            card = new TopicCard(m_controller, topic, TopicCard::Title::opensTopic, batch);
+            connect(card, &TopicCard::topicRequested, this, &SectionTopicsScreen::openTopic);
+            connect(card, &TopicCard::findingRequested, this, &SectionTopicsScreen::openFinding);
+            connect(card, &TopicCard::jobRequested, this, &SectionTopicsScreen::openJob);
+            m_cards.insert(topic.id, card);
+        }
+        layout->addWidget(card);
+        card->show(); // with the batch
+    }
+    m_columnLayout->addWidget(batch);
+    if (m_column->isVisible())
+        batch->show();
 }
 
 void SectionTopicsScreen::showPage(int page)
@@ -214,32 +230,31 @@ void SectionTopicsScreen::showPage(int page)
     for (qsizetype i = start; i < m_madeEnd; ++i)
         shown.insert(m_section.topics.at(i).id);
 
-    // Cards of topics that stay keep their widgets; the others go.
+    // Cards of topics that stay keep their widgets (moved into the new batches); the others go.
     for (auto it = m_cards.begin(); it != m_cards.end();) {
         if (shown.contains(it.key())) {
             ++it;
             continue;
         }
-        m_columnLayout->removeWidget(it.value());
         it.value()->hide();
         it.value()->deleteLater();
         it = m_cards.erase(it);
     }
-    while (m_columnLayout->count() > 0)
-        delete m_columnLayout->takeAt(0);
+    QList<QWidget *> oldBatches;
+    while (QLayoutItem *item = m_columnLayout->takeAt(0)) {
+        oldBatches.append(item->widget());
+        delete item;
+    }
     const bool stepping = isVisible();
     // A page step by key or button goes on at the first new card, unless the user is up in
     // the app bar.
     QWidget *focus = QApplication::focusWidget();
     const bool focusInBar = focus != nullptr && appBar()->isAncestorOf(focus);
-    for (qsizetype i = start; i < m_madeEnd; ++i) {
-        const TopicDef &topic = m_section.topics.at(i);
-        TopicCard *card = m_cards.value(topic.id);
-        if (card == nullptr)
-            card = makeCard(topic);
-        m_columnLayout->addWidget(card);
-        if (stepping)
-            card->show();
+    for (qsizetype from = start; from < m_madeEnd; from += cardBatch)
+        addBatch(from, std::min(m_madeEnd, from + cardBatch));
+    for (QWidget *old : std::as_const(oldBatches)) {
+        old->hide();
+        old->deleteLater();
     }
     m_waitForRange = false;
     if (stepping)
@@ -265,12 +280,7 @@ bool SectionTopicsScreen::makeMoreCards()
     const qsizetype end = std::min(pageEnd(), m_madeEnd + cardBatch);
     if (m_madeEnd >= end)
         return false;
-    for (qsizetype i = m_madeEnd; i < end; ++i) {
-        TopicCard *card = makeCard(m_section.topics.at(i));
-        m_columnLayout->addWidget(card);
-        if (isVisible())
-            card->show();
-    }
+    addBatch(m_madeEnd, end);
     m_madeEnd = end;
     m_waitForRange = true;
     // Between the cards made before and the foot, not behind the foot.

@@ -66,7 +66,7 @@ private:
     QWidget *buildProgressHeader();
     QWidget *buildFoot();
     void showPage(int page);
-    TopicCard *makeCard(const TopicDef &topic);
+    void addBatch(qsizetype from, qsizetype to);
     // The page's topic indexes: [start, end), of which [start, m_madeEnd) have cards.
     qsizetype pageStart() const;
     qsizetype pageEnd() const;
