@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPointer>
@@ -32,7 +33,9 @@ QString DialogImagePicker::startFolder(const QSettings &settings)
     const QString last = settings.value(folderKey).toString();
     if (!last.isEmpty() && QFileInfo(last).isDir())
         return last;
-    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    // A pictures folder that does not exist would open its parent with its name typed in.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
 }
 
 void DialogImagePicker::rememberFolderOf(QSettings &settings, const QString &pickedFile)

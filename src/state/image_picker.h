@@ -11,7 +11,7 @@ public:
 
     virtual ~ImagePicker() = default;
 
-    // The paths of the picked image files, in the order the user chose them; empty when the
+    // The paths of the picked image files, in the order the picker lists them; empty when the
     // user cancels. Every picture is reduced before it is stored.
     virtual QFuture<QStringList> pickImages(Pick pick) = 0;
 };

@@ -47,8 +47,10 @@ void TestPhotoFolder::startFolder()
     // Kept between runs: read back through a new settings object.
     settings.sync();
     const QSettings again(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    QCOMPARE(DialogImagePicker::startFolder(again),
-             opensThere ? folder : QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    // Else the pictures folder, or the home folder on a system without one.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString fallback = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+    QCOMPARE(DialogImagePicker::startFolder(again), opensThere ? folder : fallback);
 }
 
 QTEST_GUILESS_MAIN(TestPhotoFolder)
