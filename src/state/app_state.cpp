@@ -118,6 +118,42 @@ QFuture<void> AppState::load()
     Q_EMIT fleetChanged();
 }
 
+// ---- Restore of a backup ---------------------------------------------------------------
+
+QFuture<void> AppState::prepareForRestore()
+{
+    // A controller or an editor shares the saver (or the record) with this state.
+    const bool inspectionOpen
+        = std::any_of(m_savers.cbegin(), m_savers.cend(),
+                      [](const std::shared_ptr<InspectionSaver> &saver) { return saver.use_count() > 1; })
+        || std::any_of(
+              m_inspections.cbegin(), m_inspections.cend(),
+              [](const std::shared_ptr<InspectionEntry> &entry) { return entry->record().use_count() > 1; });
+    const bool templateOpen
+        = std::any_of(m_templateSavers.cbegin(), m_templateSavers.cend(),
+                      [](const std::shared_ptr<TemplateSaver> &saver) { return saver.use_count() > 1; });
+    if (inspectionOpen || templateOpen)
+        throw StoreError(QStringLiteral("Close the open inspection or template first."));
+    if (m_loading)
+        throw StoreError(QStringLiteral("The data is still loading."));
+    co_await flushTemplates();
+    co_await flushInspections();
+    m_loading = true; // refreshFromFolder takes nothing in meanwhile
+    delete m_watcher;
+    m_watcher = nullptr;
+}
+
+QFuture<void> AppState::reload()
+{
+    m_loading = true;
+    delete m_watcher;
+    m_watcher = nullptr;
+    m_savers.clear();
+    m_templateSavers.clear();
+    m_recordStamps.clear();
+    co_await load();
+}
+
 // ---- Templates --------------------------------------------------------------------------
 
 void AppState::sortTemplates()

@@ -153,6 +153,15 @@ public:
     // fails with the first error. Called at quit.
     QFuture<void> flushTemplates();
 
+    // ---- Restore of a backup (BackupRestore) ------------------------------------------------
+    // Readies the state for its data folder to change under it: refuses (StoreError) while an
+    // inspection or a template is open in a screen, whose objects would outlive the change,
+    // writes every pending change, and takes in no outside change until reload.
+    QFuture<void> prepareForRestore();
+    // Loads the store again as at start (load), dropping every saver and open record, and
+    // notifies every change signal; the screens list what the folder holds now.
+    QFuture<void> reload();
+
 Q_SIGNALS:
     // The list of templates, or one of its templates, or the template copies changed.
     void templatesChanged();
