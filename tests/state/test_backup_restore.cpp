@@ -111,6 +111,7 @@ private Q_SLOTS:
     void refusedArchiveChangesNothing_data();
     void refusedArchiveChangesNothing();
     void refusedWhileAnInspectionIsOpen();
+    void failedAddTakesBackWhatItAdded();
 };
 
 void TestBackupRestore::replaceEverythingGivesEveryFileBack()
@@ -290,6 +291,33 @@ void TestBackupRestore::refusedWhileAnInspectionIsOpen()
     }
     QCOMPARE(filesUnder(site.data), before);
     QVERIFY(!site.state.loading());
+}
+
+void TestBackupRestore::failedAddTakesBackWhatItAdded()
+{
+    Site site;
+    const QString id = site.start()->id;
+    const QString photo = await(site.repository.savePhoto(jpegBytes(4)));
+    QTemporaryDir out;
+    const QString archive = out.filePath(QStringLiteral("backup.zip"));
+    await(site.backups.backUp(archive));
+    // The inspection is missing here (added first), the photo differs (set aside last), and
+    // "conflicts" cannot be made: the photo fails after the inspection was added.
+    QVERIFY(QFile::remove(site.file(QStringLiteral("inspection__%1.json").arg(id))));
+    QFile ourPhoto(site.file(QStringLiteral("photos/photo__%1.jpg").arg(photo)));
+    QVERIFY(ourPhoto.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ourPhoto.write(jpegBytes(5));
+    ourPhoto.close();
+    QFile blocker(site.file(conflictsFolder));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QMap<QString, QByteArray> before = filesUnder(site.data);
+
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(site.backups.restore(archive, RestoreMode::addMissing)));
+    QCOMPARE(filesUnder(site.data), before);
+    QCOMPARE(QDir(site.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList {QStringLiteral("cache"), QStringLiteral("hullmark")}));
+    QVERIFY(site.state.inspections().isEmpty());
 }
 
 QTEST_MAIN(TestBackupRestore)

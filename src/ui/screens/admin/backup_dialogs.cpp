@@ -80,8 +80,8 @@ QStringList backupSummaryLines(const BackupSummary &summary)
                                           : QStringLiteral("%1 copies of records").arg(summary.copies));
     lines.append(counts.join(QStringLiteral(", ")) + QLatin1Char('.'));
     if (!summary.keptAside.isEmpty())
-        lines.append(QStringLiteral("Not photos, so kept aside in the conflicts folder: %1.")
-                         .arg(summary.keptAside.join(QStringLiteral(", "))));
+        lines.append(QStringLiteral("Not photos, so kept aside in the conflicts folder:\n")
+                     + summary.keptAside.join(QLatin1Char('\n')));
     return lines;
 }
 
@@ -94,8 +94,11 @@ QFuture<std::optional<RestoreMode>> askRestoreMode(QWidget *parent, BackupSummar
 {
     auto *dialog = new ModalDialog(parent, QStringLiteral("Restore from a backup"));
     dialog->setObjectName(QStringLiteral("restoreSummary"));
-    for (const QString &line : backupSummaryLines(summary))
-        dialog->content()->addWidget(textLabel(line, 14.5, 400, palette::bodyText));
+    for (const QString &line : backupSummaryLines(summary)) {
+        QLabel *label = textLabel(line, 14.5, 400, palette::bodyText);
+        label->setWordWrap(true);
+        dialog->content()->addWidget(label);
+    }
     QLabel *how = messageLabel(
         QStringLiteral("Add what is missing: what this computer lacks is added; of a record on both, the "
                        "newer stays and the other is kept in the conflicts folder. Nothing is deleted.\n"
