@@ -122,13 +122,14 @@ QFuture<void> AppState::load()
 
 QFuture<void> AppState::prepareForRestore()
 {
-    // A controller or an editor shares the saver (or the record) with this state.
-    const bool inspectionOpen
-        = std::any_of(m_savers.cbegin(), m_savers.cend(),
-                      [](const std::shared_ptr<InspectionSaver> &saver) { return saver.use_count() > 1; })
-        || std::any_of(
-              m_inspections.cbegin(), m_inspections.cend(),
-              [](const std::shared_ptr<InspectionEntry> &entry) { return entry->record().use_count() > 1; });
+    // A controller or an editor shares the saver, or the record, with this state (the entry,
+    // and the inspection's saver, each hold the record).
+    const bool inspectionOpen = std::any_of(
+        m_inspections.cbegin(), m_inspections.cend(), [this](const std::shared_ptr<InspectionEntry> &entry) {
+            const std::shared_ptr<InspectionSaver> saver = m_savers.value(entry->id());
+            const bool saverHolds = saver && saver->inspection() == entry->record();
+            return entry->record().use_count() > (saverHolds ? 2 : 1) || (saver && saver.use_count() > 2);
+        });
     const bool templateOpen
         = std::any_of(m_templateSavers.cbegin(), m_templateSavers.cend(),
                       [](const std::shared_ptr<TemplateSaver> &saver) { return saver.use_count() > 1; });

@@ -277,11 +277,11 @@ void TestBackupRestore::refusedArchiveChangesNothing()
 void TestBackupRestore::refusedWhileAnInspectionIsOpen()
 {
     Site site;
-    const std::shared_ptr<Inspection> open = site.start();
     QTemporaryDir out;
     const QString archive = out.filePath(QStringLiteral("backup.zip"));
     await(site.backups.backUp(archive));
-    const std::shared_ptr<InspectionSaver> saver = site.state.saverFor(open); // as a controller holds it
+    // As a controller holds it: the saver, which holds the record.
+    std::shared_ptr<InspectionSaver> saver = site.state.saverFor(site.start());
     const QMap<QString, QByteArray> before = filesUnder(site.data);
     try {
         await(site.backups.restore(archive, RestoreMode::replaceAll));
@@ -291,6 +291,11 @@ void TestBackupRestore::refusedWhileAnInspectionIsOpen()
     }
     QCOMPARE(filesUnder(site.data), before);
     QVERIFY(!site.state.loading());
+
+    // Closed, its saver stays with the state, and the restore goes ahead.
+    saver.reset();
+    await(site.backups.restore(archive, RestoreMode::replaceAll));
+    QVERIFY(site.state.inspections().isEmpty());
 }
 
 void TestBackupRestore::failedAddTakesBackWhatItAdded()
