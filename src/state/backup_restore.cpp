@@ -291,7 +291,10 @@ QString BackupRestore::dataFolder() const
     const QString location = QDir::fromNativeSeparators(m_state.repository().storage().describeLocation());
     if (!QDir::isAbsolutePath(location) || !QFileInfo(location).isDir())
         return {};
-    return QDir::cleanPath(location);
+    // The folder itself, not a link to it: a restore works beside the folder, on its file
+    // system, and moves the folder rather than the link.
+    const QString canonical = QFileInfo(location).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(location) : canonical;
 }
 
 void BackupRestore::cancel()

@@ -43,7 +43,7 @@ public:
     // A running backup is asked to stop; it leaves no file.
     ~BackupRestore() override;
 
-    // The data folder, or an empty text when the store is no folder.
+    // The data folder (where a link leads), or an empty text when the store is no folder.
     QString dataFolder() const;
 
     // Writes every pending change of the state, then the backup (writeBackup): progress() tells

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -112,6 +113,7 @@ private Q_SLOTS:
     void refusedArchiveChangesNothing();
     void refusedWhileAnInspectionIsOpen();
     void failedAddTakesBackWhatItAdded();
+    void replaceEverythingThroughALink();
 };
 
 void TestBackupRestore::replaceEverythingGivesEveryFileBack()
@@ -323,6 +325,34 @@ void TestBackupRestore::failedAddTakesBackWhatItAdded()
     QCOMPARE(QDir(site.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList {QStringLiteral("cache"), QStringLiteral("hullmark")}));
     QVERIFY(site.state.inspections().isEmpty());
+}
+
+// A data folder reached through a link (one moved to another disk): the folder it leads to is
+// replaced beside itself, and the link stays.
+void TestBackupRestore::replaceEverythingThroughALink()
+{
+    Site from;
+    const QString id = from.start()->id;
+    QTemporaryDir out;
+    const QString archive = out.filePath(QStringLiteral("backup.zip"));
+    await(from.backups.backUp(archive));
+
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("disk/hullmark"));
+    QVERIFY(QDir().mkpath(real));
+    const QString link = dir.filePath(QStringLiteral("hullmark"));
+    QVERIFY(QFile::link(real, link));
+    IoStorage storage(link, dir.filePath(QStringLiteral("cache")));
+    Repository repository(storage);
+    AppState state(repository);
+    state.setAssetFiles(missingAsset, missingAsset);
+    await(state.load());
+    BackupRestore backups(state);
+    const RestoreOutcome outcome = await(backups.restore(archive, RestoreMode::replaceAll));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(filesUnder(real), filesUnder(from.data));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("disk/") + outcome.keptFolder)).isDir());
+    QCOMPARE(idsOf(state), QStringList {id});
 }
 
 QTEST_MAIN(TestBackupRestore)
