@@ -2,6 +2,7 @@
 
 #include "core/ids.h"
 #include "state/admin_settings.h"
+#include "state/auto_backup.h"
 #include "state/error_text.h"
 #include "state/folder_watcher.h"
 #include "state/future_coroutine.h"
@@ -153,6 +154,11 @@ QFuture<void> AppState::reload()
     m_templateSavers.clear();
     m_recordStamps.clear();
     co_await load();
+}
+
+void AppState::setAutoBackup(std::unique_ptr<AutoBackup> autoBackup)
+{
+    m_autoBackup = std::move(autoBackup);
 }
 
 // ---- Templates --------------------------------------------------------------------------

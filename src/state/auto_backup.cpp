@@ -77,6 +77,20 @@ void AutoBackup::setUp(const QString &folder, int keep)
 
 QFuture<bool> AutoBackup::runIfDue(Moment moment, QDateTime now)
 {
+    // One at a time: at quit, the day's first may still run.
+    m_run = runAfter(m_run, moment, now);
+    return m_run;
+}
+
+QFuture<bool> AutoBackup::runAfter(QFuture<bool> before, Moment moment, QDateTime now)
+{
+    if (!before.isFinished()) { // a future never started counts as finished
+        try {
+            co_await before;
+        } catch (...) {
+            // told by that run
+        }
+    }
     const QString target = folder();
     const QString dataFolder = m_backups->dataFolder();
     if (target.isEmpty() || dataFolder.isEmpty())

@@ -46,8 +46,9 @@ Q_SIGNALS:
     void failed(const QString &message);
 
 private:
-    bool due(Moment moment, const QDateTime &now) const;
+    QFuture<bool> runAfter(QFuture<bool> before, Moment moment, QDateTime now);
 
     QSettings &m_settings;
     BackupRestore *m_backups;
+    QFuture<bool> m_run; // the last run asked for
 };

@@ -4,6 +4,7 @@
 #include "core/template.h"
 #include "state/admin_settings.h"
 #include "state/app_state.h"
+#include "state/auto_backup.h"
 #include "state/backup_restore.h"
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
@@ -35,6 +36,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -364,6 +366,26 @@ QWidget *AdminScreen::buildBackupCard()
         adminAction(Icon::download, QStringLiteral("Back up everything..."), [this] { (void)backUp(); }));
     card->content()->addWidget(adminAction(Icon::upload, QStringLiteral("Restore from a backup..."),
                                            [this] { (void)restoreBackup(); }));
+    const AutoBackup *automatic = state().autoBackup();
+    std::function<void()> setUp;
+    if (automatic != nullptr)
+        setUp = [this] { (void)setUpAutoBackup(); };
+    card->content()->addWidget(adminAction(Icon::folder, QStringLiteral("Automatic backup..."), setUp));
+    if (automatic != nullptr && !automatic->folder().isEmpty())
+        card->content()->addWidget(adminAction(Icon::close, QStringLiteral("Turn off automatic backups"),
+                                               [this] { turnOffAutoBackup(); }));
+    QLabel *status = textLabel(
+        automatic == nullptr || automatic->folder().isEmpty()
+            ? QStringLiteral("Automatic backups are off.")
+            : QStringLiteral("Each day's first start, and a quit after changes, back up into %1; the "
+                             "newest %2 stay.")
+                  .arg(QDir::toNativeSeparators(automatic->folder()))
+                  .arg(automatic->keep()),
+        12.5, 400, palette::secondaryText);
+    status->setObjectName(QStringLiteral("autoBackupStatus"));
+    status->setWordWrap(true);
+    status->setContentsMargins(0, 6, 0, 4);
+    card->content()->addWidget(status);
     // Both stay off while one of them runs.
     card->setEnabled(!isBusy());
     return Card::inList(card);
@@ -564,5 +586,48 @@ QFuture<void> AdminScreen::restoreBackup()
         showSnackBar(QStringLiteral("Added %1 from the backup; %2 kept in the conflicts folder")
                          .arg(countText(outcome.added, QStringLiteral("file")),
                               countText(outcome.keptAside, QStringLiteral("other version"))));
+    }
+}
+
+QFuture<void> AdminScreen::setUpAutoBackup()
+{
+    AutoBackup *automatic = state().autoBackup();
+    if (automatic == nullptr)
+        co_return;
+    const BusyGuard busy(*this, backupCardOf(this));
+    const QFuture<std::optional<QString>> picked = app().platform().chooseFolder(this, automatic->folder());
+    const std::optional<QString> folder = co_await picked;
+    if (!folder || !isShown())
+        co_return;
+    TextQuestion question;
+    question.title = QStringLiteral("Automatic backup");
+    question.label = QStringLiteral("How many backups to keep");
+    question.initialText = QString::number(automatic->keep());
+    question.acceptText = QStringLiteral("Save");
+    question.digitsKeyboard = true;
+    question.maxLength = 3;
+    const QFuture<std::optional<QString>> asked = askText(this, question);
+    const std::optional<QString> answer = co_await asked;
+    if (!answer || !isShown())
+        co_return;
+    bool number = false;
+    const int keep = answer->trimmed().toInt(&number);
+    if (!number || keep < 1) {
+        showSnackBar(QStringLiteral("Type how many backups to keep: 1 or more"));
+        co_return;
+    }
+    automatic->setUp(*folder, keep);
+    scheduleRebuild();
+    showSnackBar(QStringLiteral("Automatic backups go to %1").arg(QDir::toNativeSeparators(*folder)));
+    // The day's first, when none was written today.
+    (void)automatic->runIfDue(AutoBackup::Moment::start);
+}
+
+void AdminScreen::turnOffAutoBackup()
+{
+    if (AutoBackup *automatic = state().autoBackup()) {
+        automatic->setUp(QString(), automatic->keep());
+        scheduleRebuild();
+        showSnackBar(QStringLiteral("Automatic backups are off"));
     }
 }

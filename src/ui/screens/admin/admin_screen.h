@@ -55,6 +55,9 @@ private:
     QFuture<void> backUp();
     // Checks a backup the user picks, shows what it holds and restores it as asked.
     QFuture<void> restoreBackup();
+    // Asks for the folder and the count of automatic backups, or turns them off.
+    QFuture<void> setUpAutoBackup();
+    void turnOffAutoBackup();
     // Awaits a write of the state; then shows the message, or the failure (and rebuilds, so
     // that the page shows what the state holds), while the page is shown. Never fails.
     QFuture<void> follow(QFuture<void> write, QString doneMessage);
