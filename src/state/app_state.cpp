@@ -119,7 +119,7 @@ QFuture<void> AppState::load()
     Q_EMIT fleetChanged();
 }
 
-// ---- Restore of a backup ---------------------------------------------------------------
+// ---- Backups ------------------------------------------------------------------------------
 
 QFuture<void> AppState::prepareForRestore()
 {

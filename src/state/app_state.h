@@ -154,7 +154,7 @@ public:
     // fails with the first error. Called at quit.
     QFuture<void> flushTemplates();
 
-    // ---- Restore of a backup (BackupRestore) ------------------------------------------------
+    // ---- Backups (BackupRestore, AutoBackup) ----------------------------------------------------
     // Readies the state for its data folder to change under it: refuses (StoreError) while an
     // inspection or a template is open in a screen, whose objects would outlive the change,
     // writes every pending change, and takes in no outside change until reload.
