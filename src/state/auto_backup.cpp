@@ -17,12 +17,14 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace {
 
 const QString folderKey = QStringLiteral("autoBackup/folder");
 const QString keepKey = QStringLiteral("autoBackup/keep");
 const QString lastKey = QStringLiteral("autoBackup/last");
+constexpr int attempts = 3;
 
 // Whether a file of the data folder was written after the time.
 QFuture<bool> changedSince(const QString &dataFolder, const QDateTime &time)
@@ -109,9 +111,20 @@ QFuture<bool> AutoBackup::runAfter(QFuture<bool> before, Moment moment, QDateTim
         if (!QFileInfo(target).isDir())
             throw StoreError(
                 QStringLiteral("The folder %1 is not there.").arg(QDir::toNativeSeparators(target)));
-        const QFuture<BackupResult> writing = m_backups->backUp(QDir(target).filePath(backupFileName(now)));
-        const BackupResult result = co_await writing;
-        if (result.cancelled)
+        // A file saved while it was read fails a backup: work goes on meanwhile, so it is
+        // tried again a few times.
+        std::optional<BackupResult> result;
+        for (int attempt = 1; !result; ++attempt) {
+            try {
+                const QFuture<BackupResult> writing
+                    = m_backups->backUp(QDir(target).filePath(backupFileName(now)));
+                result = co_await writing;
+            } catch (...) {
+                if (attempt == attempts)
+                    throw;
+            }
+        }
+        if (result->cancelled)
             co_return false;
         m_settings.setValue(lastKey, now.toUTC());
         const QFuture<QStringList> removing = removeOldestInPool(target, keep());
