@@ -58,6 +58,10 @@ public:
     {
         return QtFuture::makeReadyFuture(std::optional<QString>(savePath));
     }
+    QFuture<std::optional<QString>> chooseFolder(QWidget *, const QString &) override
+    {
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    }
     QFuture<std::optional<QDate>> pickDate(QWidget *, QDate, QDate, QDate) override
     {
         return QtFuture::makeReadyFuture(std::optional<QDate>());

@@ -5,6 +5,7 @@
 #include "app/start_up.h"
 #include "app_version.h"
 #include "state/app_state.h"
+#include "state/auto_backup.h"
 #include "store/repository.h"
 #include "store/storage.h"
 #include "ui/kit/desktop_platform.h"
@@ -49,6 +50,11 @@ int main(int argc, char *argv[])
     // Start-up benchmarks measure until the first frame.
     if (qEnvironmentVariableIsSet(FirstPaintQuit::environmentVariable))
         new FirstPaintQuit(*window);
+    // The day's first backup, in the background; a failure shows once and work goes on.
+    state.setAutoBackup(std::make_unique<AutoBackup>(state, settings));
+    QObject::connect(state.autoBackup(), &AutoBackup::failed, window.get(),
+                     [shown = window.get()](const QString &message) { shown->showSnackBar(message); });
+    (void)state.autoBackup()->runIfDue(AutoBackup::Moment::start);
     DialogQuitQuestions questions;
     return runUntilClosed(std::move(window), state, questions);
 }

@@ -5,6 +5,7 @@
 #include "app/single_instance.h"
 #include "export/save_file.h"
 #include "state/app_state.h"
+#include "state/auto_backup.h"
 #include "state/error_text.h"
 #include "store/repository.h"
 #include "store/storage.h"
@@ -168,5 +169,8 @@ int runUntilClosed(std::unique_ptr<HullmarkApp> window, AppState &state, QuitQue
     // and running save so that the last change reaches the disk.
     window.reset();
     const int saved = saveBeforeQuit(state, questions);
+    // With every change on disk: the automatic backup, when something changed since the last.
+    if (AutoBackup *automatic = state.autoBackup(); automatic != nullptr && saved == 0)
+        (void)waitFor(QFuture<void>(automatic->runIfDue(AutoBackup::Moment::quit)), 0);
     return status != 0 ? status : saved;
 }

@@ -32,6 +32,7 @@ AdminSettings::AdminSettings(SettingsStore &settings, QObject *parent)
 QFuture<QList<UnreadableFile>> AdminSettings::load()
 {
     QList<UnreadableFile> unreadable;
+    m_pinUnreadable = false; // a reload reads the PIN anew
     try {
         std::optional<QString> pin = co_await m_settings.adminPin();
         m_pinRecord = std::move(pin);

@@ -2,6 +2,7 @@
 
 #include "core/ids.h"
 #include "state/admin_settings.h"
+#include "state/auto_backup.h"
 #include "state/error_text.h"
 #include "state/folder_watcher.h"
 #include "state/future_coroutine.h"
@@ -116,6 +117,48 @@ QFuture<void> AppState::load()
     Q_EMIT templatesChanged();
     Q_EMIT inspectionsChanged();
     Q_EMIT fleetChanged();
+}
+
+// ---- Backups ------------------------------------------------------------------------------
+
+QFuture<void> AppState::prepareForRestore()
+{
+    // A controller or an editor shares the saver, or the record, with this state (the entry,
+    // and the inspection's saver, each hold the record).
+    const bool inspectionOpen = std::any_of(
+        m_inspections.cbegin(), m_inspections.cend(), [this](const std::shared_ptr<InspectionEntry> &entry) {
+            const std::shared_ptr<InspectionSaver> saver = m_savers.value(entry->id());
+            const bool saverHolds = saver && saver->inspection() == entry->record();
+            return entry->record().use_count() > (saverHolds ? 2 : 1) || (saver && saver.use_count() > 2);
+        });
+    const bool templateOpen
+        = std::any_of(m_templateSavers.cbegin(), m_templateSavers.cend(),
+                      [](const std::shared_ptr<TemplateSaver> &saver) { return saver.use_count() > 1; });
+    if (inspectionOpen || templateOpen)
+        throw StoreError(QStringLiteral("Close the open inspection or template first."));
+    if (m_loading)
+        throw StoreError(QStringLiteral("The data is still loading."));
+    co_await flushTemplates();
+    co_await flushInspections();
+    m_loading = true; // refreshFromFolder takes nothing in meanwhile
+    delete m_watcher;
+    m_watcher = nullptr;
+}
+
+QFuture<void> AppState::reload()
+{
+    m_loading = true;
+    delete m_watcher;
+    m_watcher = nullptr;
+    m_savers.clear();
+    m_templateSavers.clear();
+    m_recordStamps.clear();
+    co_await load();
+}
+
+void AppState::setAutoBackup(std::unique_ptr<AutoBackup> autoBackup)
+{
+    m_autoBackup = std::move(autoBackup);
 }
 
 // ---- Templates --------------------------------------------------------------------------

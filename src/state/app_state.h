@@ -17,6 +17,7 @@
 #include <optional>
 
 class AdminSettings;
+class AutoBackup;
 class FolderWatcher;
 class ImagePicker;
 class InspectionEntry;
@@ -153,6 +154,18 @@ public:
     // fails with the first error. Called at quit.
     QFuture<void> flushTemplates();
 
+    // ---- Backups (BackupRestore, AutoBackup) ----------------------------------------------------
+    // Readies the state for its data folder to change under it: refuses (StoreError) while an
+    // inspection or a template is open in a screen, whose objects would outlive the change,
+    // writes every pending change, and takes in no outside change until reload.
+    QFuture<void> prepareForRestore();
+    // Loads the store again as at start (load), dropping every saver and open record, and
+    // notifies every change signal; the screens list what the folder holds now.
+    QFuture<void> reload();
+    // The automatic backups of this computer (owned); nullptr when there are none (tests).
+    void setAutoBackup(std::unique_ptr<AutoBackup> autoBackup);
+    AutoBackup *autoBackup() const { return m_autoBackup.get(); }
+
 Q_SIGNALS:
     // The list of templates, or one of its templates, or the template copies changed.
     void templatesChanged();
@@ -210,4 +223,6 @@ private:
     FolderWatcher *m_watcher = nullptr;
     bool m_refreshing = false;
     bool m_refreshAgain = false;
+    // Backups.
+    std::unique_ptr<AutoBackup> m_autoBackup;
 };

@@ -422,18 +422,14 @@ QFuture<QList<Storage::KeyStamp>> IoStorage::listKeyStamps(const QString &prefix
     return runInPool(m_io, [folder, prefix] { return scanFolder(folder, prefix, true); });
 }
 
-namespace {
-
-// Moves the file or folder to a path that nothing holds; false when the path is taken, which
-// stays whole.
 bool moveNoReplace(const QString &from, const QString &to)
 {
     const QByteArray source = nativePath(from);
     const QByteArray target = nativePath(to);
     int moved = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
     if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        // A file system without the no-replace move: look first (this thread is the store's
-        // only writer).
+        // A file system without the no-replace move: look first (the caller is the only writer
+        // of the folder).
         struct stat info = {};
         if (::lstat(target.constData(), &info) == 0) {
             errno = EEXIST;
@@ -447,6 +443,8 @@ bool moveNoReplace(const QString &from, const QString &to)
         fail(QStringLiteral("Could not move"), from, errno);
     return false;
 }
+
+namespace {
 
 bool exists(const QString &path)
 {

@@ -72,3 +72,7 @@ private:
     QHash<QString, QByteArray> m_seen;
     QThreadPool m_io; // one thread: the queue of the store's operations
 };
+
+// Moves the file or folder to a path that nothing holds, within one file system; false when the
+// path is taken, which stays whole. Throws StoreError on any other failure.
+bool moveNoReplace(const QString &from, const QString &to);

@@ -134,7 +134,10 @@ private Q_SLOTS:
         QVERIFY(hasLabel(page, QStringLiteral("HMR_20260730")));
         QVERIFY(hasLabel(page,
                          QStringLiteral("All data stays on this device. There is no login, no server and "
-                                        "nothing is uploaded. Back up by copying the data folder.")));
+                                        "nothing is uploaded. Keep a backup somewhere else, such as a "
+                                        "USB stick.")));
+        QVERIFY(findButton(page, QStringLiteral("Back up everything...")) != nullptr);
+        QVERIFY(findButton(page, QStringLiteral("Restore from a backup...")) != nullptr);
 
         // The list is one column of at most 820 in a wide window.
         f.app().resize(1300, 760);

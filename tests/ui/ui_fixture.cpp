@@ -72,6 +72,12 @@ QFuture<std::optional<QString>> FakePlatform::saveFileLocation(QWidget *, const 
     return answered(saveAnswers);
 }
 
+QFuture<std::optional<QString>> FakePlatform::chooseFolder(QWidget *, const QString &start)
+{
+    calls.append({QStringLiteral("folder"), start, {}, {}, {}, {}, {}, {}});
+    return answered(folderAnswers);
+}
+
 QFuture<std::optional<QDate>> FakePlatform::pickDate(QWidget *, QDate first, QDate last, QDate initial)
 {
     calls.append({QStringLiteral("date"), {}, {}, {}, first, last, initial, {}});

@@ -38,7 +38,7 @@ class FakePlatform : public Platform
 public:
     struct Call
     {
-        QString kind; // "open", "save", "date", "time"
+        QString kind; // "open", "save", "folder", "date", "time"
         QString suggestedName;
         QString filterLabel;
         QString extension;
@@ -50,6 +50,7 @@ public:
 
     QList<std::optional<QString>> openAnswers;
     QList<std::optional<QString>> saveAnswers;
+    QList<std::optional<QString>> folderAnswers;
     QList<std::optional<QDate>> dateAnswers;
     QList<std::optional<QTime>> timeAnswers;
     QList<Call> calls;
@@ -60,6 +61,7 @@ public:
     QFuture<std::optional<QString>> saveFileLocation(QWidget *parent, const QString &suggestedName,
                                                      const QString &filterLabel,
                                                      const QString &extension) override;
+    QFuture<std::optional<QString>> chooseFolder(QWidget *parent, const QString &start) override;
     QFuture<std::optional<QDate>> pickDate(QWidget *parent, QDate first, QDate last, QDate initial) override;
     QFuture<std::optional<QTime>> pickTime(QWidget *parent, QTime initial) override;
     void openWithDefaultProgram(const QString &path) override { opened.append(path); }

@@ -3,6 +3,7 @@
 //   hullmark_screenshots [output folder]     (default: ./screenshots)
 
 #include "state/app_state.h"
+#include "state/auto_backup.h"
 #include "state/inspection_controller.h"
 #include "state/inspection_entry.h"
 #include "store/io_storage.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -51,6 +53,11 @@ int main(int argc, char *argv[])
     IoStorage storage(dataDir.path());
     Repository repository(storage);
     AppState state(repository);
+    // Automatic backups set up, as the admin area shows them; the settings apart from the user's.
+    QTemporaryDir settingsDir;
+    QSettings settings(settingsDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    state.setAutoBackup(std::make_unique<AutoBackup>(state, settings));
+    state.autoBackup()->setUp(QStringLiteral("/media/usb/Hullmark backups"), AutoBackup::defaultKeep);
     QFuture<void> loading = state.load();
     while (!loading.isFinished())
         spin(10);

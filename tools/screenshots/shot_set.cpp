@@ -29,6 +29,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/page.h"
 #include "ui/screens/admin/admin_screen.h"
+#include "ui/screens/admin/backup_dialogs.h"
 #include "ui/screens/admin/deleted_items_screen.h"
 #include "ui/screens/admin/fleet_editor_screen.h"
 #include "ui/screens/admin/lookups_editor_screen.h"
@@ -67,6 +68,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -336,6 +338,48 @@ ShotSet::ShotSet(AppState &state)
          [this](HullmarkApp &app) {
              wait(m_state.admin().setPin(QStringLiteral("2468")));
              app.navigator().push(new AdminScreen(app));
+         }},
+        // The foot of the admin area: the data location, backup and restore.
+        {QStringLiteral("admin_backup"),
+         [](HullmarkApp &app) {
+             auto *page = new AdminScreen(app);
+             app.navigator().push(page);
+             spinFor(200);
+             if (auto *area = page->findChild<QScrollArea *>())
+                 area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+         }},
+        {QStringLiteral("admin_backup_progress"),
+         [](HullmarkApp &app) {
+             auto *page = new AdminScreen(app);
+             app.navigator().push(page);
+             ProgressDialog progress = showProgress(page, QStringLiteral("Back up everything"),
+                                                    QStringLiteral("Backing up..."), true);
+             progress.setProgress(1240, 2212, QStringLiteral("Backing up... 1240 of 2212 files"));
+         }},
+        {QStringLiteral("restore_summary"),
+         [](HullmarkApp &app) {
+             auto *page = new AdminScreen(app);
+             app.navigator().push(page);
+             BackupSummary summary;
+             summary.createdAt = QDateTime(QDate(2026, 12, 18), QTime(9, 30), QTimeZone::utc());
+             summary.programVersion = QStringLiteral("0.1");
+             summary.inspections = 14;
+             summary.templates = 2;
+             summary.hasFleet = true;
+             summary.vessels = 23;
+             summary.photos = 412;
+             summary.keptAside = {QStringLiteral("photos/photo__3f9c2a.jpg")};
+             (void)askRestoreMode(page, summary);
+         }},
+        {QStringLiteral("restore_replace_question"),
+         [](HullmarkApp &app) {
+             auto *page = new AdminScreen(app);
+             app.navigator().push(page);
+             (void)askConfirmation(page,
+                                   {QStringLiteral("Replace everything?"),
+                                    replaceQuestionText(BackupRestore::keptFolderName(
+                                        QDateTime(QDate(2026, 12, 18), QTime(9, 30, 12)))),
+                                    QStringLiteral("Cancel"), QStringLiteral("Replace everything"), true});
          }},
         {QStringLiteral("home_pin_dialog"),
          [](HullmarkApp &app) {

@@ -74,6 +74,17 @@ QFuture<std::optional<QString>> DesktopPlatform::saveFileLocation(QWidget *paren
     return askFile(dialog);
 }
 
+QFuture<std::optional<QString>> DesktopPlatform::chooseFolder(QWidget *parent, const QString &start)
+{
+    auto *dialog = new QFileDialog(parent, QStringLiteral("Choose a folder"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setDirectory(start.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                         : start);
+    return askFile(dialog);
+}
+
 QFuture<std::optional<QDate>> DesktopPlatform::pickDate(QWidget *parent, QDate first, QDate last,
                                                         QDate initial)
 {

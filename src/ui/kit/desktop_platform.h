@@ -12,6 +12,7 @@ public:
     QFuture<std::optional<QString>> saveFileLocation(QWidget *parent, const QString &suggestedName,
                                                      const QString &filterLabel,
                                                      const QString &extension) override;
+    QFuture<std::optional<QString>> chooseFolder(QWidget *parent, const QString &start) override;
     QFuture<std::optional<QDate>> pickDate(QWidget *parent, QDate first, QDate last, QDate initial) override;
     QFuture<std::optional<QTime>> pickTime(QWidget *parent, QTime initial) override;
     void openWithDefaultProgram(const QString &path) override;

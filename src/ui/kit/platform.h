@@ -26,6 +26,8 @@ public:
                                                              const QString &filterLabel,
                                                              const QString &extension)
         = 0;
+    // A folder (where backups go), starting at the given one.
+    virtual QFuture<std::optional<QString>> chooseFolder(QWidget *parent, const QString &start) = 0;
     // A day between first and last, starting at initial.
     virtual QFuture<std::optional<QDate>> pickDate(QWidget *parent, QDate first, QDate last, QDate initial)
         = 0;

@@ -11,13 +11,14 @@
 #include <memory>
 #include <optional>
 
+class BackupRestore;
 class ScrollColumn;
 struct Template;
 
 // The admin area: the access PIN and the hiding of the home screen's admin button, the fleet,
 // the editors of each template, a new blank template, the program's revision, the place of
-// the data and the deleted items. Keeps no data of its own but which template cards are open:
-// it reads the state and rebuilds when the templates, the fleet or the admin settings change.
+// the data, its backup and restore, and the deleted items. Keeps no data of its own but which template cards
+// are open: it reads the state and rebuilds when the templates, the fleet or the admin settings change.
 class AdminScreen : public Page
 {
     Q_OBJECT
@@ -37,6 +38,7 @@ private:
     QWidget *buildNewTemplateButton();
     QWidget *buildAboutCard();
     QWidget *buildStorageCard();
+    QWidget *buildBackupCard();
     QWidget *buildDeletedCard();
     QWidget *buildPageCard(const QString &name, Icon icon, const QString &title, const QString &subtitle,
                            const std::function<Page *(HullmarkApp &)> &page);
@@ -49,6 +51,13 @@ private:
     QFuture<std::optional<QString>> askName();
     QFuture<void> newTemplate();
     void copyRevision();
+    // Writes every file of the data folder into one archive where the user chooses.
+    QFuture<void> backUp();
+    // Checks a backup the user picks, shows what it holds and restores it as asked.
+    QFuture<void> restoreBackup();
+    // Asks for the folder and the count of automatic backups, or turns them off.
+    QFuture<void> setUpAutoBackup();
+    void turnOffAutoBackup();
     // Awaits a write of the state; then shows the message, or the failure (and rebuilds, so
     // that the page shows what the state holds), while the page is shown. Never fails.
     QFuture<void> follow(QFuture<void> write, QString doneMessage);
@@ -56,6 +65,7 @@ private:
     // The list keeps its scroll area across rebuilds, so its position stays; only the column
     // inside is made anew.
     ScrollColumn *m_list;
+    BackupRestore *m_backups;
     // The ids of the template cards shown open.
     QSet<QString> m_expanded;
 };
