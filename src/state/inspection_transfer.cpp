@@ -100,16 +100,16 @@ bool receivedInspectionClashes(const AppState &state, const InspectionFileConten
 QString ReceivedInspection::message() const
 {
     const QString name = inspection ? vesselOrForm(*inspection) : QString();
-    const QString photos
-        = photosAdded == 1 ? QStringLiteral("1 photo") : QStringLiteral("%1 photos").arg(photosAdded);
+    QString text = replaced ? QStringLiteral("Replaced the inspection of %1").arg(name)
+        : newId             ? QStringLiteral("Added the inspection of %1 as a separate inspection").arg(name)
+                            : QStringLiteral("Added the inspection of %1").arg(name);
+    if (photosAdded > 0)
+        text += photosAdded == 1 ? QStringLiteral(" with 1 photo")
+                                 : QStringLiteral(" with %1 photos").arg(photosAdded);
+    text += QLatin1Char('.');
     if (replaced)
-        return QStringLiteral("Replaced the inspection of %1 (%2 added); the one it replaced is kept in "
-                              "the conflicts folder as %3.")
-            .arg(name, photos, keptAs);
-    if (newId)
-        return QStringLiteral("Added the inspection of %1 as a separate inspection, with %2.")
-            .arg(name, photos);
-    return QStringLiteral("Added the inspection of %1 with %2.").arg(name, photos);
+        text += QStringLiteral(" The one it replaced is kept in the conflicts folder as %1.").arg(keptAs);
+    return text;
 }
 
 QFuture<ReceivedInspection> addReceivedInspection(AppState *state, InspectionFileContents received,

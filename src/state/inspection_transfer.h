@@ -42,7 +42,7 @@ struct ReceivedInspection
     int photosAdded = 0; // stored anew (the renamed ones among them)
     int photosRenamed = 0; // of another photo's id in the store, stored under a new one
 
-    // The snack bar's text: "Added the inspection of ... with 3 photos."
+    // The snack bar's text: "Added the inspection of {vessel} with 3 photos."
     QString message() const;
 };
 

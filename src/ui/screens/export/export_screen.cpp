@@ -13,6 +13,7 @@
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/platform.h"
 #include "ui/kit/theme.h"
+#include "ui/screens/home/inspection_file_flow.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -104,6 +105,22 @@ void ExportScreen::rebuild()
     word->setEnabled(!isBusy());
     connect(word, &QPushButton::clicked, this, [this] { exportAs(ExportFormat::docx); });
     buttonColumn->addWidget(word);
+    // Another computer's Hullmark opens it with its photos (a copy found in the data folder
+    // is no inspection to send).
+    if (canSendInspection(*this, m_controller->sharedInspection())) {
+        auto *send
+            = new QPushButton(makeIcon(Icon::upload, palette::brandNavy), QStringLiteral("Send as file..."));
+        setRole(send, role::outlined);
+        send->setObjectName(QStringLiteral("sendAsFile"));
+        send->setIconSize(QSize(20, 20));
+        send->setCursor(Qt::PointingHandCursor);
+        send->setEnabled(!isBusy());
+        connect(send, &QPushButton::clicked, this, [this, send] {
+            if (m_controller)
+                sendInspectionAsFile(this, m_controller->sharedInspection(), send);
+        });
+        buttonColumn->addWidget(send);
+    }
     QLabel *note
         = textLabel(QStringLiteral("The Word file opens and edits normally in MS Word. Photos appear under "
                                    "the topic they belong to."),
