@@ -105,6 +105,12 @@ void ExportScreen::rebuild()
     word->setEnabled(!isBusy());
     connect(word, &QPushButton::clicked, this, [this] { exportAs(ExportFormat::docx); });
     buttonColumn->addWidget(word);
+    QLabel *note
+        = textLabel(QStringLiteral("The Word file opens and edits normally in MS Word. Photos appear under "
+                                   "the topic they belong to."),
+                    12, 400, palette::secondaryText);
+    note->setWordWrap(true);
+    buttonColumn->addWidget(note);
     // Another computer's Hullmark opens it with its photos (a copy found in the data folder
     // is no inspection to send).
     if (canSendInspection(*this, m_controller->sharedInspection())) {
@@ -121,12 +127,6 @@ void ExportScreen::rebuild()
         });
         buttonColumn->addWidget(send);
     }
-    QLabel *note
-        = textLabel(QStringLiteral("The Word file opens and edits normally in MS Word. Photos appear under "
-                                   "the topic they belong to."),
-                    12, 400, palette::secondaryText);
-    note->setWordWrap(true);
-    buttonColumn->addWidget(note);
     // A copy found in the data folder is only shown and exported, never changed.
     if (!m_controller->readOnly()) {
         const bool completed = inspection.completed;

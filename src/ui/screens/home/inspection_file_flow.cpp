@@ -100,10 +100,9 @@ QFuture<std::optional<ReceivedInspectionChoice>> askReplaceOrKeepBoth(QWidget *p
 {
     auto *dialog = new ModalDialog(parent, QStringLiteral("This inspection is here already"));
     auto *message = new QLabel(
-        QStringLiteral("The inspection of %1 in this file is one that this computer holds already. "
-                       "\"Replace\" puts the received one in its place and keeps the one here in the "
-                       "conflicts folder of the data folder; \"Keep both\" adds the received one as a "
-                       "separate inspection.")
+        QStringLiteral("This computer holds the inspection of %1 already. Replace it with the received one "
+                       "(the one here is kept in the conflicts folder), or keep both as separate "
+                       "inspections.")
             .arg(vesselOrForm(received)),
         dialog);
     message->setTextFormat(Qt::PlainText);
