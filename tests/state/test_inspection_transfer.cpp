@@ -248,6 +248,8 @@ void TestInspectionTransfer::refusedFilesChangeNothing_data()
                               << "is damaged: its checksum does not match";
     QTest::newRow("no inspection") << "no record"
                                    << "holds no inspection";
+    QTest::newRow("record does not read") << "unreadable"
+                                          << "holds no readable inspection";
 }
 
 void TestInspectionTransfer::refusedFilesChangeNothing()
@@ -272,6 +274,8 @@ void TestInspectionTransfer::refusedFilesChangeNothing()
         files[0].second[files[0].second.size() - 2] = ' ';
     else if (kind == QLatin1String("no record"))
         files = {{QStringLiteral("photos/photo__a.jpg"), jpeg("a")}};
+    else if (kind == QLatin1String("unreadable"))
+        files[0].second = "{\"id\": 7}";
 
     const QString path = from.dir.filePath(QStringLiteral("hostile.hullmark"));
     QList<std::pair<QString, QByteArray>> declaredFiles = files;

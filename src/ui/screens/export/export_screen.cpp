@@ -121,10 +121,7 @@ void ExportScreen::rebuild()
         send->setIconSize(QSize(20, 20));
         send->setCursor(Qt::PointingHandCursor);
         send->setEnabled(!isBusy());
-        connect(send, &QPushButton::clicked, this, [this, send] {
-            if (m_controller)
-                sendInspectionAsFile(this, m_controller->sharedInspection(), send);
-        });
+        connect(send, &QPushButton::clicked, this, &ExportScreen::sendAsFile);
         buttonColumn->addWidget(send);
     }
     // A copy found in the data folder is only shown and exported, never changed.
@@ -260,6 +257,17 @@ QFuture<void> ExportScreen::toggleCompleted()
             co_return;
     }
     m_controller->setCompleted(complete);
+    rebuild();
+}
+
+QFuture<void> ExportScreen::sendAsFile()
+{
+    if (isBusy() || !m_controller)
+        co_return;
+    // The buttons are built disabled while the page is busy, and enabled again after.
+    const QFuture<void> sending = sendInspectionAsFile(this, m_controller->sharedInspection(), nullptr);
+    rebuild();
+    co_await sending;
     rebuild();
 }
 
