@@ -140,7 +140,7 @@ QString inspectionFileName(const Inspection &inspection)
 {
     QString vessel = fileNameVessel(inspection);
     if (vessel.isEmpty())
-        vessel = inspection.tmpl.name;
+        vessel = QStringLiteral("Inspection");
     return QStringLiteral("%1 %2.%3")
         .arg(vessel, fileNameDay(inspection), inspectionFileExtension)
         .simplified();

@@ -33,7 +33,7 @@ struct InspectionFileContents
 };
 
 // The name an inspection file is offered under: "{vessel} {yyyy-MM-dd}.hullmark", the vessel
-// and the day as report names give them (the template's name without a vessel).
+// and the day as report names give them ("Inspection" without a vessel).
 QString inspectionFileName(const Inspection &inspection);
 
 // The photos an inspection's file names: those of its answers, findings and jobs, then its

@@ -13,12 +13,6 @@
 
 namespace {
 
-QString vesselOrForm(const Inspection &inspection)
-{
-    const QString vessel = inspection.headerValue(HeaderValue::vessel).trimmed();
-    return vessel.isEmpty() ? inspection.tmpl.name : vessel;
-}
-
 void renamePhoto(QStringList &ids, const QString &from, const QString &to)
 {
     for (QString &id : ids) {
@@ -83,6 +77,12 @@ QFuture<void> sendInspectionFile(AppState *state, std::shared_ptr<Inspection> in
     co_await written;
 }
 
+QString inspectionNameForMessages(const Inspection &inspection)
+{
+    const QString vessel = inspection.headerValue(HeaderValue::vessel).trimmed();
+    return vessel.isEmpty() ? inspection.tmpl.name : vessel;
+}
+
 QFuture<InspectionFileContents> readInspectionFileAsync(QString path)
 {
     return runInPool(*QThreadPool::globalInstance(), [path] { return readInspectionFile(path); });
@@ -99,7 +99,7 @@ bool receivedInspectionClashes(const AppState &state, const InspectionFileConten
 
 QString ReceivedInspection::message() const
 {
-    const QString name = inspection ? vesselOrForm(*inspection) : QString();
+    const QString name = inspection ? inspectionNameForMessages(*inspection) : QString();
     QString text = replaced ? QStringLiteral("Replaced the inspection of %1").arg(name)
         : newId             ? QStringLiteral("Added the inspection of %1 as a separate inspection").arg(name)
                             : QStringLiteral("Added the inspection of %1").arg(name);

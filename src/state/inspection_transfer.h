@@ -20,6 +20,9 @@ class AppState;
 QFuture<void> sendInspectionFile(AppState *state, std::shared_ptr<Inspection> inspection,
                                  QString destination);
 
+// How messages name an inspection: by its vessel, or by its template's name without one.
+QString inspectionNameForMessages(const Inspection &inspection);
+
 // Reads and checks the inspection file on the thread pool (readInspectionFile); nothing of the
 // data folder changes.
 QFuture<InspectionFileContents> readInspectionFileAsync(QString path);

@@ -16,16 +16,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString vesselOrForm(const Inspection &inspection)
-{
-    const QString vessel = inspection.headerValue(HeaderValue::vessel).trimmed();
-    return vessel.isEmpty() ? inspection.tmpl.name : vessel;
-}
-
-} // namespace
-
 bool canSendInspection(const Page &page, const std::shared_ptr<Inspection> &inspection)
 {
     for (const std::shared_ptr<InspectionEntry> &entry : page.state().inspections()) {
@@ -103,7 +93,7 @@ QFuture<std::optional<ReceivedInspectionChoice>> askReplaceOrKeepBoth(QWidget *p
         QStringLiteral("This computer holds the inspection of %1 already. Replace it with the received one "
                        "(the one here is kept in the conflicts folder), or keep both as separate "
                        "inspections.")
-            .arg(vesselOrForm(received)),
+            .arg(inspectionNameForMessages(received)),
         dialog);
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
