@@ -95,7 +95,7 @@ QByteArray BackupManifest::toJson() const
         list.emplace_back(std::move(entry));
     }
     boost::json::object manifest;
-    manifest["format"] = view(format.toUtf8());
+    manifest["format"] = view(formatName.toUtf8());
     manifest["formatVersion"] = formatVersion;
     manifest["programVersion"] = view(programVersion.toUtf8());
     manifest["createdAt"] = view(createdAt.toUTC().toString(Qt::ISODate).toUtf8());
@@ -104,7 +104,7 @@ QByteArray BackupManifest::toJson() const
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
-BackupManifest BackupManifest::fromJson(QByteArrayView text)
+BackupManifest BackupManifest::fromJson(QByteArrayView text, const QString &expectedFormat)
 {
     boost::json::error_code error;
     const boost::json::value value
@@ -117,11 +117,12 @@ BackupManifest BackupManifest::fromJson(QByteArrayView text)
 
     const boost::json::value *formatValue = object->if_contains("format");
     const boost::json::string *formatText = formatValue ? formatValue->if_string() : nullptr;
-    if (!formatText || textOf(*formatText) != format)
+    if (!formatText || textOf(*formatText) != expectedFormat)
         throw StoreError(
             QStringLiteral("This file is no Hullmark backup: its manifest names the format \"%1\".")
                 .arg(formatText ? textOf(*formatText) : QString()));
     BackupManifest manifest;
+    manifest.formatName = expectedFormat;
     const std::optional<qint64> version = countOf(member(*object, "formatVersion"));
     if (!version || *version < 1)
         refuse(QStringLiteral("has a \"formatVersion\" that is no version of the format"));

@@ -29,6 +29,9 @@ struct BackupManifest
     // The newest format this program writes and reads.
     static constexpr int currentFormatVersion = 1;
 
+    // What the manifest names as its format: a backup's, or that of another archive of the same
+    // form (an inspection file's).
+    QString formatName = format;
     int formatVersion = currentFormatVersion;
     QString programVersion;
     QDateTime createdAt; // UTC, to the second
@@ -37,9 +40,10 @@ struct BackupManifest
     // {"format", "formatVersion", "programVersion", "createdAt", "files": [{"path", "size",
     // "sha256"}, ...]} in that member order.
     QByteArray toJson() const;
-    // Throws StoreError with a message for the user when the text is no manifest of a format this
-    // program reads, or a file in it has a path that backupPathProblem refuses.
-    static BackupManifest fromJson(QByteArrayView text);
+    // Throws StoreError with a message for the user when the text is no manifest of the expected
+    // format in a version this program reads, or a file in it has a path that backupPathProblem
+    // refuses.
+    static BackupManifest fromJson(QByteArrayView text, const QString &expectedFormat = format);
 };
 
 // Why the path cannot name a file inside the data folder, as the end of a sentence ("goes

@@ -165,7 +165,7 @@ QString sizeText(quint64 bytes)
 }
 
 // Everything but the entries' bytes: names, links, the manifest, sizes and expansion.
-CheckedArchive checkStructure(const ArchiveReader &archive)
+CheckedArchive checkStructure(const ArchiveReader &archive, const QString &format)
 {
     zip_t *zip = archive.get();
     const zip_int64_t count = zip_get_num_entries(zip, 0);
@@ -254,7 +254,7 @@ CheckedArchive checkStructure(const ArchiveReader &archive)
         zip_fclose(entry);
     }
     CheckedArchive checked;
-    BackupManifest manifest = BackupManifest::fromJson(manifestBytes);
+    BackupManifest manifest = BackupManifest::fromJson(manifestBytes, format);
     manifestBytes = QByteArray();
 
     QHash<QString, qsizetype> listed;
@@ -497,14 +497,14 @@ void writeAll(int fd, const char *data, qsizetype length, const QString &path)
 
 } // namespace
 
-BackupSummary verifyBackup(const QString &archivePath)
+BackupSummary verifyBackup(const QString &archivePath, const QString &format)
 {
     const ArchiveReader archive(archivePath);
-    const CheckedArchive checked = checkStructure(archive);
+    const CheckedArchive checked = checkStructure(archive, format);
     return verifyEntries(archivePath, checked);
 }
 
-BackupSummary extractBackup(const QString &archivePath, const QString &emptyFolder)
+BackupSummary extractBackup(const QString &archivePath, const QString &emptyFolder, const QString &format)
 {
     const QFileInfo folderInfo(emptyFolder);
     if (!folderInfo.isDir() || folderInfo.isSymLink())
@@ -514,7 +514,7 @@ BackupSummary extractBackup(const QString &archivePath, const QString &emptyFold
                    .arg(QDir::toNativeSeparators(emptyFolder)));
 
     const ArchiveReader archive(archivePath);
-    const CheckedArchive checked = checkStructure(archive);
+    const CheckedArchive checked = checkStructure(archive, format);
     // Everything is checked before the first file is written.
     BackupSummary summary = verifyEntries(archivePath, checked);
     const QSet<QString> keptAside(summary.keptAside.cbegin(), summary.keptAside.cend());

@@ -35,12 +35,14 @@ constexpr qint64 backupExpansionRatioLimit = 200;
 // expands to, and every entry's bytes against its size and checksum; records (the template and
 // inspection files at the top) must read with the store's readers, while the files in "conflicts"
 // are carried as they are. Reads as a stream, in bounded memory. Throws StoreError with a message for the
-// user naming the problem (and the entry, where there is one).
-BackupSummary verifyBackup(const QString &archive);
+// user naming the problem (and the entry, where there is one). An archive of the same form but
+// another format (an inspection file) is checked alike when its format is given.
+BackupSummary verifyBackup(const QString &archive, const QString &format = BackupManifest::format);
 
 // Verifies the archive as verifyBackup does, then unpacks its files into the folder, which must
 // exist and be empty: each under its path, a photo that is no JPEG under "conflicts". Names are
 // checked again, nothing outside the folder is written or followed, and each file's checksum is
 // checked again as it is written. On any failure what was written is removed again and the
 // StoreError is thrown.
-BackupSummary extractBackup(const QString &archive, const QString &emptyFolder);
+BackupSummary extractBackup(const QString &archive, const QString &emptyFolder,
+                            const QString &format = BackupManifest::format);

@@ -1,6 +1,7 @@
 #include "export_bundle.h"
 
 #include "core/dates.h"
+#include "core/file_name_parts.h"
 #include "core/finding_overdue.h"
 #include "store/photo_service.h"
 #include "store/repository.h"
@@ -433,27 +434,8 @@ QString ExportBundle::topicJobLine(const Job &job) const
 
 QString ExportBundle::fileBaseName() const
 {
-    QString vessel;
-    for (const QChar c : m_inspection.headerValue(HeaderValue::vessel)) {
-        const char16_t u = c.unicode();
-        const bool asciiWord = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
-            || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
-        if (asciiWord || c.isSpace())
-            vessel.append(c);
-    }
-    vessel = vessel.trimmed();
-
-    const QString dateValue = m_inspection.headerValue(HeaderValue::date);
-    DateTime date = m_inspection.createdAt;
-    if (const DateRange range = parseDateRange(dateValue); range.start)
-        date = *range.start;
-    else if (const std::optional<DateTime> parsed = parseDate(dateValue))
-        date = *parsed;
-    const QDate d = date.date();
-    const QString dateText = QStringLiteral("%1-%2-%3")
-                                 .arg(d.year())
-                                 .arg(d.month(), 2, 10, QLatin1Char('0'))
-                                 .arg(d.day(), 2, 10, QLatin1Char('0'));
+    const QString vessel = fileNameVessel(m_inspection);
+    const QString dateText = fileNameDay(m_inspection);
 
     QStringList parts = {titleWithForm()};
     if (!vessel.isEmpty())

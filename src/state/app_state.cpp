@@ -757,3 +757,23 @@ bool AppState::dropGoneFile(const QString &key)
         return e->key() == key && !m_savers.contains(e->id());
     }) > 0;
 }
+
+// ---- Inspections received as files ---------------------------------------------------------
+
+void AppState::takeInReceivedInspection(std::shared_ptr<Inspection> record)
+{
+    const auto same
+        = std::find_if(m_inspections.begin(), m_inspections.end(),
+                       [&](const std::shared_ptr<InspectionEntry> &e) { return e->id() == record->id; });
+    if (same == m_inspections.end()) {
+        m_inspections.prepend(std::make_shared<InspectionEntry>(record));
+    } else if (const std::shared_ptr<Inspection> held = (*same)->record()) {
+        // The object is shared with its saver and its open views.
+        *held = std::move(*record);
+        Q_EMIT recordReloaded(held->id);
+    } else {
+        (*same)->setRecord(record);
+    }
+    InspectionEntry::sortNewestFirst(m_inspections);
+    Q_EMIT inspectionsChanged();
+}

@@ -166,6 +166,12 @@ public:
     void setAutoBackup(std::unique_ptr<AutoBackup> autoBackup);
     AutoBackup *autoBackup() const { return m_autoBackup.get(); }
 
+    // ---- Inspections received as files (inspection_transfer.h) ----
+    // Lists the inspection whose file was just written under its key, or, when one of its id is
+    // listed, takes the record in place of that one's, whose open views then show it
+    // (recordReloaded); notifies inspectionsChanged.
+    void takeInReceivedInspection(std::shared_ptr<Inspection> record);
+
 Q_SIGNALS:
     // The list of templates, or one of its templates, or the template copies changed.
     void templatesChanged();

@@ -2,6 +2,7 @@
 // suggest, a cancelled dialog, a written file with its "Open" action, a failed write, and
 // marking the inspection completed.
 
+#include "backup/inspection_file.h"
 #include "core/ids.h"
 #include "state/inspection_controller.h"
 #include "ui/kit/modal_dialog.h"
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void suggestedNames();
     void savedFileOpens();
     void failedWrite();
+    void sendAsFile();
     void snackBarLeavesTheButtonsClear();
     void completion_data();
     void completion();
@@ -170,6 +172,37 @@ void TestExportScreen::failedWrite()
     QVERIFY2(f.app().snackBar().message().startsWith(QStringLiteral("Export failed: Could not save ")),
              qPrintable(f.app().snackBar().message()));
     QVERIFY(!opened.page->isExporting());
+}
+
+// "Send as file..." saves the pending change first, suggests the vessel and the day as the name,
+// and is off while it runs; a write that fails says so.
+void TestExportScreen::sendAsFile()
+{
+    QTemporaryDir folder;
+    UiFixture f;
+    const Opened opened = openExport(f);
+    InspectionController &controller = opened.shell->controller();
+    const TopicDef second = controller.inspection().tmpl.sections.first().topics[1];
+    controller.setValue(second, QStringLiteral("No"));
+    const QString path = folder.filePath(QStringLiteral("sent.hullmark"));
+    f.platform.saveAnswers = {path, folder.filePath(QStringLiteral("missing/sent.hullmark"))};
+    QAbstractButton *send = findButton(opened.page, QStringLiteral("Send as file..."));
+    QVERIFY(send != nullptr);
+    click(send);
+    QVERIFY(opened.page->isBusy());
+    QVERIFY(!findButton(opened.page, QStringLiteral("Send as file..."))->isEnabled());
+    QVERIFY(waitUntil([&] { return f.app().snackBar().message() == QStringLiteral("Saved to ") + path; }));
+    QCOMPARE(f.platform.calls.last().suggestedName, QStringLiteral("MV Alpha 2026-03-05.hullmark"));
+    const InspectionFileContents sent = readInspectionFile(path);
+    QCOMPARE(sent.inspection.existingAnswer(second.id)->value, QStringLiteral("No"));
+    QCOMPARE(sent.inspection.id, controller.inspection().id);
+
+    send = findButton(opened.page, QStringLiteral("Send as file..."));
+    QVERIFY(send->isEnabled());
+    click(send);
+    QVERIFY(waitUntil([&] {
+        return f.app().snackBar().message().startsWith(QStringLiteral("Could not send the inspection: "));
+    }));
 }
 
 void TestExportScreen::snackBarLeavesTheButtonsClear()

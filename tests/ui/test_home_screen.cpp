@@ -22,6 +22,7 @@
 #include "ui/screens/inspection/sections_screen.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
@@ -213,6 +214,7 @@ class TestHomeScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void sendAndOpenAnInspectionFile();
     void inspectionsList_data();
     void inspectionsList();
     void inspectionCardProgress();
@@ -872,7 +874,8 @@ void TestHomeScreen::keyboardOpensACardAndItsMenu_data()
 {
     QTest::addColumn<QString>("row"); // "inspection" or "copy"
     QTest::addColumn<QStringList>("menu");
-    QTest::newRow("inspection") << QStringLiteral("inspection") << QStringList {QStringLiteral("Delete")};
+    QTest::newRow("inspection") << QStringLiteral("inspection")
+                                << QStringList {QStringLiteral("Send as file..."), QStringLiteral("Delete")};
     QTest::newRow("copy") << QStringLiteral("copy")
                           << QStringList {QStringLiteral("Keep as a separate inspection"),
                                           QStringLiteral("Remove the copy")};
@@ -1102,6 +1105,56 @@ void TestHomeScreen::readOnlyFolderOnlyReads()
     f.app().navigator().pop(shell);
     settle();
     QCOMPARE(f.storage.file(Repository::inspectionKey(stored.id)), before);
+}
+
+// The card's menu sends the inspection with its photo through the save picker; the home menu
+// opens the file again, and as the inspection is here already, asks whether to replace it or
+// keep both; a dropped file goes the same way.
+void TestHomeScreen::sendAndOpenAnInspectionFile()
+{
+    UiFixture f;
+    Inspection stored
+        = inspectionOf({QStringLiteral("SEA WIND/2"), QStringLiteral("2026-03-02|2026-03-04"), 1, 0, false});
+    const QByteArray photo = QByteArray("\xFF\xD8\xFF\xE0", 4) + "a photo";
+    f.storage.put(Repository::photoKey(QStringLiteral("photo-1")), photo);
+    stored.answers.begin()->second.photoIds = {QStringLiteral("photo-1")};
+    f.putInspection(stored);
+    f.open();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sent.hullmark"));
+
+    f.platform.saveAnswers = {path};
+    chooseFromMenu(f, QStringLiteral("More"), QStringLiteral("Send as file..."));
+    QVERIFY(waitForSnack(f, QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path))));
+    QCOMPARE(f.platform.calls.last().suggestedName, QStringLiteral("SEA WIND2 2026-03-02.hullmark"));
+    QCOMPARE(f.platform.calls.last().extension, QStringLiteral("hullmark"));
+    QVERIFY(QFile::exists(path));
+
+    f.platform.openAnswers = {path};
+    click(findButton(f.top(), QStringLiteral("More")));
+    QVERIFY(chooseMenuEntry(QStringLiteral("Open an inspection file...")));
+    ModalDialog *question = waitForDialog();
+    QVERIFY(question != nullptr);
+    QVERIFY(findButton(question, QStringLiteral("Replace")) != nullptr);
+    QVERIFY(chooseInDialog(QStringLiteral("Keep both")));
+    QVERIFY(waitForSnack(f, QStringLiteral("Added the inspection of SEA WIND/2 as a separate inspection.")));
+    QCOMPARE(f.state.inspections().size(), 2);
+    QCOMPARE(rowCountOf(f, InspectionRow::Kind::inspection), 2);
+
+    // Dropped: the same question; "Replace" keeps the list at two, the replaced one set aside.
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(home(f), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(home(f), &drop);
+    QVERIFY(chooseInDialog(QStringLiteral("Replace")));
+    QVERIFY(waitUntil(
+        [&] { return snack(f).startsWith(QStringLiteral("Replaced the inspection of SEA WIND/2")); }));
+    QCOMPARE(f.state.inspections().size(), 2);
+    QCOMPARE(f.storage.setAsideFiles().size(), 1);
+    QCOMPARE(f.storage.file(Repository::photoKey(QStringLiteral("photo-1"))), photo);
 }
 
 QTEST_MAIN(TestHomeScreen)

@@ -39,6 +39,7 @@
 #include "ui/screens/admin/vessel_edit_screen.h"
 #include "ui/screens/export/export_screen.h"
 #include "ui/screens/home/home_screen.h"
+#include "ui/screens/home/inspection_file_flow.h"
 #include "ui/screens/home/inspection_row_model.h"
 #include "ui/screens/home/inspections_tab.h"
 #include "ui/screens/inspection/edit_details_screen.h"
@@ -332,6 +333,11 @@ ShotSet::ShotSet(AppState &state)
                  }
                  menu->close();
              }
+         }},
+        // An inspection file whose inspection is here already.
+        {QStringLiteral("home_inspection_file_question"),
+         [this](HullmarkApp &app) {
+             (void)askReplaceOrKeepBoth(app.navigator().top(), *firstInspection(m_state));
          }},
         {QStringLiteral("admin"), [](HullmarkApp &app) { app.navigator().push(new AdminScreen(app)); }},
         {QStringLiteral("admin_pin_set"),

@@ -13,6 +13,7 @@
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/platform.h"
 #include "ui/kit/theme.h"
+#include "ui/screens/home/inspection_file_flow.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -110,6 +111,19 @@ void ExportScreen::rebuild()
                     12, 400, palette::secondaryText);
     note->setWordWrap(true);
     buttonColumn->addWidget(note);
+    // Another computer's Hullmark opens it with its photos (a copy found in the data folder
+    // is no inspection to send).
+    if (canSendInspection(*this, m_controller->sharedInspection())) {
+        auto *send
+            = new QPushButton(makeIcon(Icon::upload, palette::brandNavy), QStringLiteral("Send as file..."));
+        setRole(send, role::outlined);
+        send->setObjectName(QStringLiteral("sendAsFile"));
+        send->setIconSize(QSize(20, 20));
+        send->setCursor(Qt::PointingHandCursor);
+        send->setEnabled(!isBusy());
+        connect(send, &QPushButton::clicked, this, &ExportScreen::sendAsFile);
+        buttonColumn->addWidget(send);
+    }
     // A copy found in the data folder is only shown and exported, never changed.
     if (!m_controller->readOnly()) {
         const bool completed = inspection.completed;
@@ -243,6 +257,17 @@ QFuture<void> ExportScreen::toggleCompleted()
             co_return;
     }
     m_controller->setCompleted(complete);
+    rebuild();
+}
+
+QFuture<void> ExportScreen::sendAsFile()
+{
+    if (isBusy() || !m_controller)
+        co_return;
+    // The buttons are built disabled while the page is busy, and enabled again after.
+    const QFuture<void> sending = sendInspectionAsFile(this, m_controller->sharedInspection(), nullptr);
+    rebuild();
+    co_await sending;
     rebuild();
 }
 

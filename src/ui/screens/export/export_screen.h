@@ -12,10 +12,11 @@ class InspectionController;
 class ScrollColumn;
 
 // The "Export" page of an open inspection: whether it is complete, what to include, the
-// export as PDF or Word file saved where the user chooses, and marking the inspection
-// completed or reopening it. An export (runExport) runs in the application's context: leaving
-// the page does not stop it (the file is still written once a place was chosen), only its
-// messages. The page is busy while it runs: the scopes and the export buttons are disabled.
+// export as PDF or Word file saved where the user chooses, the inspection sent as a file, and
+// marking the inspection completed or reopening it. An export (runExport) runs in the
+// application's context: leaving the page does not stop it (the file is still written once a
+// place was chosen), only its messages. The page is busy while it runs: the scopes and the
+// export buttons are disabled.
 //
 // A page of a few fixed cards: it rebuilds them whole after each change (the scroll column
 // keeps the scroll position and the keyboard's place).
@@ -34,6 +35,8 @@ public:
 
     // Runs one export; completes when its message is shown.
     QFuture<void> exportAs(ExportFormat format);
+    // Sends the inspection as a file (inspection_file_flow.h); completes when its message is shown.
+    QFuture<void> sendAsFile();
     // Reopens a completed inspection, or completes a draft: asked first while required topics
     // are unanswered or rule notices open ("{n} required topic(s) unanswered, {m} rule
     // notice(s) open. Complete anyway?").

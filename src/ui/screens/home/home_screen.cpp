@@ -4,6 +4,7 @@
 #include "state/admin_settings.h"
 #include "state/app_state.h"
 #include "state/future_coroutine.h"
+#include "ui/controls/popup_menu.h"
 #include "ui/controls/text_label.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/hullmark_app.h"
@@ -12,6 +13,7 @@
 #include "ui/kit/theme.h"
 #include "ui/screens/admin/admin_screen.h"
 #include "ui/screens/home/data_folder_notice.h"
+#include "ui/screens/home/inspection_file_flow.h"
 #include "ui/screens/home/inspections_tab.h"
 #include "ui/screens/home/pin_dialog.h"
 #include "ui/screens/home/templates_tab.h"
@@ -36,6 +38,12 @@ namespace {
 bool isTemplateFileUrl(const QUrl &url)
 {
     return url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
+}
+
+bool isInspectionFileUrl(const QUrl &url)
+{
+    return url.isLocalFile()
+        && url.toLocalFile().endsWith(QLatin1Char('.') + inspectionFileExtension, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -113,6 +121,13 @@ void HomeScreen::setCurrentTab(int index)
 void HomeScreen::rebuild()
 {
     appBar()->clearActions();
+    QToolButton *more = appBar()->addAction(Icon::moreVert, QStringLiteral("More"));
+    more->setObjectName(QStringLiteral("homeMenu"));
+    connect(more, &QToolButton::clicked, this, [this, more] {
+        popupMenu(this, more,
+                  {{QStringLiteral("Open an inspection file..."), QStringLiteral("openInspectionFile"),
+                    [this] { openInspectionFile(this); }, !state().readOnly() && !isBusy()}});
+    });
     if (state().admin().hideButton() || state().readOnly())
         return;
     QToolButton *admin = appBar()->addAction(state().admin().locked() ? Icon::lock : Icon::settings,
@@ -197,6 +212,11 @@ bool HomeScreen::eventFilter(QObject *watched, QEvent *event)
 void HomeScreen::dragEnterEvent(QDragEnterEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
+    // An inspection file is taken on either tab.
+    if (!state().readOnly() && urls.size() == 1 && isInspectionFileUrl(urls.first())) {
+        event->acceptProposedAction();
+        return;
+    }
     if (m_tab == templatesTab && !state().readOnly() && urls.size() == 1 && isTemplateFileUrl(urls.first()))
         event->acceptProposedAction();
 }
@@ -204,6 +224,12 @@ void HomeScreen::dragEnterEvent(QDragEnterEvent *event)
 void HomeScreen::dropEvent(QDropEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
+    if (!state().readOnly() && urls.size() == 1 && isInspectionFileUrl(urls.first())) {
+        event->acceptProposedAction();
+        setCurrentTab(inspectionsTab);
+        openInspectionFile(this, urls.first().toLocalFile());
+        return;
+    }
     if (m_tab != templatesTab || state().readOnly() || urls.size() != 1 || !isTemplateFileUrl(urls.first()))
         return;
     event->acceptProposedAction();

@@ -15,7 +15,7 @@ class TemplatesTab;
 // admin area, and two tabs, the inspections on this computer and the templates, with the
 // button that starts a new inspection. A long press on the title opens the admin area when its
 // button is hidden; a horizontal swipe over a list switches the tab; a template file dropped
-// on the templates tab is imported.
+// on the templates tab is imported. Its menu opens an inspection file, as dropping one does.
 class HomeScreen : public Page
 {
     Q_OBJECT

@@ -15,6 +15,7 @@
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/theme.h"
+#include "ui/screens/home/inspection_file_flow.h"
 #include "ui/screens/home/inspection_row_delegate.h"
 #include "ui/screens/home/inspection_row_model.h"
 #include "ui/screens/inspection/inspection_shell.h"
@@ -205,7 +206,9 @@ void InspectionsTab::showMenuAt(const QModelIndex &index, const QRect &anchor)
                {removeText, QStringLiteral("remove"), [this, entry] { removeCopy(entry); },
                 writable && !isBusy()}};
     } else {
-        entries = {{QStringLiteral("Delete"), QStringLiteral("delete"),
+        entries = {{QStringLiteral("Send as file..."), QStringLiteral("send"),
+                    [this, entry] { sendAsFile(entry); }, !isBusy()},
+                   {QStringLiteral("Delete"), QStringLiteral("delete"),
                     [this, entry] { confirmDelete(entry); }, writable}};
     }
     popupMenu(this, m_list->viewport()->mapToGlobal(anchor.bottomLeft() + QPoint(0, 1)), entries);
@@ -264,6 +267,21 @@ QFuture<void> InspectionsTab::openInspection(std::shared_ptr<InspectionEntry> en
                           : QStringLiteral("Could not open the inspection"),
                       std::current_exception());
     }
+}
+
+QFuture<void> InspectionsTab::sendAsFile(std::shared_ptr<InspectionEntry> entry)
+{
+    if (!isShown() || isBusy())
+        co_return;
+    std::shared_ptr<Inspection> inspection;
+    try {
+        // The record is read first when it is not in memory yet.
+        inspection = co_await state().openInspection(entry);
+    } catch (...) {
+        reportFailure(QStringLiteral("Could not read the inspection"), std::current_exception());
+        co_return;
+    }
+    co_await sendInspectionAsFile(this, inspection, nullptr);
 }
 
 QFuture<void> InspectionsTab::confirmDelete(std::shared_ptr<InspectionEntry> entry)

@@ -23,7 +23,7 @@ struct InspectionRow;
 // them, an empty panel. The rows are a model and a delegate, so that a long list costs what is
 // seen, and a change of the inspections changes the rows that differ in place. A card opens
 // its inspection (a copy read-only); its "More" button, the right mouse button or the menu key
-// open its menu (delete; for a copy, its two ways out, which its buttons also offer).
+// open its menu (send as a file, delete; for a copy, its two ways out, which its buttons also offer).
 class InspectionsTab : public Page
 {
     Q_OBJECT
@@ -55,6 +55,8 @@ private:
     QFuture<void> openInspection(std::shared_ptr<InspectionEntry> entry,
                                  InspectionController::Access access = InspectionController::Access::edit);
     QFuture<void> confirmDelete(std::shared_ptr<InspectionEntry> entry);
+    // Reads the record when needed, then sends it as a file (inspection_file_flow.h).
+    QFuture<void> sendAsFile(std::shared_ptr<InspectionEntry> entry);
     QFuture<void> keepCopy(std::shared_ptr<InspectionEntry> copy);
     QFuture<void> removeCopy(std::shared_ptr<InspectionEntry> copy);
     // Runs a store operation of a copy, its buttons disabled until it ends.

@@ -1,0 +1,189 @@
+#include "state/inspection_transfer.h"
+
+#include "core/ids.h"
+#include "state/app_state.h"
+#include "state/future_coroutine.h"
+#include "state/inspection_entry.h"
+#include "state/inspection_saver.h"
+#include "store/pool_task.h"
+#include "store/repository.h"
+#include "store/store_error.h"
+
+#include <QThreadPool>
+
+namespace {
+
+void renamePhoto(QStringList &ids, const QString &from, const QString &to)
+{
+    for (QString &id : ids) {
+        if (id == from)
+            id = to;
+    }
+}
+
+// Every reference of the record to the photo, the template's logo included.
+void renamePhoto(Inspection &inspection, const QString &from, const QString &to)
+{
+    for (auto &[topicId, answer] : inspection.answers)
+        renamePhoto(answer.photoIds, from, to);
+    for (Finding &finding : inspection.findings)
+        renamePhoto(finding.photoIds, from, to);
+    for (Job &job : inspection.jobs)
+        renamePhoto(job.photoIds, from, to);
+    if (inspection.tmpl.logoPhotoId == from)
+        inspection.tmpl.logoPhotoId = to;
+}
+
+QFuture<void> writeInPool(QString destination, QByteArray record, QList<InspectionFilePhoto> photos)
+{
+    return runInPool(*QThreadPool::globalInstance(),
+                     [destination, record, photos] { writeInspectionFile(destination, record, photos); });
+}
+
+// Removes what an add wrote, one after the other; failures leave a photo that nothing names.
+QFuture<void> removeKeys(Storage *storage, QStringList keys)
+{
+    for (const QString &key : std::as_const(keys)) {
+        try {
+            const QFuture<void> removed = storage->remove(key);
+            co_await removed;
+        } catch (...) { }
+    }
+}
+
+} // namespace
+
+QFuture<void> sendInspectionFile(AppState *state, std::shared_ptr<Inspection> inspection, QString destination)
+{
+    if (!state->readOnly()) {
+        const QFuture<void> saved = state->saverFor(inspection)->flush();
+        co_await saved;
+    }
+    Storage &storage = state->repository().storage();
+    // No temporaries in an awaited expression: g++ 12 destroys them twice.
+    const QFuture<std::optional<QByteArray>> reading
+        = storage.readBytes(Repository::inspectionKey(inspection->id));
+    const std::optional<QByteArray> record = co_await reading;
+    if (!record)
+        throw StoreError(QStringLiteral("The inspection is not stored yet."));
+    QList<InspectionFilePhoto> photos;
+    for (const QString &id : inspectionFilePhotoIds(*inspection)) {
+        const QFuture<std::optional<QByteArray>> photo = storage.readBytes(Repository::photoKey(id));
+        const std::optional<QByteArray> bytes = co_await photo;
+        if (bytes)
+            photos.append({id, *bytes});
+    }
+    const QFuture<void> written = writeInPool(destination, *record, photos);
+    co_await written;
+}
+
+QString inspectionNameForMessages(const Inspection &inspection)
+{
+    const QString vessel = inspection.headerValue(HeaderValue::vessel).trimmed();
+    return vessel.isEmpty() ? inspection.tmpl.name : vessel;
+}
+
+QFuture<InspectionFileContents> readInspectionFileAsync(QString path)
+{
+    return runInPool(*QThreadPool::globalInstance(), [path] { return readInspectionFile(path); });
+}
+
+bool receivedInspectionClashes(const AppState &state, const InspectionFileContents &received)
+{
+    for (const std::shared_ptr<InspectionEntry> &entry : state.inspections()) {
+        if (entry->id() == received.inspection.id)
+            return true;
+    }
+    return false;
+}
+
+QString ReceivedInspection::message() const
+{
+    const QString name = inspection ? inspectionNameForMessages(*inspection) : QString();
+    QString text = replaced ? QStringLiteral("Replaced the inspection of %1").arg(name)
+        : newId             ? QStringLiteral("Added the inspection of %1 as a separate inspection").arg(name)
+                            : QStringLiteral("Added the inspection of %1").arg(name);
+    if (photosAdded > 0)
+        text += photosAdded == 1 ? QStringLiteral(" with 1 photo")
+                                 : QStringLiteral(" with %1 photos").arg(photosAdded);
+    text += QLatin1Char('.');
+    if (replaced)
+        text += QStringLiteral(" The one it replaced is kept in the conflicts folder as %1.").arg(keptAs);
+    return text;
+}
+
+QFuture<ReceivedInspection> addReceivedInspection(AppState *state, InspectionFileContents received,
+                                                  ReceivedInspectionChoice choice)
+{
+    Storage &storage = state->repository().storage();
+    if (state->readOnly())
+        throw StoreError(QStringLiteral("The data folder takes no changes: %1").arg(state->readOnlyReason()));
+    ReceivedInspection result;
+    auto inspection = std::make_shared<Inspection>(received.inspection);
+    std::shared_ptr<InspectionEntry> listedEntry;
+    for (const std::shared_ptr<InspectionEntry> &entry : state->inspections()) {
+        if (entry->id() == inspection->id)
+            listedEntry = entry;
+    }
+    const QString key = Repository::inspectionKey(inspection->id);
+    if (listedEntry && choice == ReceivedInspectionChoice::replace) {
+        // Its last change reaches the file that is kept aside.
+        if (const std::shared_ptr<Inspection> held = listedEntry->record()) {
+            const QFuture<void> saved = state->saverFor(held)->flush();
+            co_await saved;
+        }
+        result.replaced = true;
+    } else {
+        // A file under its name that no listed inspection holds (one that does not read) is never
+        // overwritten either.
+        const QFuture<std::optional<QByteArray>> reading = storage.readBytes(key);
+        const std::optional<QByteArray> there = co_await reading;
+        if (listedEntry || there) {
+            inspection->id = newId();
+            result.newId = true;
+        }
+    }
+
+    QStringList added;
+    std::exception_ptr failure;
+    try {
+        for (const InspectionFilePhoto &photo : std::as_const(received.photos)) {
+            QString id = photo.id;
+            const QFuture<std::optional<QByteArray>> reading = storage.readBytes(Repository::photoKey(id));
+            const std::optional<QByteArray> stored = co_await reading;
+            if (stored && *stored == photo.bytes)
+                continue;
+            if (stored) {
+                id = newId();
+                renamePhoto(*inspection, photo.id, id);
+                ++result.photosRenamed;
+            }
+            const QFuture<void> written = storage.writeBytes(Repository::photoKey(id), photo.bytes);
+            co_await written;
+            added.append(Repository::photoKey(id));
+            ++result.photosAdded;
+        }
+        if (result.replaced) {
+            const QFuture<QString> settingAside = storage.setAside(key);
+            result.keptAs = co_await settingAside;
+        }
+        const bool asReceived = !result.newId && result.photosRenamed == 0;
+        const QByteArray bytes = asReceived ? received.record : Repository::inspectionBytes(*inspection);
+        const QFuture<void> written = storage.writeBytes(Repository::inspectionKey(inspection->id), bytes);
+        co_await written;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        const QFuture<void> removed = removeKeys(&storage, added);
+        co_await removed;
+        std::rethrow_exception(failure);
+    }
+    state->takeInReceivedInspection(inspection);
+    result.inspection = inspection;
+    for (const std::shared_ptr<InspectionEntry> &entry : state->inspections()) {
+        if (entry->id() == inspection->id && entry->record())
+            result.inspection = entry->record();
+    }
+    co_return result;
+}
