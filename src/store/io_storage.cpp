@@ -142,16 +142,21 @@ IoStorage::~IoStorage()
 
 QFuture<void> IoStorage::init()
 {
-    if (m_initialised)
-        return failedFuture(QStringLiteral("The store was already initialised."));
-    if (m_root.isEmpty())
-        m_root = defaultDataFolder();
-    if (m_root.isEmpty())
-        return failedFuture(QStringLiteral("There is no documents folder."));
-    m_root = QDir::cleanPath(QDir(m_root).absolutePath());
-    m_photos = QDir(m_root).filePath(QStringLiteral("photos"));
-    m_initialised = true;
-    return runInPool(m_io, [this, root = m_root, photos = m_photos] {
+    // Again after a restore has put another folder in the place of the first: the same path, its
+    // folders made anew, and no file of the folder seen yet.
+    const bool again = m_initialised;
+    if (!again) {
+        if (m_root.isEmpty())
+            m_root = defaultDataFolder();
+        if (m_root.isEmpty())
+            return failedFuture(QStringLiteral("There is no documents folder."));
+        m_root = QDir::cleanPath(QDir(m_root).absolutePath());
+        m_photos = QDir(m_root).filePath(QStringLiteral("photos"));
+        m_initialised = true;
+    }
+    return runInPool(m_io, [this, again, root = m_root, photos = m_photos] {
+        if (again)
+            m_seen.clear();
         for (const QString &folder : {root, photos}) {
             if (!QDir().mkpath(folder))
                 throw StoreError(

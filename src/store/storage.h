@@ -27,7 +27,8 @@ public:
 
     virtual ~Storage() = default;
 
-    // Sets up the folders; called once, before any other operation.
+    // Sets up the folders; called before any other operation, and again when the folder was
+    // replaced (a restore), which forgets what was seen of the files before.
     virtual QFuture<void> init() = 0;
     // nullopt when the key has no file.
     virtual QFuture<std::optional<QString>> readString(const QString &key) = 0;

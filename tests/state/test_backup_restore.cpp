@@ -148,6 +148,7 @@ void TestBackupRestore::replaceEverythingGivesEveryFileBack()
     QCOMPARE(idsOf(to.state), idsOf(from.state));
     QVERIFY(!listed.isEmpty());
     QVERIFY(to.state.folderWatcher() != nullptr);
+    QVERIFY2(!to.state.readOnly(), qPrintable(to.state.readOnlyReason()));
     // Nothing else beside the data folder but the cache and the folder kept.
     QCOMPARE(QDir(to.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList {QStringLiteral("cache"), QStringLiteral("hullmark"), outcome.keptFolder}));

@@ -313,7 +313,11 @@ void TestIoStorage::initRulesAndLocation()
     await(storage.init());
     QVERIFY(QDir(root + QStringLiteral("/photos")).exists());
     QCOMPARE(storage.describeLocation(), QDir::toNativeSeparators(root));
-    QVERIFY_THROWS_EXCEPTION(StoreError, await(storage.init()));
+    // Again after the folder was replaced whole (a restore): the same place, made anew.
+    QVERIFY(QDir(root).removeRecursively());
+    await(storage.init());
+    QVERIFY(QDir(root + QStringLiteral("/photos")).exists());
+    QCOMPARE(storage.describeLocation(), QDir::toNativeSeparators(root));
 }
 
 void TestIoStorage::defaultStoreLivesInDocuments()

@@ -4,6 +4,7 @@
 
 #include "ui_fixture.h"
 
+#include "state/admin_settings.h"
 #include "state/auto_backup.h"
 #include "state/inspection_entry.h"
 #include "store/io_storage.h"
@@ -66,6 +67,7 @@ class TestBackupScreen : public QObject
 private Q_SLOTS:
     void backUpThenAddWhatIsMissing();
     void automaticBackupSetUpAndOff();
+    void replaceEverythingLeavesTheStateWritable();
 };
 
 void TestBackupScreen::backUpThenAddWhatIsMissing()
@@ -112,6 +114,37 @@ void TestBackupScreen::backUpThenAddWhatIsMissing()
         const QAbstractButton *restore = findButton(admin, QStringLiteral("Restore from a backup..."));
         return restore != nullptr && restore->isEnabled();
     }));
+}
+
+void TestBackupScreen::replaceEverythingLeavesTheStateWritable()
+{
+    FolderApp f;
+    f.open();
+    const QString archive = f.dir.filePath(QStringLiteral("out.zip"));
+    f.platform.saveAnswers = {archive};
+    click(findButton(f.admin, QStringLiteral("Back up everything...")));
+    QVERIFY(waitUntil([&] { return f.snack().startsWith(QStringLiteral("Backed up")); }));
+    QVERIFY(waitForNoDialog());
+
+    f.platform.openAnswers = {archive};
+    click(findButton(f.admin, QStringLiteral("Restore from a backup...")));
+    QVERIFY(waitUntil([] {
+        return ModalDialog::current() != nullptr
+            && ModalDialog::current()->objectName() == QStringLiteral("restoreSummary");
+    }));
+    click(findButton(ModalDialog::current(), QStringLiteral("Replace everything")));
+    QVERIFY(waitUntil([] {
+        return ModalDialog::current() != nullptr
+            && findButton(ModalDialog::current(), QStringLiteral("Replace everything")) != nullptr
+            && ModalDialog::current()->objectName() != QStringLiteral("restoreSummary");
+    }));
+    click(findButton(ModalDialog::current(), QStringLiteral("Replace everything")));
+    QVERIFY(waitUntil([&] { return f.snack().startsWith(QStringLiteral("Backup restored.")); }, 20000));
+    // The state loaded again over the restored folder takes changes as before.
+    QVERIFY2(!f.state.readOnly(), qPrintable(f.state.readOnlyReason()));
+    const std::shared_ptr<Inspection> started
+        = await(f.state.startInspection(f.state.templates().first(), {}));
+    QVERIFY(QFile::exists(QDir(f.data).filePath(QStringLiteral("inspection__%1.json").arg(started->id))));
 }
 
 void TestBackupScreen::automaticBackupSetUpAndOff()
