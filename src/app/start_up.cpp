@@ -170,7 +170,12 @@ int runUntilClosed(std::unique_ptr<HullmarkApp> window, AppState &state, QuitQue
     window.reset();
     const int saved = saveBeforeQuit(state, questions);
     // With every change on disk: the automatic backup, when something changed since the last.
-    if (AutoBackup *automatic = state.autoBackup(); automatic != nullptr && saved == 0)
+    // The window is gone by then: a quit signal stops it rather than wait for it unseen.
+    if (AutoBackup *automatic = state.autoBackup(); automatic != nullptr && saved == 0) {
+        const QMetaObject::Connection stop
+            = QObject::connect(&quitSignals, &QuitSignals::quitRequested, automatic, &AutoBackup::cancel);
         (void)waitFor(QFuture<void>(automatic->runIfDue(AutoBackup::Moment::quit)), 0);
+        QObject::disconnect(stop);
+    }
     return status != 0 ? status : saved;
 }

@@ -84,6 +84,12 @@ QFuture<bool> AutoBackup::runIfDue(Moment moment, QDateTime now)
     return m_run;
 }
 
+void AutoBackup::cancel()
+{
+    m_cancelled = true;
+    m_backups->cancel();
+}
+
 QFuture<bool> AutoBackup::runAfter(QFuture<bool> before, Moment moment, QDateTime now)
 {
     if (!before.isFinished()) { // a future never started counts as finished
@@ -115,6 +121,8 @@ QFuture<bool> AutoBackup::runAfter(QFuture<bool> before, Moment moment, QDateTim
         // tried again a few times.
         std::optional<BackupResult> result;
         for (int attempt = 1; !result; ++attempt) {
+            if (m_cancelled)
+                co_return false;
             try {
                 const QFuture<BackupResult> writing
                     = m_backups->backUp(QDir(target).filePath(backupFileName(now)));

@@ -36,6 +36,9 @@ public:
     // Writes a backup when one is due at the moment, then deletes the oldest beyond keep().
     // Yields whether one was written. Never fails: a failure is told once by failed().
     QFuture<bool> runIfDue(Moment moment, QDateTime now = QDateTime::currentDateTime());
+    // Stops the backup running or about to run, which then leaves no file, and every later one
+    // (a quit signal during the one at quit).
+    void cancel();
 
     // Deletes the oldest backups in the folder beyond the count, touching only files named as
     // backups are (backupFileName); gives the names deleted. Throws StoreError when the folder
@@ -51,4 +54,5 @@ private:
     QSettings &m_settings;
     BackupRestore *m_backups;
     QFuture<bool> m_run; // the last run asked for
+    bool m_cancelled = false;
 };

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void oldestBeyondTheCountGo_data();
     void oldestBeyondTheCountGo();
     void writtenOncePerDayAndAtQuitAfterAChange();
+    void failureIsToldOnce();
 };
 
 void TestAutoBackup::oldestBeyondTheCountGo_data()
@@ -107,12 +108,36 @@ void TestAutoBackup::writtenOncePerDayAndAtQuitAfterAChange()
     QCOMPARE(filesIn(out), (QStringList {backupFileName(t0.addSecs(180)), backupFileName(t0.addDays(1))}));
     QVERIFY(failed.isEmpty());
 
-    // A folder gone (a USB stick taken out): told once, and work goes on.
-    QVERIFY(QDir(out).removeRecursively());
+    // Stopped at once (a quit signal at quit): no file, no failure, and none after.
+    await(state.startInspection(state.templates().first(), {}));
+    const QFuture<bool> stopped = automatic.runIfDue(AutoBackup::Moment::quit, t0.addDays(1).addSecs(60));
+    automatic.cancel();
+    QVERIFY(!await(stopped));
     QVERIFY(!await(automatic.runIfDue(AutoBackup::Moment::start, t0.addDays(2))));
+    QCOMPARE(filesIn(out), (QStringList {backupFileName(t0.addSecs(180)), backupFileName(t0.addDays(1))}));
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(automatic.lastBackup(), t0.addDays(1).toUTC());
+}
+
+void TestAutoBackup::failureIsToldOnce()
+{
+    QTemporaryDir dir;
+    IoStorage storage(dir.filePath(QStringLiteral("hullmark")), dir.filePath(QStringLiteral("cache")));
+    Repository repository(storage);
+    AppState state(repository);
+    loadWithFakePicker(state);
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    AutoBackup automatic(state, settings);
+    QSignalSpy failed(&automatic, &AutoBackup::failed);
+    const QString out = dir.filePath(QStringLiteral("usb"));
+    automatic.setUp(out, 2);
+    const QDateTime t0 = QDateTime::currentDateTime();
+
+    // A folder gone (a USB stick taken out): told once, and work goes on.
+    QVERIFY(!await(automatic.runIfDue(AutoBackup::Moment::start, t0)));
     QCOMPARE(failed.size(), 1);
     QVERIFY(failed.first().first().toString().startsWith(QStringLiteral("The automatic backup failed: ")));
-    QCOMPARE(automatic.lastBackup(), t0.addDays(1).toUTC());
+    QVERIFY(!automatic.lastBackup().isValid());
 }
 
 QTEST_MAIN(TestAutoBackup)
