@@ -20,6 +20,7 @@
 #include "ui/screens/records/finding_edit_screen.h"
 #include "ui_fixture.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -337,6 +338,18 @@ void TestInspectionShell::undoInTheSnackBar()
     click(bar.actionButton());
     QCOMPARE(answer().value, QStringLiteral("Yes"));
     QVERIFY(bar.message().isEmpty());
+
+    // After "Undo" the keyboard is back on the topic's card, not on the app bar.
+    const TopicDef &second = tmpl.sections[0].topics[1];
+    TopicCard *card = qobject_cast<SectionTopicsScreen *>(f.top())->card(second.id);
+    QVERIFY(card != nullptr && card->skipButton() != nullptr);
+    card->skipButton()->setFocus();
+    click(card->skipButton());
+    QCOMPARE(bar.message(), QStringLiteral("Topic skipped"));
+    click(bar.actionButton());
+    QVERIFY(!shell->controller().inspection().existingAnswer(second.id)->skipped);
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused == card || card->isAncestorOf(focused));
 
     // A removed photo's file goes when the message runs out.
     await(shell->controller().removePhotoFromTopic(topic, QStringLiteral("p1")));

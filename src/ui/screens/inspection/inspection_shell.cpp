@@ -18,6 +18,7 @@
 #include "ui/screens/records/jobs_list_screen.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,11 +141,19 @@ void InspectionShell::offerUndo(int offer, InspectionController::UndoKind kind)
     }
     // The controller lives on after the shell until its work has ended; the offer ends with it.
     const QPointer<InspectionController> controller(m_controller);
+    // The keyboard goes back to where the change was made (or the nearest part of it still
+    // shown, such as its card), not on from the snack bar's button.
+    const QPointer<QWidget> focus(QApplication::focusWidget());
     app().snackBar().showMessage(
         text, undoText,
-        [controller, offer] {
+        [controller, offer, focus] {
             if (controller)
                 controller->undo(offer);
+            QWidget *target = focus;
+            while (target != nullptr && !(target->isVisible() && target->focusPolicy() != Qt::NoFocus))
+                target = target->parentWidget();
+            if (target != nullptr && !target->isWindow())
+                target->setFocus(Qt::OtherFocusReason);
         },
         [controller, offer] {
             if (controller)
