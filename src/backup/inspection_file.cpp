@@ -39,13 +39,23 @@ QString photoPath(const QString &photoId)
 }
 
 // The checks are a backup's and speak of one; here they speak of the file.
-StoreError inInspectionFileWords(const StoreError &error)
+StoreError inInspectionFileWords(const StoreError &error, const QString &fileName)
 {
-    QString message = error.message();
-    message.replace(QStringLiteral("Hullmark backup"), QStringLiteral("Hullmark inspection file"));
-    message.replace(QStringLiteral("backup format"), QStringLiteral("file format"));
-    message.replace(QStringLiteral("backup"), QStringLiteral("file"));
-    return StoreError(message);
+    // Only the reader's own words change: the file's name and the quoted entry names stay as
+    // they are, whatever they hold.
+    const QStringList pieces
+        = fileName.isEmpty() ? QStringList {error.message()} : error.message().split(fileName);
+    QStringList worded;
+    for (const QString &piece : pieces) {
+        QStringList parts = piece.split(QLatin1Char('"'));
+        for (qsizetype i = 0; i < parts.size(); i += 2) { // outside quotes
+            parts[i].replace(QStringLiteral("Hullmark backup"), QStringLiteral("Hullmark inspection file"));
+            parts[i].replace(QStringLiteral("backup format"), QStringLiteral("file format"));
+            parts[i].replace(QStringLiteral("backup"), QStringLiteral("file"));
+        }
+        worded.append(parts.join(QLatin1Char('"')));
+    }
+    return StoreError(worded.join(fileName));
 }
 
 // An archive made in memory, discarded unless its bytes were taken.
@@ -216,7 +226,7 @@ InspectionFileContents readInspectionFile(const QString &path)
     try {
         summary = extractBackup(path, unpacked.path(), inspectionFileFormat);
     } catch (const StoreError &error) {
-        throw inInspectionFileWords(error);
+        throw inInspectionFileWords(error, name);
     }
     const auto refuse = [&name](const QString &problem) {
         throw StoreError(QStringLiteral("%1 cannot be opened: %2").arg(name, problem));

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -277,7 +278,8 @@ void TestInspectionTransfer::refusedFilesChangeNothing()
     else if (kind == QLatin1String("unreadable"))
         files[0].second = "{\"id\": 7}";
 
-    const QString path = from.dir.filePath(QStringLiteral("hostile.hullmark"));
+    // A name with the reader's own words in it stays as it is in the message.
+    const QString path = from.dir.filePath(QStringLiteral("crew backup.hullmark"));
     QList<std::pair<QString, QByteArray>> declaredFiles = files;
     if (kind == QLatin1String("checksum"))
         declaredFiles[0].second = recordBytes;
@@ -298,7 +300,14 @@ void TestInspectionTransfer::refusedFilesChangeNothing()
         QFAIL("the file was taken");
     } catch (const StoreError &error) {
         QVERIFY2(error.message().contains(message), qPrintable(error.message()));
-        QVERIFY2(!error.message().contains(QStringLiteral("backup")), qPrintable(error.message()));
+        // The reader's own words, without the file's name and the quoted names.
+        QString words = error.message();
+        words.remove(QStringLiteral("crew backup.hullmark"));
+        words.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"")));
+        QVERIFY2(!words.contains(QStringLiteral("backup")), qPrintable(error.message()));
+        if (kind == QLatin1String("not a zip"))
+            QVERIFY2(error.message().startsWith(QStringLiteral("crew backup.hullmark ")),
+                     qPrintable(error.message()));
     }
     QCOMPARE(treeOf(to.data()), before);
     QVERIFY(!QFile::exists(from.dir.filePath(QStringLiteral("evil.jpg"))));
