@@ -19,7 +19,8 @@ bool looksLikeFormula(const QString &text)
 void appendField(QByteArray &out, const QString &text)
 {
     QByteArray bytes = (looksLikeFormula(text) ? QLatin1Char('\'') + text : text).toUtf8();
-    const bool quoted = bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') || bytes.contains('\n');
+    const bool quoted
+        = bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') || bytes.contains('\n');
     if (!quoted) {
         out += bytes;
         return;

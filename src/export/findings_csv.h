@@ -14,4 +14,5 @@ QByteArray findingsCsv(const QList<RegisterRow> &rows, const RegisterProgress &p
 // Writes findingsCsv of the rows to the file at the path, replacing it atomically (see
 // saveAtomically): blocking, for the thread pool. A failure throws StoreError and leaves no
 // partial file.
-void writeFindingsCsv(const QString &path, const QList<RegisterRow> &rows, const RegisterProgress &progress = {});
+void writeFindingsCsv(const QString &path, const QList<RegisterRow> &rows,
+                      const RegisterProgress &progress = {});

@@ -74,9 +74,7 @@ struct WorkbookDeleter
 
 } // namespace
 
-void writeFindingsXlsx(const QString &path,
-                       const QList<RegisterRow> &rows,
-                       const QString &sheetName,
+void writeFindingsXlsx(const QString &path, const QList<RegisterRow> &rows, const QString &sheetName,
                        const RegisterProgress &progress)
 {
     if (rows.size() > maxRows)
@@ -129,7 +127,8 @@ void writeFindingsXlsx(const QString &path,
 
     // Rows must be written in order in constant memory mode.
     for (int c = 0; c < registerColumnCount; ++c)
-        if (const lxw_error error = worksheet_write_string(sheet, 0, lxw_col_t(c), cellText(headers[c]).constData(), bold))
+        if (const lxw_error error
+            = worksheet_write_string(sheet, 0, lxw_col_t(c), cellText(headers[c]).constData(), bold))
             fail(path, error);
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const auto row = lxw_row_t(r + 1);
@@ -142,7 +141,8 @@ void writeFindingsXlsx(const QString &path,
                 lxw_datetime value = {day.year(), day.month(), day.day(), 0, 0, 0};
                 error = worksheet_write_datetime(sheet, row, col, &value, date);
             } else if (day.isValid()) {
-                error = worksheet_write_string(sheet, row, col, cellText(day.toString(Qt::ISODate)).constData(), nullptr);
+                error = worksheet_write_string(sheet, row, col,
+                                               cellText(day.toString(Qt::ISODate)).constData(), nullptr);
             } else {
                 const QString text = registerText(rows[r], column);
                 // An empty cell is left out, as a spreadsheet does.
@@ -157,7 +157,8 @@ void writeFindingsXlsx(const QString &path,
     }
 
     worksheet_freeze_panes(sheet, 1, 0);
-    if (const lxw_error error = worksheet_autofilter(sheet, 0, 0, lxw_row_t(rows.size()), registerColumnCount - 1))
+    if (const lxw_error error
+        = worksheet_autofilter(sheet, 0, 0, lxw_row_t(rows.size()), registerColumnCount - 1))
         fail(path, error);
 
     // Closing writes the file and frees the workbook, whatever it reports.

@@ -11,7 +11,6 @@
 // a string cell, so that a text like "=HYPERLINK(...)" is never run as a formula; column widths
 // follow the longest text. A failure, a sheet name a workbook refuses included, throws
 // StoreError and leaves no partial file.
-void writeFindingsXlsx(const QString &path,
-                       const QList<RegisterRow> &rows,
+void writeFindingsXlsx(const QString &path, const QList<RegisterRow> &rows,
                        const QString &sheetName = QStringLiteral("Findings"),
                        const RegisterProgress &progress = {});

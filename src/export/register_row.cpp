@@ -2,10 +2,12 @@
 
 QStringList registerHeaders()
 {
-    return {QStringLiteral("Vessel"),     QStringLiteral("Inspection date"), QStringLiteral("Template"),
-            QStringLiteral("Topic"),      QStringLiteral("Title"),           QStringLiteral("Category"),
-            QStringLiteral("Subcategory"), QStringLiteral("Type"),           QStringLiteral("Department"),
-            QStringLiteral("Due date"),   QStringLiteral("Status"),          QStringLiteral("Notes")};
+    return {QStringLiteral("Vessel"),      QStringLiteral("Inspection date"),
+            QStringLiteral("Template"),    QStringLiteral("Topic"),
+            QStringLiteral("Title"),       QStringLiteral("Category"),
+            QStringLiteral("Subcategory"), QStringLiteral("Type"),
+            QStringLiteral("Department"),  QStringLiteral("Due date"),
+            QStringLiteral("Status"),      QStringLiteral("Notes")};
 }
 
 QString registerText(const RegisterRow &row, RegisterColumn column)
