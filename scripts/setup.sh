@@ -6,12 +6,12 @@ set -euo pipefail
 hullmark_packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev
-    libboost-json1.81-dev libzip-dev libsodium-dev
+    libboost-json1.81-dev libzip-dev libsodium-dev libxlsxwriter-dev
     fonts-noto-core
     libbenchmark-dev
 )
 # fonts-wqy-zenhei: Chinese, Japanese and Korean outlines that the PDF report embeds as text.
-hullmark_test_packages=(clang poppler-utils qpdf python3 python3-docx fonts-wqy-zenhei)
+hullmark_test_packages=(clang poppler-utils qpdf python3 python3-docx python3-openpyxl fonts-wqy-zenhei)
 
 hullmark_install() {
     local missing=()

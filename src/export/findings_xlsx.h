@@ -1,0 +1,16 @@
+#pragma once
+
+#include "export/register_row.h"
+
+#include <QList>
+#include <QString>
+
+// Writes the rows as an Excel workbook of one sheet to the file at the path, replacing it
+// atomically (see saveAtomically): blocking, for the thread pool. The header row is bold, frozen
+// and carries an autofilter over the rows; dates are real dates; every text, the status too, is
+// a string cell, so that a text like "=HYPERLINK(...)" is never run as a formula; column widths
+// follow the longest text. A failure, a sheet name a workbook refuses included, throws
+// StoreError and leaves no partial file.
+void writeFindingsXlsx(const QString &path, const QList<RegisterRow> &rows,
+                       const QString &sheetName = QStringLiteral("Findings"),
+                       const RegisterProgress &progress = {});
