@@ -105,6 +105,10 @@ void writeFindingsXlsx(const QString &path, const QList<RegisterRow> &rows, cons
     format_set_bold(bold);
     lxw_format *date = workbook_add_format(workbook.get());
     format_set_num_format(date, dateFormat);
+    // A text of several lines (notes, a title typed on two) shows them, as in the program.
+    lxw_format *lines = workbook_add_format(workbook.get());
+    format_set_text_wrap(lines);
+    format_set_align(lines, LXW_ALIGN_VERTICAL_TOP);
 
     const QStringList headers = registerHeaders();
     std::array<qsizetype, registerColumnCount> widths {};
@@ -147,7 +151,8 @@ void writeFindingsXlsx(const QString &path, const QList<RegisterRow> &rows, cons
                 const QString text = registerText(rows[r], column);
                 // An empty cell is left out, as a spreadsheet does.
                 if (!text.isEmpty())
-                    error = worksheet_write_string(sheet, row, col, cellText(text).constData(), nullptr);
+                    error = worksheet_write_string(sheet, row, col, cellText(text).constData(),
+                                                   text.contains(QLatin1Char('\n')) ? lines : nullptr);
             }
             if (error != LXW_NO_ERROR)
                 fail(path, error);

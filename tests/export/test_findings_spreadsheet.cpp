@@ -124,6 +124,8 @@ out = {
     'status_type': rows[1][10].data_type,
     'status': rows[1][10].value,
     'notes': rows[2][11].value,
+    'notes_wrap': bool(rows[2][11].alignment.wrap_text),
+    'title_wrap': bool(rows[1][4].alignment.wrap_text),
     'vessel': rows[2][0].value,
     'title_width': sheet.column_dimensions['E'].width,
 }
@@ -181,6 +183,9 @@ private Q_SLOTS:
         QCOMPARE(book[u"status_type"].toString(), QStringLiteral("s"));
         QCOMPARE(book[u"status"].toString(), QStringLiteral("Overdue"));
         QCOMPARE(book[u"notes"].toString(), mixedNotes);
+        // Its lines show as lines; a text of one line keeps the plain cell.
+        QVERIFY(book[u"notes_wrap"].toBool());
+        QVERIFY(!book[u"title_wrap"].toBool());
         QCOMPARE(book[u"vessel"].toString(), sampleRows()[1].vessel);
         // Fitted to the hostile title, the longest.
         QVERIFY(book[u"title_width"].toDouble() >= hostileTitle.size());
