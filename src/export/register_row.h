@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+struct Inspection;
+
 // One finding as the register lists it and the spreadsheets carry it: plain texts, already
 // resolved from the inspection and its form.
 struct RegisterRow
@@ -24,6 +26,11 @@ struct RegisterRow
     QString status; // "Open", "Closed" or "Overdue"
     QString notes;
 };
+
+// The findings of one inspection, in its order: the vessel the finding names (else the
+// inspection's), the day the inspection is of, its form's name, and the status the finding
+// lists show ("Closed", "Overdue" when open past its due date, else "Open").
+QList<RegisterRow> findingRowsOf(const Inspection &inspection);
 
 // The columns of a register spreadsheet, in order.
 enum class RegisterColumn {

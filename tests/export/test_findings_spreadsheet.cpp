@@ -2,8 +2,10 @@
 // Python's csv module, both through python3. A check skips when python3 (or openpyxl) is not
 // installed, and fails instead when HULLMARK_REQUIRE_TOOLS is set (test.sh installs them).
 
+#include "core/inspection.h"
 #include "export/findings_csv.h"
 #include "export/findings_xlsx.h"
+#include "export/register_row.h"
 #include "store/store_error.h"
 
 #include <QDir>
@@ -151,6 +153,47 @@ class TestFindingsSpreadsheet : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void rowsOfAnInspection()
+    {
+        Inspection inspection;
+        inspection.tmpl.name = QStringLiteral("Hull survey");
+        TopicDef vessel;
+        vessel.id = QStringLiteral("h-vessel");
+        vessel.label = QStringLiteral("Vessel");
+        vessel.type = FieldType::text;
+        inspection.tmpl.initialFields = {vessel};
+        inspection.initialData.insert(vessel.id, QStringLiteral("MV Alpha"));
+        const QDate today = QDate::currentDate();
+        Finding open;
+        open.title = QStringLiteral("No due date");
+        Finding overdue;
+        overdue.title = QStringLiteral("Due yesterday");
+        overdue.vessel = QStringLiteral("MV Beta");
+        overdue.dueDate = DateTime::local(today.addDays(-1));
+        Finding closed = overdue;
+        closed.title = QStringLiteral("Closed late");
+        closed.closed = true;
+        Finding dueToday = open;
+        dueToday.title = QStringLiteral("Due today");
+        dueToday.dueDate = DateTime::local(today);
+        inspection.findings = {open, overdue, closed, dueToday};
+
+        const QList<RegisterRow> rows = findingRowsOf(inspection);
+        QCOMPARE(rows.size(), 4);
+        QStringList statuses;
+        for (const RegisterRow &row : rows)
+            statuses.append(row.status);
+        QCOMPARE(statuses,
+                 (QStringList {QStringLiteral("Open"), QStringLiteral("Overdue"), QStringLiteral("Closed"),
+                               QStringLiteral("Open")}));
+        // The finding's own vessel, else the inspection's.
+        QCOMPARE(rows[0].vessel, QStringLiteral("MV Alpha"));
+        QCOMPARE(rows[1].vessel, QStringLiteral("MV Beta"));
+        QCOMPARE(rows[1].dueDate, std::optional<QDate>(today.addDays(-1)));
+        QVERIFY(!rows[0].dueDate);
+        QCOMPARE(rows[0].templateName, QStringLiteral("Hull survey"));
+    }
+
     void xlsxReadBack()
     {
         REQUIRE_PYTHON(python, "openpyxl");

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void savedFileOpens();
     void failedWrite();
     void sendAsFile();
+    void findingsAsSpreadsheet();
     void snackBarLeavesTheButtonsClear();
     void completion_data();
     void completion();
@@ -203,6 +204,34 @@ void TestExportScreen::sendAsFile()
     QVERIFY(waitUntil([&] {
         return f.app().snackBar().message().startsWith(QStringLiteral("Could not send the inspection: "));
     }));
+}
+
+void TestExportScreen::findingsAsSpreadsheet()
+{
+    QTemporaryDir folder;
+    UiFixture f;
+    const Opened opened = openExport(f);
+    // Offered once there is a finding to list.
+    QCOMPARE(findButton(opened.page, QStringLiteral("Findings as spreadsheet...")), nullptr);
+    InspectionController &controller = opened.shell->controller();
+    Finding finding = controller.newStandaloneFinding();
+    finding.title = QStringLiteral("=HYPERLINK(\"x\")");
+    controller.updateFinding(finding);
+    QVERIFY(waitUntil([&] { return findButton(opened.page, QStringLiteral("Findings as spreadsheet...")); }));
+
+    const QString path = folder.filePath(QStringLiteral("findings.xlsx"));
+    f.platform.saveAnswers = {path};
+    click(findButton(opened.page, QStringLiteral("Findings as spreadsheet...")));
+    QVERIFY(opened.page->isBusy());
+    QVERIFY(waitUntil(
+        [&] { return f.app().snackBar().message() == QStringLiteral("Findings saved as findings.xlsx"); }));
+    QCOMPARE(f.platform.calls.last().suggestedName, QStringLiteral("MV Alpha 2026-03-05 findings.xlsx"));
+    QCOMPARE(f.platform.calls.last().extension, QStringLiteral("xlsx"));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.read(2) == "PK"); // a zip package, as every .xlsx is
+    QVERIFY(waitUntil(
+        [&] { return findButton(opened.page, QStringLiteral("Findings as spreadsheet..."))->isEnabled(); }));
 }
 
 void TestExportScreen::snackBarLeavesTheButtonsClear()

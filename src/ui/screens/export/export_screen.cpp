@@ -2,6 +2,7 @@
 
 #include "core/inspection.h"
 #include "state/error_text.h"
+#include "state/findings_sheet.h"
 #include "state/future_coroutine.h"
 #include "state/inspection_controller.h"
 #include "ui/controls/busy_spinner.h"
@@ -15,6 +16,7 @@
 #include "ui/kit/theme.h"
 #include "ui/screens/home/inspection_file_flow.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -123,6 +125,18 @@ void ExportScreen::rebuild()
         send->setEnabled(!isBusy());
         connect(send, &QPushButton::clicked, this, &ExportScreen::sendAsFile);
         buttonColumn->addWidget(send);
+    }
+    // For the office that follows the findings up: one row each, in a spreadsheet.
+    if (!inspection.findings.isEmpty()) {
+        auto *sheet = new QPushButton(makeIcon(Icon::download, palette::brandNavy),
+                                      QStringLiteral("Findings as spreadsheet..."));
+        setRole(sheet, role::outlined);
+        sheet->setObjectName(QStringLiteral("findingsSheet"));
+        sheet->setIconSize(QSize(20, 20));
+        sheet->setCursor(Qt::PointingHandCursor);
+        sheet->setEnabled(!isBusy());
+        connect(sheet, &QPushButton::clicked, this, &ExportScreen::exportFindingsSheet);
+        buttonColumn->addWidget(sheet);
     }
     // A copy found in the data folder is only shown and exported, never changed.
     if (!m_controller->readOnly()) {
@@ -268,6 +282,34 @@ QFuture<void> ExportScreen::sendAsFile()
     const QFuture<void> sending = sendInspectionAsFile(this, m_controller->sharedInspection(), nullptr);
     rebuild();
     co_await sending;
+    rebuild();
+}
+
+QFuture<void> ExportScreen::exportFindingsSheet()
+{
+    if (isBusy() || !m_controller)
+        co_return;
+    {
+        const BusyGuard busy(*this, nullptr);
+        rebuild(); // the buttons disabled meanwhile
+        HullmarkApp *window = &app();
+        const QFuture<std::optional<QString>> choosing
+            = window->platform().saveFileLocation(this, findingsSheetName(m_controller->inspection()),
+                                                  QStringLiteral("Spreadsheet"), QStringLiteral("xlsx"));
+        const std::optional<QString> chosen = co_await choosing;
+        if (chosen && m_controller) {
+            const QString path = *chosen;
+            try {
+                co_await saveFindingsSheet(m_controller->inspection(), path);
+                app().showSnackBar(QStringLiteral("Findings saved as %1").arg(QFileInfo(path).fileName()),
+                                   QStringLiteral("Open"),
+                                   [window, path] { window->platform().openWithDefaultProgram(path); });
+            } catch (...) {
+                showSnackBar(QStringLiteral("Could not save the findings: %1")
+                                 .arg(errorText(std::current_exception())));
+            }
+        }
+    }
     rebuild();
 }
 

@@ -37,6 +37,9 @@ public:
     QFuture<void> exportAs(ExportFormat format);
     // Sends the inspection as a file (inspection_file_flow.h); completes when its message is shown.
     QFuture<void> sendAsFile();
+    // Saves the inspection's findings as a spreadsheet where the user chooses; completes when
+    // its message is shown.
+    QFuture<void> exportFindingsSheet();
     // Reopens a completed inspection, or completes a draft: asked first while required topics
     // are unanswered or rule notices open ("{n} required topic(s) unanswered, {m} rule
     // notice(s) open. Complete anyway?").
