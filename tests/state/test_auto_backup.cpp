@@ -29,6 +29,19 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
+// A loaded state over a data folder of its own, with automatic backups set in its own settings.
+struct Site
+{
+    QTemporaryDir dir;
+    IoStorage storage {dir.filePath(QStringLiteral("hullmark")), dir.filePath(QStringLiteral("cache"))};
+    Repository repository {storage};
+    AppState state {repository};
+    QSettings settings {dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    AutoBackup automatic {state, settings};
+
+    Site() { loadWithFakePicker(state); }
+};
+
 } // namespace
 
 class TestAutoBackup : public QObject
@@ -82,15 +95,11 @@ void TestAutoBackup::oldestBeyondTheCountGo()
 
 void TestAutoBackup::writtenOncePerDayAndAtQuitAfterAChange()
 {
-    QTemporaryDir dir;
-    IoStorage storage(dir.filePath(QStringLiteral("hullmark")), dir.filePath(QStringLiteral("cache")));
-    Repository repository(storage);
-    AppState state(repository);
-    loadWithFakePicker(state);
-    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    AutoBackup automatic(state, settings);
+    Site site;
+    AppState &state = site.state;
+    AutoBackup &automatic = site.automatic;
     QSignalSpy failed(&automatic, &AutoBackup::failed);
-    const QString out = dir.filePath(QStringLiteral("usb"));
+    const QString out = site.dir.filePath(QStringLiteral("usb"));
     QVERIFY(QDir().mkpath(out));
     QVERIFY(!await(automatic.runIfDue(AutoBackup::Moment::start))); // off
     automatic.setUp(out, 2);
@@ -121,15 +130,10 @@ void TestAutoBackup::writtenOncePerDayAndAtQuitAfterAChange()
 
 void TestAutoBackup::failureIsToldOnce()
 {
-    QTemporaryDir dir;
-    IoStorage storage(dir.filePath(QStringLiteral("hullmark")), dir.filePath(QStringLiteral("cache")));
-    Repository repository(storage);
-    AppState state(repository);
-    loadWithFakePicker(state);
-    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    AutoBackup automatic(state, settings);
+    Site site;
+    AutoBackup &automatic = site.automatic;
     QSignalSpy failed(&automatic, &AutoBackup::failed);
-    const QString out = dir.filePath(QStringLiteral("usb"));
+    const QString out = site.dir.filePath(QStringLiteral("usb"));
     automatic.setUp(out, 2);
     const QDateTime t0 = QDateTime::currentDateTime();
 
