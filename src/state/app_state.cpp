@@ -8,6 +8,7 @@
 #include "state/future_coroutine.h"
 #include "state/image_picker.h"
 #include "state/inspection_entry.h"
+#include "state/signature_asker.h"
 #include "state/inspection_saver.h"
 #include "state/store_loader.h"
 #include "state/template_saver.h"
@@ -85,6 +86,11 @@ void AppState::setAssetFiles(const QString &formFile, const QString &categoriesF
 void AppState::setImagePicker(std::unique_ptr<ImagePicker> picker)
 {
     m_imagePicker = std::move(picker);
+}
+
+void AppState::setSignatureAsker(std::unique_ptr<SignatureAsker> asker)
+{
+    m_signatureAsker = std::move(asker);
 }
 
 // ---- Load -------------------------------------------------------------------------------

@@ -20,6 +20,7 @@ class AdminSettings;
 class AutoBackup;
 class FolderWatcher;
 class ImagePicker;
+class SignatureAsker;
 class InspectionEntry;
 class InspectionSaver;
 class SettingsStore;
@@ -75,6 +76,9 @@ public:
     // The image picker used to add photos (owned).
     void setImagePicker(std::unique_ptr<ImagePicker> picker);
     ImagePicker *imagePicker() const { return m_imagePicker.get(); }
+    // The signature pad used to sign the inspection (owned); none until the window gives one.
+    void setSignatureAsker(std::unique_ptr<SignatureAsker> asker);
+    SignatureAsker *signatureAsker() const { return m_signatureAsker.get(); }
 
     // Brings everything stored into memory (StoreLoader), filling an empty store with built-in
     // content and bringing a store of an older generation up to date, and notifies every
@@ -223,6 +227,7 @@ private:
     QString m_formAsset;
     QString m_categoriesAsset;
     std::unique_ptr<ImagePicker> m_imagePicker;
+    std::unique_ptr<SignatureAsker> m_signatureAsker;
     QHash<QString, std::shared_ptr<InspectionSaver>> m_savers; // by inspection id
     QHash<QString, std::shared_ptr<TemplateSaver>> m_templateSavers; // by template id
     QHash<QString, QByteArray> m_recordStamps; // the record files at the last look, by key
