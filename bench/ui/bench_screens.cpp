@@ -2,16 +2,19 @@
 // opening an inspection (building its shell with the sections overview, laid out and painted
 // once); answering on the page of its largest chapter (opening it, a page step, a keystroke,
 // a chip tap, its Tab-order pass); opening that chapter grown to the most topics a section
-// may hold; and exporting it with 100 photos, where the figure is the longest time the event
-// loop went without turning while the export ran.
+// may hold; exporting it with 100 photos, where the figure is the longest time the event
+// loop went without turning while the export ran; and the findings register of a large fleet.
 
 #include "bench_main.h"
 #include "core/template_limits.h"
 #include "export/full_report_fixture.h"
 #include "state/app_state.h"
 #include "state/inspection_controller.h"
+#include "store/io_storage.h"
+#include "store/repository.h"
 #include "ui/controls/choice_buttons.h"
 #include "ui/controls/multi_line_field.h"
+#include "ui/controls/record_row_model.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/topic_row_model.h"
 #include "ui/kit/focus_order.h"
@@ -19,6 +22,8 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/platform.h"
 #include "ui/screens/export/export_screen.h"
+#include "ui/screens/home/findings_tab.h"
+#include "ui/screens/home/home_screen.h"
 #include "ui/screens/inspection/inspection_shell.h"
 #include "ui/screens/inspection/section_topics_screen.h"
 #include "ui/screens/inspection/topic_card.h"
@@ -28,7 +33,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -439,6 +446,167 @@ BENCHMARK_CAPTURE(exportStall, docx, ExportFormat::docx)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+
+// ---- The findings register ----------------------------------------------------------------
+// 2,000 inspections of 10 findings each in a data folder on disk: the register tab's first
+// screen, from a warm summary cache and with none, and a keystroke in its search field.
+
+struct Fleet
+{
+    QTemporaryDir dir;
+    IoStorage storage {dir.path()};
+    Repository repository {storage};
+
+    Fleet()
+    {
+        Template form;
+        form.id = QStringLiteral("fleet-form");
+        form.name = QStringLiteral("Fleet form");
+        SectionDef section;
+        section.id = QStringLiteral("s1");
+        section.number = 1;
+        section.title = QStringLiteral("Hull");
+        for (int t = 0; t < 10; ++t) {
+            TopicDef topic;
+            topic.id = QStringLiteral("t%1").arg(t);
+            topic.code = QStringLiteral("1.%1").arg(t + 1);
+            topic.label = QStringLiteral("Condition of item %1 on deck").arg(t + 1);
+            section.topics.append(topic);
+        }
+        form.sections.append(section);
+        settle(repository.saveTemplate(form));
+        const QStringList vessels {QStringLiteral("Nordic Star"), QStringLiteral("Baltic Dawn"),
+                                   QStringLiteral("Cape Argus"), QStringLiteral("Sea Wind")};
+        const QStringList categories {QStringLiteral("Hull"), QStringLiteral("Safety"),
+                                      QStringLiteral("Machinery"), QStringLiteral("Navigation"),
+                                      QStringLiteral("Pollution")};
+        for (int i = 0; i < inspections; ++i) {
+            Inspection inspection;
+            inspection.id = QStringLiteral("insp-%1").arg(i, 4, 10, QLatin1Char('0'));
+            inspection.tmpl = form;
+            inspection.templateId = form.id;
+            inspection.createdAt = DateTime::local(QDate(2024, 1, 1).addDays(i / 3), 9);
+            for (int f = 0; f < findingsEach; ++f) {
+                Finding finding;
+                finding.id = QStringLiteral("f%1-%2").arg(i).arg(f);
+                finding.topicId = form.sections[0].topics[f].id;
+                finding.topicCode = form.sections[0].topics[f].code;
+                finding.title = QStringLiteral("Corrosion found at frame %1").arg(i * 10 + f);
+                finding.category = categories.at((i + f) % categories.size());
+                finding.vessel = vessels.at(i % vessels.size());
+                finding.notes = QStringLiteral("Wastage measured and photographed; see the photos.");
+                finding.dueDate = DateTime::local(QDate(2026, 1, 1).addDays((i * 7 + f) % 700));
+                finding.closed = (i + f) % 3 == 0;
+                inspection.findings.append(finding);
+            }
+            settle(repository.saveInspection(inspection));
+        }
+    }
+
+    static constexpr int inspections = 2000;
+    static constexpr int findingsEach = 10;
+};
+
+Fleet &fleet()
+{
+    static Fleet made;
+    return made;
+}
+
+struct RegisterWindow
+{
+    AppState state {fleet().repository};
+    BenchPlatform platform;
+    std::unique_ptr<HullmarkApp> app;
+
+    explicit RegisterWindow(bool warm)
+    {
+        if (!warm)
+            QFile::remove(
+                QDir(fleet().dir.path()).filePath(QStringLiteral("cache/inspection_summaries.json")));
+    }
+    // Loads the state and shows the home screen on its inspections tab.
+    void open()
+    {
+        settle(state.load());
+        app = std::make_unique<HullmarkApp>(fleet().repository, state, platform);
+        app->resize(1280, 800);
+        app->show();
+        QCoreApplication::processEvents();
+    }
+    HomeScreen *home() const { return qobject_cast<HomeScreen *>(app->navigator().top()); }
+    void showRegister()
+    {
+        home()->setCurrentTab(HomeScreen::findingsTab);
+        app->repaint();
+        QCoreApplication::processEvents();
+    }
+};
+
+// The register's first screen, the state loaded and the home screen shown.
+void registerFirstScreen(benchmark::State &bench)
+{
+    fleet();
+    int rows = 0;
+    for (auto _ : bench) {
+        RegisterWindow window(true);
+        window.open();
+        QElapsedTimer timer;
+        timer.start();
+        window.showRegister();
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        rows = window.home()->findings()->model()->rowCount();
+    }
+    bench.counters["rows"] = rows;
+}
+BENCHMARK(registerFirstScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// From a start with no summary cache to the register's first screen: the records are read and
+// summarised again (on the pool), then the tab is shown.
+void registerWithoutCache(benchmark::State &bench)
+{
+    fleet();
+    for (auto _ : bench) {
+        RegisterWindow window(false);
+        QElapsedTimer timer;
+        timer.start();
+        window.open();
+        window.showRegister();
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(registerWithoutCache)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// A keystroke in the register's search field over 20,000 findings, until the rows are shown.
+void registerKeystroke(benchmark::State &bench)
+{
+    RegisterWindow window(true);
+    window.open();
+    window.showRegister();
+    auto *field = window.home()->findings()->findChild<QLineEdit *>(QStringLiteral("registerSearch"));
+    field->setFocus();
+    field->setText(QStringLiteral("frame 1"));
+    QCoreApplication::processEvents();
+    bool grow = true;
+    int rows = 0;
+    for (auto _ : bench) {
+        QElapsedTimer timer;
+        timer.start();
+        const Qt::Key key = grow ? Qt::Key_2 : Qt::Key_Backspace;
+        const QString text = grow ? QStringLiteral("2") : QString();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(field, &release);
+        window.app->repaint();
+        QCoreApplication::processEvents();
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        rows = std::max(rows, window.home()->findings()->model()->rowCount());
+        grow = !grow;
+    }
+    bench.counters["rows"] = rows;
+}
+BENCHMARK(registerKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 } // namespace
 

@@ -15,6 +15,7 @@ InspectionSummary InspectionSummary::of(const Inspection &inspection)
     s.findingCount = int(inspection.findings.size());
     s.completed = inspection.completed;
     s.updatedAt = inspection.updatedAt;
+    s.registerItems = registerItemsOf(inspection);
     return s;
 }
 
@@ -33,6 +34,8 @@ InspectionSummary InspectionSummary::fromJson(const JsonReader &json)
     if (!updated)
         JsonReader::fail(json.pathOf("updatedAt"), "is not a date-time");
     s.updatedAt = *updated;
+    json.forEachObject(
+        "register", [&s](const JsonReader &item) { s.registerItems.append(RegisterItem::fromJson(item)); });
     return s;
 }
 
@@ -48,5 +51,12 @@ boost::json::object InspectionSummary::toJson() const
     o["findingCount"] = findingCount;
     o["completed"] = completed;
     o["updatedAt"] = jsonDateTime(updatedAt);
+    if (!registerItems.isEmpty()) {
+        boost::json::array items;
+        items.reserve(size_t(registerItems.size()));
+        for (const RegisterItem &item : registerItems)
+            items.emplace_back(item.toJson());
+        o["register"] = std::move(items);
+    }
     return o;
 }

@@ -2,13 +2,14 @@
 
 #include "date_time.h"
 #include "json_reader.h"
+#include "register_item.h"
 
 #include <boost/json/object.hpp>
 
 struct Inspection;
 
-// What the inspection lists show of an inspection, without its template copy, answers,
-// findings and jobs: the figures are taken from the full record by of().
+// What the inspection lists and the findings register show of an inspection, without its
+// template copy and answers: the figures are taken from the full record by of().
 struct InspectionSummary
 {
     QString id;
@@ -20,6 +21,8 @@ struct InspectionSummary
     int findingCount = 0;
     bool completed = false;
     DateTime updatedAt;
+    // The findings and jobs, for the fleet's register.
+    QList<RegisterItem> registerItems;
 
     static InspectionSummary of(const Inspection &inspection);
 

@@ -72,43 +72,23 @@ struct WorkbookDeleter
     void operator()(lxw_workbook *workbook) const { lxw_workbook_free(workbook); }
 };
 
-} // namespace
-
-void writeFindingsXlsx(const QString &path, const QList<RegisterRow> &rows, const QString &sheetName,
-                       const RegisterProgress &progress)
+struct SheetFormats
 {
-    if (rows.size() > maxRows)
-        fail(path, QStringLiteral("a sheet holds at most %1 rows").arg(maxRows));
+    lxw_format *bold = nullptr;
+    lxw_format *date = nullptr;
+    lxw_format *lines = nullptr;
+};
 
-    // The workbook is put together in a private folder, then saved to the path in one step.
-    QTemporaryDir work;
-    if (!work.isValid())
-        fail(path, work.errorString());
-    const QByteArray workPath = QFile::encodeName(work.filePath(QStringLiteral("findings.xlsx")));
-    const QByteArray workDir = QFile::encodeName(work.path());
-
-    // Constant memory: each row goes to disk as the next begins, so 20,000 rows take no more
-    // memory than a few.
-    lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = const_cast<char *>(workDir.constData());
-    std::unique_ptr<lxw_workbook, WorkbookDeleter> workbook(workbook_new_opt(workPath.constData(), &options));
-    if (!workbook)
-        fail(path, QStringLiteral("the workbook could not be started"));
-
-    const QByteArray sheetUtf8 = sheetName.toUtf8();
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook.get(), sheetUtf8.constData());
+// Writes one sheet of rows; the workbook's formats are shared by every sheet.
+void writeSheet(lxw_workbook *workbook, const QString &path, const RegisterSheet &sheetRows,
+                const SheetFormats &formats, const RegisterProgress &progress, qsizetype done,
+                qsizetype total)
+{
+    const QList<RegisterRow> &rows = sheetRows.rows;
+    const QByteArray sheetUtf8 = sheetRows.name.toUtf8();
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, sheetUtf8.constData());
     if (!sheet)
-        fail(path, QStringLiteral("\"%1\" cannot name a sheet").arg(sheetName));
-
-    lxw_format *bold = workbook_add_format(workbook.get());
-    format_set_bold(bold);
-    lxw_format *date = workbook_add_format(workbook.get());
-    format_set_num_format(date, dateFormat);
-    // A text of several lines (notes, a title typed on two) shows them, as in the program.
-    lxw_format *lines = workbook_add_format(workbook.get());
-    format_set_text_wrap(lines);
-    format_set_align(lines, LXW_ALIGN_VERTICAL_TOP);
+        fail(path, QStringLiteral("\"%1\" cannot name a sheet").arg(sheetRows.name));
 
     const QStringList headers = registerHeaders();
     std::array<qsizetype, registerColumnCount> widths {};
@@ -132,7 +112,7 @@ void writeFindingsXlsx(const QString &path, const QList<RegisterRow> &rows, cons
     // Rows must be written in order in constant memory mode.
     for (int c = 0; c < registerColumnCount; ++c)
         if (const lxw_error error
-            = worksheet_write_string(sheet, 0, lxw_col_t(c), cellText(headers[c]).constData(), bold))
+            = worksheet_write_string(sheet, 0, lxw_col_t(c), cellText(headers[c]).constData(), formats.bold))
             fail(path, error);
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const auto row = lxw_row_t(r + 1);
@@ -143,7 +123,7 @@ void writeFindingsXlsx(const QString &path, const QList<RegisterRow> &rows, cons
             lxw_error error = LXW_NO_ERROR;
             if (fitsWorkbook(day)) {
                 lxw_datetime value = {day.year(), day.month(), day.day(), 0, 0, 0};
-                error = worksheet_write_datetime(sheet, row, col, &value, date);
+                error = worksheet_write_datetime(sheet, row, col, &value, formats.date);
             } else if (day.isValid()) {
                 error = worksheet_write_string(sheet, row, col,
                                                cellText(day.toString(Qt::ISODate)).constData(), nullptr);
@@ -151,20 +131,66 @@ void writeFindingsXlsx(const QString &path, const QList<RegisterRow> &rows, cons
                 const QString text = registerText(rows[r], column);
                 // An empty cell is left out, as a spreadsheet does.
                 if (!text.isEmpty())
-                    error = worksheet_write_string(sheet, row, col, cellText(text).constData(),
-                                                   text.contains(QLatin1Char('\n')) ? lines : nullptr);
+                    error
+                        = worksheet_write_string(sheet, row, col, cellText(text).constData(),
+                                                 text.contains(QLatin1Char('\n')) ? formats.lines : nullptr);
             }
             if (error != LXW_NO_ERROR)
                 fail(path, error);
         }
-        if (progress && (r + 1) % progressStep == 0 && r + 1 < rows.size())
-            progress(r + 1, rows.size());
+        if (progress && (done + r + 1) % progressStep == 0 && done + r + 1 < total)
+            progress(done + r + 1, total);
     }
 
     worksheet_freeze_panes(sheet, 1, 0);
     if (const lxw_error error
         = worksheet_autofilter(sheet, 0, 0, lxw_row_t(rows.size()), registerColumnCount - 1))
         fail(path, error);
+}
+
+} // namespace
+
+void writeRegisterXlsx(const QString &path, const QList<RegisterSheet> &sheets,
+                       const RegisterProgress &progress)
+{
+    qsizetype total = 0;
+    for (const RegisterSheet &sheet : sheets) {
+        if (sheet.rows.size() > maxRows)
+            fail(path, QStringLiteral("a sheet holds at most %1 rows").arg(maxRows));
+        total += sheet.rows.size();
+    }
+
+    // The workbook is put together in a private folder, then saved to the path in one step.
+    QTemporaryDir work;
+    if (!work.isValid())
+        fail(path, work.errorString());
+    const QByteArray workPath = QFile::encodeName(work.filePath(QStringLiteral("findings.xlsx")));
+    const QByteArray workDir = QFile::encodeName(work.path());
+
+    // Constant memory: each row goes to disk as the next begins, so 20,000 rows take no more
+    // memory than a few.
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = const_cast<char *>(workDir.constData());
+    std::unique_ptr<lxw_workbook, WorkbookDeleter> workbook(workbook_new_opt(workPath.constData(), &options));
+    if (!workbook)
+        fail(path, QStringLiteral("the workbook could not be started"));
+
+    SheetFormats formats;
+    formats.bold = workbook_add_format(workbook.get());
+    format_set_bold(formats.bold);
+    formats.date = workbook_add_format(workbook.get());
+    format_set_num_format(formats.date, dateFormat);
+    // A text of several lines (notes, a title typed on two) shows them, as in the program.
+    formats.lines = workbook_add_format(workbook.get());
+    format_set_text_wrap(formats.lines);
+    format_set_align(formats.lines, LXW_ALIGN_VERTICAL_TOP);
+
+    qsizetype done = 0;
+    for (const RegisterSheet &sheet : sheets) {
+        writeSheet(workbook.get(), path, sheet, formats, progress, done, total);
+        done += sheet.rows.size();
+    }
 
     // Closing writes the file and frees the workbook, whatever it reports.
     if (const lxw_error error = workbook_close(workbook.release()))
@@ -175,5 +201,11 @@ void writeFindingsXlsx(const QString &path, const QList<RegisterRow> &rows, cons
         fail(path, built.errorString());
     saveAtomically(path, built.readAll());
     if (progress)
-        progress(rows.size(), rows.size());
+        progress(total, total);
+}
+
+void writeFindingsXlsx(const QString &path, const QList<RegisterRow> &rows, const QString &sheetName,
+                       const RegisterProgress &progress)
+{
+    writeRegisterXlsx(path, {RegisterSheet {sheetName, rows}}, progress);
 }

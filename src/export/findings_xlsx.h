@@ -11,6 +11,17 @@
 // a string cell, so that a text like "=HYPERLINK(...)" is never run as a formula; column widths
 // follow the longest text. A failure, a sheet name a workbook refuses included, throws
 // StoreError and leaves no partial file.
+// One sheet of a workbook: its name ("Findings", "Jobs") and its rows.
+struct RegisterSheet
+{
+    QString name;
+    QList<RegisterRow> rows;
+};
+
+// Writes the sheets, in order, as one workbook, as writeFindingsXlsx writes one.
+void writeRegisterXlsx(const QString &path, const QList<RegisterSheet> &sheets,
+                       const RegisterProgress &progress = {});
+
 void writeFindingsXlsx(const QString &path, const QList<RegisterRow> &rows,
                        const QString &sheetName = QStringLiteral("Findings"),
                        const RegisterProgress &progress = {});

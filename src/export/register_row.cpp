@@ -1,35 +1,34 @@
 #include "export/register_row.h"
 
-#include "core/dates.h"
-#include "core/file_name_parts.h"
-#include "core/finding_overdue.h"
 #include "core/inspection.h"
 
 QList<RegisterRow> findingRowsOf(const Inspection &inspection)
 {
-    const QString vessel = inspection.headerValue(HeaderValue::vessel);
-    const QDate day = QDate::fromString(fileNameDay(inspection), Qt::ISODate);
+    const QDate today = QDate::currentDate();
     QList<RegisterRow> rows;
-    rows.reserve(inspection.findings.size());
-    for (const Finding &finding : inspection.findings) {
-        RegisterRow row;
-        row.vessel = finding.vessel.isEmpty() ? vessel : finding.vessel;
-        row.inspectionDate = day;
-        row.templateName = inspection.tmpl.name;
-        row.topicCode = finding.topicCode;
-        row.title = finding.title;
-        row.category = finding.category;
-        row.subcategory = finding.subcategory;
-        row.type = finding.type;
-        row.department = finding.department;
-        row.dueDate = dayOf(finding.dueDate);
-        row.status = finding.closed     ? QStringLiteral("Closed")
-            : isFindingOverdue(finding) ? QStringLiteral("Overdue")
-                                        : QStringLiteral("Open");
-        row.notes = finding.notes;
-        rows.append(row);
+    for (const RegisterItem &item : registerItemsOf(inspection)) {
+        if (item.kind == RegisterItem::Kind::finding)
+            rows.append(registerRowOf(item, today));
     }
     return rows;
+}
+
+RegisterRow registerRowOf(const RegisterItem &item, const QDate &today)
+{
+    RegisterRow row;
+    row.vessel = item.vessel;
+    row.inspectionDate = item.inspectionDate;
+    row.templateName = item.templateName;
+    row.topicCode = item.topicCode;
+    row.title = item.title;
+    row.category = item.category;
+    row.subcategory = item.subcategory;
+    row.type = item.type;
+    row.department = item.department;
+    row.dueDate = item.dueDate;
+    row.status = registerStatus(item, today);
+    row.notes = item.notes;
+    return row;
 }
 
 QStringList registerHeaders()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/register_item.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,9 @@ struct RegisterRow
 // inspection's), the day the inspection is of, its form's name, and the status the finding
 // lists show ("Closed", "Overdue" when open past its due date, else "Open").
 QList<RegisterRow> findingRowsOf(const Inspection &inspection);
+
+// The row of a finding or job of the register, its status as of the day.
+RegisterRow registerRowOf(const RegisterItem &item, const QDate &today);
 
 // The columns of a register spreadsheet, in order.
 enum class RegisterColumn {

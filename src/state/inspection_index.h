@@ -21,7 +21,7 @@ class InspectionIndex
 public:
     static inline const QString cacheKey = QStringLiteral("cache/inspection_summaries.json");
     // The generation of the cache's form; a cache of another one is rebuilt.
-    static constexpr int cacheGeneration = 2;
+    static constexpr int cacheGeneration = 3;
 
     struct Loaded
     {

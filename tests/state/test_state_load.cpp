@@ -144,7 +144,19 @@ void putInspections(MemoryApp &app)
         for (int f = 0; f < i % 2; ++f) {
             Finding finding;
             finding.id = QStringLiteral("f%1").arg(i);
+            // The register's lines ride in the summary cache.
+            finding.topicId = inspection.tmpl.sections[0].topics[0].id;
+            finding.title = QStringLiteral("Finding %1").arg(i);
+            finding.category = QStringLiteral("Hull");
+            finding.dueDate = DateTime::local(QDate(2026, 4, i + 1));
             inspection.findings.append(finding);
+        }
+        if (i % 3 == 0) {
+            Job job;
+            job.id = QStringLiteral("j%1").arg(i);
+            job.title = QStringLiteral("Job %1").arg(i);
+            job.completed = i == 3;
+            inspection.jobs.append(job);
         }
         inspection.completed = i % 4 == 1;
         inspection.updatedAt = DateTime::local(QDate(2026, 3, 1 + (i * 5) % 6), 12);

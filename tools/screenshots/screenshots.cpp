@@ -105,8 +105,18 @@ int main(int argc, char *argv[])
     while (!loadingReadOnly.isFinished())
         spin(10);
 
+    // A new data folder: the register has nothing to list yet.
+    QTemporaryDir emptyDir;
+    IoStorage emptyStorage(emptyDir.path());
+    Repository emptyRepository(emptyStorage);
+    AppState empty(emptyRepository);
+    QFuture<void> loadingEmpty = empty.load();
+    while (!loadingEmpty.isFinished())
+        spin(10);
+
     const QList<Shot> copyShots {
         {QStringLiteral("home_copies"), [](HullmarkApp &) {}},
+
         {QStringLiteral("home_unreadable_details"),
          [](HullmarkApp &app) {
              if (QAbstractButton *details = findButtonByText(app, QStringLiteral("Details")))
@@ -157,7 +167,14 @@ int main(int argc, char *argv[])
             renderShot(repositoryWithCopies, withCopies, shot, size);
         renderShot(readOnlyRepository, readOnly, {QStringLiteral("home_read_only"), [](HullmarkApp &) {}},
                    size);
+        renderShot(
+            emptyRepository, empty,
+            {QStringLiteral("register_empty"),
+             [](HullmarkApp &app) {
+                 qobject_cast<HomeScreen *>(app.navigator().top())->setCurrentTab(HomeScreen::findingsTab);
+             }},
+            size);
     }
     std::printf("%d screenshots in %s\n", written, qPrintable(QDir(outDir).absolutePath()));
-    return written == (set.shots().size() + copyShots.size() + 1) * sizes.size() ? 0 : 1;
+    return written == (set.shots().size() + copyShots.size() + 2) * sizes.size() ? 0 : 1;
 }

@@ -38,6 +38,7 @@
 #include "ui/screens/admin/topic_editor_screen.h"
 #include "ui/screens/admin/vessel_edit_screen.h"
 #include "ui/screens/export/export_screen.h"
+#include "ui/screens/home/findings_tab.h"
 #include "ui/screens/home/home_screen.h"
 #include "ui/screens/home/inspection_file_flow.h"
 #include "ui/screens/home/inspection_row_model.h"
@@ -168,11 +169,31 @@ void prepareInspections(AppState &state)
                     inspection->answerFor(topic.id).value = topic.options.value(0, QStringLiteral("Yes"));
             }
         }
+        // Findings the register can sort and filter: categories, due dates (some past), closed ones.
+        const QStringList categories {QStringLiteral("Hull and structure"), QStringLiteral("Safety"),
+                                      QStringLiteral("Machinery"), QStringLiteral("Hull and structure")};
+        const QList<TopicDef> &topics = inspection->tmpl.sections.first().topics;
         for (int i = 0; i < m.findings; ++i) {
             Finding finding;
             finding.id = newId();
             finding.title = QStringLiteral("Finding %1").arg(i + 1);
+            finding.category = categories.at(i % categories.size());
+            if (i < topics.size()) {
+                finding.topicId = topics.at(i).id;
+                finding.topicCode = topics.at(i).code;
+            }
+            if (i % 2 == 0)
+                finding.dueDate = DateTime::local(QDate(2026, 12, 1).addDays(i * 9));
+            finding.closed = i % 3 == 2;
             inspection->findings.append(finding);
+        }
+        if (m.findings > 0) {
+            Job job;
+            job.id = newId();
+            job.title = QStringLiteral("Renew the gangway net");
+            job.jobType = QStringLiteral("Repair");
+            job.dueDate = DateTime::local(QDate(2026, 12, 20));
+            inspection->jobs.append(job);
         }
         // Jobs on, so that the inspection pages show their jobs parts.
         inspection->tmpl.settings.jobsEnabled = true;
@@ -320,6 +341,29 @@ ShotSet::ShotSet(AppState &state)
         {QStringLiteral("home_inspections"), [](HullmarkApp &) {}},
         {QStringLiteral("home_templates"),
          [](HullmarkApp &app) { qobject_cast<HomeScreen *>(app.navigator().top())->setCurrentTab(1); }},
+        {QStringLiteral("register"),
+         [](HullmarkApp &app) {
+             qobject_cast<HomeScreen *>(app.navigator().top())->setCurrentTab(HomeScreen::findingsTab);
+         }},
+        {QStringLiteral("register_filtered"),
+         [](HullmarkApp &app) {
+             auto *home = qobject_cast<HomeScreen *>(app.navigator().top());
+             home->setCurrentTab(HomeScreen::findingsTab);
+             spin(50);
+             RegisterFilter filter;
+             filter.vessel = QStringLiteral("CAPE ARGUS");
+             filter.show = RegisterShow::open;
+             home->findings()->setFilter(filter);
+         }},
+        {QStringLiteral("register_jobs"),
+         [](HullmarkApp &app) {
+             auto *home = qobject_cast<HomeScreen *>(app.navigator().top());
+             home->setCurrentTab(HomeScreen::findingsTab);
+             spin(50);
+             RegisterFilter filter;
+             filter.kind = RegisterItem::Kind::job;
+             home->findings()->setFilter(filter);
+         }},
         {QStringLiteral("home_delete_dialog"),
          [](HullmarkApp &app) {
              // The menu of the first inspection's card.

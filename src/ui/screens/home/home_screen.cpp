@@ -13,6 +13,7 @@
 #include "ui/kit/theme.h"
 #include "ui/screens/admin/admin_screen.h"
 #include "ui/screens/home/data_folder_notice.h"
+#include "ui/screens/home/findings_tab.h"
 #include "ui/screens/home/inspection_file_flow.h"
 #include "ui/screens/home/inspections_tab.h"
 #include "ui/screens/home/pin_dialog.h"
@@ -31,6 +32,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -54,6 +56,7 @@ HomeScreen::HomeScreen(HullmarkApp &app, QWidget *parent)
     , m_stack(new QStackedWidget)
     , m_inspections(new InspectionsTab(app, m_stack))
     , m_templates(new TemplatesTab(app, m_stack))
+    , m_findings(new FindingsTab(app, m_stack))
 {
     setAcceptDrops(true);
     appBar()->setTitleWidget(buildTitleBlock());
@@ -64,6 +67,7 @@ HomeScreen::HomeScreen(HullmarkApp &app, QWidget *parent)
     layout->setSpacing(0);
     m_tabBar->addTab(QStringLiteral("INSPECTIONS"));
     m_tabBar->addTab(QStringLiteral("TEMPLATES"));
+    m_tabBar->addTab(QStringLiteral("FINDINGS"));
     m_tabBar->setExpanding(true);
     m_tabBar->setDrawBase(false);
     m_tabBar->setDocumentMode(true);
@@ -72,7 +76,7 @@ HomeScreen::HomeScreen(HullmarkApp &app, QWidget *parent)
     m_tabBar->setStyleSheet(QStringLiteral("QTabBar { background: %1; }").arg(palette::brandNavy.name()));
     layout->addWidget(m_tabBar);
     layout->addWidget(new DataFolderNotice(app));
-    for (Page *tab : std::initializer_list<Page *> {m_inspections, m_templates}) {
+    for (Page *tab : std::initializer_list<Page *> {m_inspections, m_templates, m_findings}) {
         tab->setHost(this);
         m_stack->addWidget(tab);
     }
@@ -83,6 +87,7 @@ HomeScreen::HomeScreen(HullmarkApp &app, QWidget *parent)
     // A horizontal swipe over a list switches the tab.
     QList<QAbstractScrollArea *> lists = m_inspections->scrollAreas();
     lists.append(m_templates->scrollArea());
+    lists.append(m_findings->scrollAreas());
     for (QAbstractScrollArea *list : std::as_const(lists))
         list->viewport()->installEventFilter(this);
 
@@ -112,7 +117,7 @@ HomeScreen::HomeScreen(HullmarkApp &app, QWidget *parent)
 
 void HomeScreen::setCurrentTab(int index)
 {
-    m_tab = index == templatesTab ? templatesTab : inspectionsTab;
+    m_tab = index >= 0 && index < tabCount ? Tab(index) : inspectionsTab;
     if (m_tabBar->currentIndex() != m_tab)
         m_tabBar->setCurrentIndex(m_tab);
     m_stack->setCurrentIndex(m_tab);
@@ -202,8 +207,9 @@ bool HomeScreen::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::MouseButtonRelease && m_swiping) {
             m_swiping = false;
             const QPoint moved = mouse->position().toPoint() - m_swipeStart;
+            // A swipe to the left shows the next tab, one to the right the one before.
             if (std::abs(moved.x()) > 80 && std::abs(moved.x()) > 2 * std::abs(moved.y()))
-                setCurrentTab(moved.x() < 0 ? templatesTab : inspectionsTab);
+                setCurrentTab(std::clamp(m_tab + (moved.x() < 0 ? 1 : -1), 0, tabCount - 1));
         }
     }
     return Page::eventFilter(watched, event);

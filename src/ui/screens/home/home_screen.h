@@ -6,16 +6,17 @@
 #include <QPoint>
 #include <QTimer>
 
+class FindingsTab;
 class InspectionsTab;
 class QStackedWidget;
 class QTabBar;
 class TemplatesTab;
 
 // The first page: the program's name and revision in the title bar with the entry to the
-// admin area, and two tabs, the inspections on this computer and the templates, with the
-// button that starts a new inspection. A long press on the title opens the admin area when its
-// button is hidden; a horizontal swipe over a list switches the tab; a template file dropped
-// on the templates tab is imported. Its menu opens an inspection file, as dropping one does.
+// admin area, and three tabs, the inspections on this computer, the templates and the fleet's
+// register of findings, with the button that starts a new inspection. A long press on the title opens the
+// admin area when its button is hidden; a horizontal swipe over a list switches the tab; a template file
+// dropped on the templates tab is imported. Its menu opens an inspection file, as dropping one does.
 class HomeScreen : public Page
 {
     Q_OBJECT
@@ -23,7 +24,8 @@ public:
     // How long a press on the title lasts to count as a long press.
     static constexpr int longPressMs = 600;
 
-    enum Tab { inspectionsTab = 0, templatesTab = 1 };
+    enum Tab { inspectionsTab = 0, templatesTab = 1, findingsTab = 2 };
+    static constexpr int tabCount = 3;
 
     explicit HomeScreen(HullmarkApp &app, QWidget *parent = nullptr);
 
@@ -31,6 +33,7 @@ public:
     void setCurrentTab(int index);
     InspectionsTab *inspections() const { return m_inspections; }
     TemplatesTab *templates() const { return m_templates; }
+    FindingsTab *findings() const { return m_findings; }
     // The long press's timer, for tests that fire it themselves rather than wait on the clock.
     QTimer &longPressTimer() { return m_longPress; }
 
@@ -49,6 +52,7 @@ private:
     QStackedWidget *m_stack;
     InspectionsTab *m_inspections;
     TemplatesTab *m_templates;
+    FindingsTab *m_findings;
     int m_tab = inspectionsTab;
     QTimer m_longPress;
     QPoint m_swipeStart;

@@ -64,6 +64,8 @@ RecordEditScreen::~RecordEditScreen()
 {
     if (!m_photos->isClosed())
         m_photos->discard();
+    if (m_ownsController && m_controller)
+        m_controller->release();
 }
 
 bool RecordEditScreen::photosAdded() const

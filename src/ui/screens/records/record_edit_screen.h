@@ -45,6 +45,9 @@ public:
     virtual bool hasEdits() const = 0;
 
     PhotoStrip *photoStrip() const { return m_photoStrip; }
+    // For an editor opened on its own (from the fleet's register) rather than from the pages of
+    // an open inspection: the editor releases the controller when it goes.
+    void releaseControllerWhenGone() { m_ownsController = true; }
     ValidationNotice *notice() const { return m_notice; }
     QPushButton *saveButton() const { return m_save; }
     QToolButton *deleteButton() const { return m_delete; }
@@ -93,6 +96,7 @@ private:
     QPointer<InspectionController> m_controller;
     const QString m_name;
     const bool m_isNew;
+    bool m_ownsController = false;
     std::shared_ptr<DraftPhotos> m_photos;
     bool m_showErrors = false;
     QWidget *m_columnWidget = nullptr;
