@@ -334,8 +334,19 @@ private:
     zip_t *m_zip = nullptr;
 };
 
-// A new file name in the destination's folder that a data folder's listing skips (isTransientFileName).
-QString temporaryPathFor(const QString &destination)
+bool isInside(const QString &path, const QString &folder)
+{
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString canonicalParent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    if (canonicalFolder.isEmpty() || canonicalParent.isEmpty())
+        return false;
+    return canonicalParent == canonicalFolder
+        || canonicalParent.startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
+} // namespace
+
+QString archiveTemporaryPath(const QString &destination)
 {
     const QString folder = QFileInfo(destination).absolutePath();
     for (;;) {
@@ -348,21 +359,15 @@ QString temporaryPathFor(const QString &destination)
     }
 }
 
-bool isInside(const QString &path, const QString &folder)
-{
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    const QString canonicalParent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-    if (canonicalFolder.isEmpty() || canonicalParent.isEmpty())
-        return false;
-    return canonicalParent == canonicalFolder
-        || canonicalParent.startsWith(canonicalFolder + QLatin1Char('/'));
-}
-
-// Brings the written archive to the disk and puts it in the destination's place.
-void commit(const QString &temporary, const QString &destination)
+void commitArchive(const QString &temporary, const QString &destination)
 {
     const QByteArray nativeTemp = QFile::encodeName(temporary);
     const int fd = ::open(nativeTemp.constData(), O_RDONLY | O_CLOEXEC);
+    // A file it replaces keeps its permissions.
+    struct stat existing = {};
+    if (fd >= 0 && ::stat(QFile::encodeName(destination).constData(), &existing) == 0
+        && S_ISREG(existing.st_mode))
+        (void)::fchmod(fd, existing.st_mode & 07777);
     if (fd < 0 || ::fsync(fd) != 0) {
         const int error = errno;
         if (fd >= 0)
@@ -383,8 +388,6 @@ void commit(const QString &temporary, const QString &destination)
         ::close(dirFd);
     }
 }
-
-} // namespace
 
 QString backupFileName(const QDateTime &at)
 {
@@ -456,7 +459,7 @@ BackupResult writeBackup(const QString &dataFolder, const QString &destination, 
     measured.clear();
 
     // The second read, into the archive as libzip writes it at its close.
-    const QString temporary = temporaryPathFor(destination);
+    const QString temporary = archiveTemporaryPath(destination);
     const QByteArray manifestBytes = manifest.toJson();
     std::vector<std::unique_ptr<FileSource>> sources;
     sources.reserve(size_t(manifest.files.size()));
@@ -495,7 +498,7 @@ BackupResult writeBackup(const QString &dataFolder, const QString &destination, 
         throw StoreError(state.failure);
     }
     try {
-        commit(temporary, destination);
+        commitArchive(temporary, destination);
     } catch (...) {
         ::unlink(QFile::encodeName(temporary).constData());
         throw;

@@ -7,6 +7,7 @@
 #include "state/inspection_saver.h"
 #include "store/pool_task.h"
 #include "store/repository.h"
+#include "store/storage.h"
 #include "store/store_error.h"
 
 #include <QThreadPool>
@@ -34,10 +35,15 @@ void renamePhoto(Inspection &inspection, const QString &from, const QString &to)
         inspection.tmpl.logoPhotoId = to;
 }
 
-QFuture<void> writeInPool(QString destination, QByteArray record, QList<InspectionFilePhoto> photos)
+// Writes the file on the pool, reading each photo from the store when the file takes it.
+QFuture<void> writeInPool(Storage *storage, QString destination, QByteArray record, QStringList photoIds)
 {
-    return runInPool(*QThreadPool::globalInstance(),
-                     [destination, record, photos] { writeInspectionFile(destination, record, photos); });
+    return runInPool(*QThreadPool::globalInstance(), [storage, destination, record, photoIds] {
+        // The store works on its own thread, so a pool thread may wait for it.
+        const InspectionFilePhotoReader readPhoto
+            = [storage](const QString &id) { return storage->readBytes(Repository::photoKey(id)).result(); };
+        writeInspectionFile(destination, record, photoIds, readPhoto);
+    });
 }
 
 // Removes what an add wrote, one after the other; failures leave a photo that nothing names.
@@ -66,14 +72,8 @@ QFuture<void> sendInspectionFile(AppState *state, std::shared_ptr<Inspection> in
     const std::optional<QByteArray> record = co_await reading;
     if (!record)
         throw StoreError(QStringLiteral("The inspection is not stored yet."));
-    QList<InspectionFilePhoto> photos;
-    for (const QString &id : inspectionFilePhotoIds(*inspection)) {
-        const QFuture<std::optional<QByteArray>> photo = storage.readBytes(Repository::photoKey(id));
-        const std::optional<QByteArray> bytes = co_await photo;
-        if (bytes)
-            photos.append({id, *bytes});
-    }
-    const QFuture<void> written = writeInPool(destination, *record, photos);
+    const QFuture<void> written
+        = writeInPool(&storage, destination, *record, inspectionFilePhotoIds(*inspection));
     co_await written;
 }
 
@@ -107,6 +107,13 @@ QString ReceivedInspection::message() const
         text += photosAdded == 1 ? QStringLiteral(" with 1 photo")
                                  : QStringLiteral(" with %1 photos").arg(photosAdded);
     text += QLatin1Char('.');
+    if (!keptAside.isEmpty())
+        text += keptAside.size() == 1
+            ? QStringLiteral(" 1 file that is no photo was kept aside in the conflicts folder: %1.")
+                  .arg(keptAside.first())
+            : QStringLiteral(" %1 files that are no photos were kept aside in the conflicts folder: %2.")
+                  .arg(keptAside.size())
+                  .arg(keptAside.join(QStringLiteral(", ")));
     if (replaced)
         text += QStringLiteral(" The one it replaced is kept in the conflicts folder as %1.").arg(keptAs);
     return text;
@@ -162,6 +169,24 @@ QFuture<ReceivedInspection> addReceivedInspection(AppState *state, InspectionFil
             co_await written;
             added.append(Repository::photoKey(id));
             ++result.photosAdded;
+        }
+        for (const InspectionFileKeptAside &file : std::as_const(received.keptAside)) {
+            // Through a photo's place, which the store never lists as a record, into the
+            // conflicts folder; a photo stored under the name stays untouched.
+            QString photoKey = fileNameKey(file.name);
+            bool free = photoKey.startsWith(QLatin1String("photo/"))
+                && photoKey.endsWith(QLatin1String(".jpg")) && storage.isUsableKey(photoKey);
+            if (free) {
+                const QFuture<std::optional<QByteArray>> reading = storage.readBytes(photoKey);
+                const std::optional<QByteArray> there = co_await reading;
+                free = !there;
+            }
+            if (!free)
+                photoKey = Repository::photoKey(newId());
+            const QFuture<void> written = storage.writeBytes(photoKey, file.bytes);
+            co_await written;
+            const QFuture<QString> settingAside = storage.setAside(photoKey);
+            result.keptAside.append(co_await settingAside);
         }
         if (result.replaced) {
             const QFuture<QString> settingAside = storage.setAside(key);
