@@ -10,6 +10,10 @@
 #include "store/storage.h"
 #include "store/store_error.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QThreadPool>
 
 namespace {
@@ -35,13 +39,37 @@ void renamePhoto(Inspection &inspection, const QString &from, const QString &to)
         inspection.tmpl.logoPhotoId = to;
 }
 
-// Writes the file on the pool, reading each photo from the store when the file takes it.
-QFuture<void> writeInPool(Storage *storage, QString destination, QByteArray record, QStringList photoIds)
+// A photo's bytes from its file; nullopt when there is none.
+std::optional<QByteArray> readPhotoFile(const QString &path)
 {
-    return runInPool(*QThreadPool::globalInstance(), [storage, destination, record, photoIds] {
-        // The store works on its own thread, so a pool thread may wait for it.
-        const InspectionFilePhotoReader readPhoto
-            = [storage](const QString &id) { return storage->readBytes(Repository::photoKey(id)).result(); };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.exists())
+            return std::nullopt;
+        throw StoreError(
+            QStringLiteral("Could not read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw StoreError(
+            QStringLiteral("Could not read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    return bytes;
+}
+
+// Writes the file on the pool. The photos' files are read as the file takes them, one at a time
+// (the task holds their paths only, never the store, which may be gone before it ends); a
+// store that is no folder gives its photos' bytes here.
+QFuture<void> writeInPool(QString destination, QByteArray record, QStringList photoIds,
+                          QHash<QString, QString> photoFiles, QHash<QString, QByteArray> photoBytes)
+{
+    return runInPool(*QThreadPool::globalInstance(), [=] {
+        const InspectionFilePhotoReader readPhoto = [&](const QString &id) -> std::optional<QByteArray> {
+            if (const auto file = photoFiles.constFind(id); file != photoFiles.cend())
+                return readPhotoFile(*file);
+            if (const auto bytes = photoBytes.constFind(id); bytes != photoBytes.cend())
+                return *bytes;
+            return std::nullopt;
+        };
         writeInspectionFile(destination, record, photoIds, readPhoto);
     });
 }
@@ -72,8 +100,24 @@ QFuture<void> sendInspectionFile(AppState *state, std::shared_ptr<Inspection> in
     const std::optional<QByteArray> record = co_await reading;
     if (!record)
         throw StoreError(QStringLiteral("The inspection is not stored yet."));
-    const QFuture<void> written
-        = writeInPool(&storage, destination, *record, inspectionFilePhotoIds(*inspection));
+    // The store works through its requests in order: every photo write requested before the
+    // record's read is on disk by now.
+    const QStringList photoIds = inspectionFilePhotoIds(*inspection);
+    const QString folder = QDir::fromNativeSeparators(storage.describeLocation());
+    QHash<QString, QString> photoFiles;
+    QHash<QString, QByteArray> photoBytes;
+    if (QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir()) {
+        for (const QString &id : photoIds)
+            photoFiles.insert(id, folder + QLatin1Char('/') + storage.fileNameOf(Repository::photoKey(id)));
+    } else {
+        for (const QString &id : photoIds) {
+            const QFuture<std::optional<QByteArray>> photo = storage.readBytes(Repository::photoKey(id));
+            const std::optional<QByteArray> bytes = co_await photo;
+            if (bytes)
+                photoBytes.insert(id, *bytes);
+        }
+    }
+    const QFuture<void> written = writeInPool(destination, *record, photoIds, photoFiles, photoBytes);
     co_await written;
 }
 
