@@ -70,7 +70,7 @@ ssize_t readSome(int fd, char *data, size_t length)
 struct Measured
 {
     BackupFile file;
-    quint32 crc = 0; // CRC-32, as the archive keeps it, for the second read
+    quint32 crc = 0; // CRC-32, as the archive keeps it, to compare with the archive's
     time_t mtime = 0;
     std::optional<QString> problem; // why the file is left out
     bool gone = false; // deleted since the folder was listed: no file of the backup
@@ -143,19 +143,19 @@ struct WriteState
 };
 
 // The second read of a file, as libzip asks for it while it writes the archive: the bytes go
-// through unchanged while their size and CRC-32 are compared with those of the first read, which
-// also gave the manifest its checksum. (A second SHA-256 would double the backup's work, and
-// CRC-32 catches any change a sync tool or an editor makes in between.)
+// through unchanged while their size is compared with that of the first read, which also gave
+// the manifest its checksum. The CRC-32 that libzip takes of them for the archive is compared
+// with the first read's once the archive is written (changedEntry). (A second SHA-256 would
+// double the backup's work, and CRC-32 catches any change a sync tool or an editor makes in
+// between.)
 struct FileSource
 {
     WriteState *state = nullptr;
     QString absolute;
     BackupFile expected;
-    quint32 expectedCrc = 0;
     time_t mtime = 0;
     int fd = -1;
     qint64 read = 0;
-    quint32 crc = 0;
     zip_error_t error;
 
     FileSource() { zip_error_init(&error); }
@@ -206,7 +206,6 @@ struct FileSource
         if (info.st_size != expected.size)
             return changed();
         read = 0;
-        crc = 0;
         state->bufferAt = state->bufferEnd = 0;
         return 0;
     }
@@ -223,7 +222,7 @@ struct FileSource
                     ZIP_ER_READ, errno);
             if (n == 0) {
                 // The end: the bytes in the archive are those the manifest describes, or none are.
-                if (read != expected.size || crc != expectedCrc)
+                if (read != expected.size)
                     return changed();
                 state->report();
                 return 0;
@@ -233,7 +232,6 @@ struct FileSource
             read += n;
             if (read > expected.size)
                 return changed();
-            crc = crc32Update(crc, state->buffer.constData(), n);
         }
         const qsizetype n
             = qsizetype(qMin<zip_uint64_t>(length, zip_uint64_t(state->bufferEnd - state->bufferAt)));
@@ -334,18 +332,26 @@ private:
     zip_t *m_zip = nullptr;
 };
 
-// A new file name in the destination's folder that a data folder's listing skips (isTransientFileName).
-QString temporaryPathFor(const QString &destination)
+// The first entry of the written archive whose size or CRC-32 (as libzip took it of the bytes it
+// wrote) differs from the first read's: a file that changed in between. -1 when none does; a
+// problem reading the archive back is thrown.
+qsizetype changedEntry(const QString &archive, const QList<BackupFile> &files, const QList<quint32> &crcs)
 {
-    const QString folder = QFileInfo(destination).absolutePath();
-    for (;;) {
-        const QString name = QStringLiteral(".hullmark-backup-%1.tmp")
-                                 .arg(QString::number(QRandomGenerator::global()->generate(), 36));
-        const QString path = folder + QLatin1Char('/') + name;
-        struct stat info = {};
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-            return path;
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        throw StoreError(QStringLiteral("Could not read back %1.").arg(nativeName(archive)));
+    qsizetype changed = -1;
+    for (qsizetype i = 0; i < files.size() && changed < 0; ++i) {
+        zip_stat_t stat;
+        // The manifest is entry 0.
+        if (zip_stat_index(zip, zip_uint64_t(i + 1), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)
+            || !(stat.valid & ZIP_STAT_CRC) || stat.size != zip_uint64_t(files[i].size)
+            || stat.crc != crcs[i])
+            changed = i;
     }
+    zip_discard(zip);
+    return changed;
 }
 
 bool isInside(const QString &path, const QString &folder)
@@ -358,11 +364,30 @@ bool isInside(const QString &path, const QString &folder)
         || canonicalParent.startsWith(canonicalFolder + QLatin1Char('/'));
 }
 
-// Brings the written archive to the disk and puts it in the destination's place.
-void commit(const QString &temporary, const QString &destination)
+} // namespace
+
+QString archiveTemporaryPath(const QString &destination)
+{
+    const QString folder = QFileInfo(destination).absolutePath();
+    for (;;) {
+        const QString name = QStringLiteral(".hullmark-backup-%1.tmp")
+                                 .arg(QString::number(QRandomGenerator::global()->generate(), 36));
+        const QString path = folder + QLatin1Char('/') + name;
+        struct stat info = {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            return path;
+    }
+}
+
+void commitArchive(const QString &temporary, const QString &destination)
 {
     const QByteArray nativeTemp = QFile::encodeName(temporary);
     const int fd = ::open(nativeTemp.constData(), O_RDONLY | O_CLOEXEC);
+    // A file it replaces keeps its permissions.
+    struct stat existing = {};
+    if (fd >= 0 && ::stat(QFile::encodeName(destination).constData(), &existing) == 0
+        && S_ISREG(existing.st_mode))
+        (void)::fchmod(fd, existing.st_mode & 07777);
     if (fd < 0 || ::fsync(fd) != 0) {
         const int error = errno;
         if (fd >= 0)
@@ -383,8 +408,6 @@ void commit(const QString &temporary, const QString &destination)
         ::close(dirFd);
     }
 }
-
-} // namespace
 
 QString backupFileName(const QDateTime &at)
 {
@@ -456,7 +479,7 @@ BackupResult writeBackup(const QString &dataFolder, const QString &destination, 
     measured.clear();
 
     // The second read, into the archive as libzip writes it at its close.
-    const QString temporary = temporaryPathFor(destination);
+    const QString temporary = archiveTemporaryPath(destination);
     const QByteArray manifestBytes = manifest.toJson();
     std::vector<std::unique_ptr<FileSource>> sources;
     sources.reserve(size_t(manifest.files.size()));
@@ -473,7 +496,6 @@ BackupResult writeBackup(const QString &dataFolder, const QString &destination, 
             source->state = &state;
             source->absolute = dataFolder + QLatin1Char('/') + file.path;
             source->expected = file;
-            source->expectedCrc = crcs[i];
             source->mtime = mtimes[i];
             zip_source_t *zipSource = zip_source_function(archive.get(), &FileSource::callback, source.get());
             sources.push_back(std::move(source));
@@ -486,6 +508,17 @@ BackupResult writeBackup(const QString &dataFolder, const QString &destination, 
     }
     // libzip removes its own temporary file when the close fails; a close that succeeded although
     // a source objected must not leave the archive behind either.
+    if (written && !state.cancelled && state.failure.isEmpty()) {
+        try {
+            const qsizetype changed = changedEntry(temporary, manifest.files, crcs);
+            if (changed >= 0)
+                state.failure
+                    = QStringLiteral("%1 changed while the backup was written; try again.")
+                          .arg(nativeName(dataFolder + QLatin1Char('/') + manifest.files[changed].path));
+        } catch (const StoreError &error) {
+            state.failure = error.message();
+        }
+    }
     if (!written || state.cancelled || !state.failure.isEmpty()) {
         ::unlink(QFile::encodeName(temporary).constData());
         if (state.cancelled) {
@@ -495,7 +528,7 @@ BackupResult writeBackup(const QString &dataFolder, const QString &destination, 
         throw StoreError(state.failure);
     }
     try {
-        commit(temporary, destination);
+        commitArchive(temporary, destination);
     } catch (...) {
         ::unlink(QFile::encodeName(temporary).constData());
         throw;

@@ -56,3 +56,12 @@ QString backupFileName(const QDateTime &at);
 // the problem; a destination inside the data folder is refused.
 BackupResult writeBackup(const QString &dataFolder, const QString &destination,
                          const BackupOptions &options = {});
+
+// A new path in the destination's folder for an archive being written, under a name that a data
+// folder's listing skips (isTransientFileName).
+QString archiveTemporaryPath(const QString &destination);
+
+// Brings the archive written at the temporary path to the disk and puts it in the destination's
+// place in one step (a file it replaces keeps its permissions), then syncs the folder. Throws
+// StoreError naming the destination; the temporary file is then still there.
+void commitArchive(const QString &temporary, const QString &destination);

@@ -3,10 +3,11 @@
 #include "app_version.h"
 #include "backup/backup_layout.h"
 #include "backup/backup_reader.h"
+#include "backup/backup_writer.h"
+#include "backup/crc32.h"
 #include "backup/sha256_hasher.h"
 #include "core/file_name_parts.h"
 #include "core/format_error.h"
-#include "store/atomic_write.h"
 #include "store/repository.h"
 #include "store/storage.h"
 #include "store/store_error.h"
@@ -17,16 +18,14 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <system_error>
+#include <cstring>
+#include <memory>
+#include <vector>
 
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
-
-QString systemMessage(int error)
-{
-    return QString::fromStdString(std::system_category().message(error));
-}
 
 QString recordPath(const QString &inspectionId)
 {
@@ -58,81 +57,164 @@ StoreError inInspectionFileWords(const StoreError &error, const QString &fileNam
     return StoreError(worded.join(fileName));
 }
 
-// An archive made in memory, discarded unless its bytes were taken.
-class MemoryArchive
+[[noreturn]] void failToWrite(zip_t *zip, const QString &name)
+{
+    const QString message = QString::fromUtf8(zip_strerror(zip));
+    throw StoreError(name.isEmpty()
+                         ? QStringLiteral("Could not make the inspection file: %1").arg(message)
+                         : QStringLiteral("Could not add %1 to the inspection file: %2").arg(name, message));
+}
+
+// A photo as libzip asks for it while it writes the archive: read anew from the store when the
+// entry opens and let go when it closes, so that one photo is in memory at a time. Its bytes
+// must be those the manifest describes.
+struct PhotoSource
+{
+    const InspectionFilePhotoReader *readPhoto = nullptr;
+    QString id;
+    qint64 size = 0;
+    quint32 crc = 0; // of the first read
+    QByteArray bytes;
+    qsizetype at = 0;
+    QString *failure = nullptr; // the first problem a source met
+    zip_error_t error;
+
+    PhotoSource() { zip_error_init(&error); }
+    ~PhotoSource() { zip_error_fini(&error); }
+    PhotoSource(const PhotoSource &) = delete;
+    PhotoSource &operator=(const PhotoSource &) = delete;
+
+    zip_int64_t open()
+    {
+        std::optional<QByteArray> read;
+        try {
+            read = (*readPhoto)(id);
+        } catch (const StoreError &problem) {
+            if (failure->isEmpty())
+                *failure = problem.message();
+            zip_error_set(&error, ZIP_ER_READ, 0);
+            return -1;
+        } catch (...) {
+            // Nothing may unwind through libzip.
+            if (failure->isEmpty())
+                *failure = QStringLiteral("The photo %1 could not be read.").arg(id);
+            zip_error_set(&error, ZIP_ER_READ, 0);
+            return -1;
+        }
+        if (!read || read->size() != size || crc32Update(0, read->constData(), read->size()) != crc) {
+            if (failure->isEmpty())
+                *failure
+                    = QStringLiteral("The photo %1 changed while the inspection file was written; try again.")
+                          .arg(id);
+            zip_error_set(&error, ZIP_ER_INCONS, 0);
+            return -1;
+        }
+        bytes = std::move(*read);
+        at = 0;
+        return 0;
+    }
+
+    static zip_int64_t callback(void *userdata, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto *self = static_cast<PhotoSource *>(userdata);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            return self->open();
+        case ZIP_SOURCE_READ: {
+            const qsizetype n
+                = qsizetype(qMin<zip_uint64_t>(length, zip_uint64_t(self->bytes.size() - self->at)));
+            std::memcpy(data, self->bytes.constData() + self->at, size_t(n));
+            self->at += n;
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            self->bytes = QByteArray();
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto *stat = static_cast<zip_stat_t *>(data);
+            zip_stat_init(stat);
+            stat->size = zip_uint64_t(self->size);
+            stat->valid = ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self->error, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+};
+
+// The archive being written to a temporary file, discarded and removed unless it closes.
+class TemporaryArchive
 {
 public:
-    MemoryArchive()
+    explicit TemporaryArchive(const QString &path)
+        : m_path(path)
     {
-        zip_error_t error;
-        zip_error_init(&error);
-        m_source = zip_source_buffer_create(nullptr, 0, 0, &error);
-        if (m_source)
-            m_zip = zip_open_from_source(m_source, ZIP_TRUNCATE, &error);
+        int error = 0;
+        m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &error);
         if (!m_zip) {
-            const QString message = QString::fromUtf8(zip_error_strerror(&error));
-            zip_error_fini(&error);
-            if (m_source)
-                zip_source_free(m_source);
+            zip_error_t details;
+            zip_error_init_with_code(&details, error);
+            const QString message = QString::fromUtf8(zip_error_strerror(&details));
+            zip_error_fini(&details);
             throw StoreError(QStringLiteral("Could not make the inspection file: %1").arg(message));
         }
-        zip_error_fini(&error);
-        // The bytes outlive the archive's close.
-        zip_source_keep(m_source);
     }
-    ~MemoryArchive()
+    ~TemporaryArchive()
     {
         if (m_zip)
             zip_discard(m_zip);
-        zip_source_free(m_source);
+        if (!m_kept)
+            ::unlink(QFile::encodeName(m_path).constData());
     }
-    MemoryArchive(const MemoryArchive &) = delete;
-    MemoryArchive &operator=(const MemoryArchive &) = delete;
+    TemporaryArchive(const TemporaryArchive &) = delete;
+    TemporaryArchive &operator=(const TemporaryArchive &) = delete;
 
-    // The bytes must live until bytes() is called.
-    void add(const QString &name, const QByteArray &bytes, bool stored)
+    zip_t *get() const { return m_zip; }
+
+    // Adds the source under the name; the archive owns the source from here on.
+    void add(const QString &name, zip_source_t *source, bool stored)
     {
-        zip_source_t *source = zip_source_buffer(m_zip, bytes.constData(), zip_uint64_t(bytes.size()), 0);
         const zip_int64_t index
             = source ? zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (source)
                 zip_source_free(source);
-            fail(name);
+            failToWrite(m_zip, name);
         }
         if (zip_set_file_compression(m_zip, zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0)
             != 0)
-            fail(name);
+            failToWrite(m_zip, name);
     }
 
-    QByteArray bytes()
+    // Writes the archive out; false when that failed.
+    bool close()
     {
         if (zip_close(m_zip) != 0)
-            fail({});
+            return false;
         m_zip = nullptr;
-        zip_stat_t stat;
-        if (zip_source_stat(m_source, &stat) != 0 || zip_source_open(m_source) != 0)
-            throw StoreError(QStringLiteral("Could not make the inspection file."));
-        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-        const zip_int64_t read = zip_source_read(m_source, bytes.data(), stat.size);
-        zip_source_close(m_source);
-        if (read != zip_int64_t(stat.size))
-            throw StoreError(QStringLiteral("Could not make the inspection file."));
-        return bytes;
+        return true;
+    }
+    QString errorText() const { return QString::fromUtf8(zip_strerror(m_zip)); }
+
+    // Puts the written archive in the destination's place.
+    void commit(const QString &destination)
+    {
+        commitArchive(m_path, destination);
+        m_kept = true;
     }
 
 private:
-    [[noreturn]] void fail(const QString &name)
-    {
-        const QString message = QString::fromUtf8(zip_strerror(m_zip));
-        throw StoreError(
-            name.isEmpty()
-                ? QStringLiteral("Could not make the inspection file: %1").arg(message)
-                : QStringLiteral("Could not add %1 to the inspection file: %2").arg(name, message));
-    }
-
-    zip_source_t *m_source = nullptr;
+    QString m_path;
     zip_t *m_zip = nullptr;
+    bool m_kept = false;
 };
 
 QByteArray readWhole(const QString &path)
@@ -166,7 +248,8 @@ QStringList inspectionFilePhotoIds(const Inspection &inspection)
 }
 
 BackupManifest writeInspectionFile(const QString &destination, const QByteArray &record,
-                                   const QList<InspectionFilePhoto> &photos, const QDateTime &createdAt)
+                                   const QStringList &photoIds, const InspectionFilePhotoReader &readPhoto,
+                                   const QDateTime &createdAt)
 {
     Inspection inspection;
     try {
@@ -181,12 +264,20 @@ BackupManifest writeInspectionFile(const QString &destination, const QByteArray 
     const QDateTime now = createdAt.isValid() ? createdAt : QDateTime::currentDateTimeUtc();
     manifest.createdAt = QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch(), Qt::UTC);
     manifest.files.append({recordPath(inspection.id), record.size(), Sha256Hasher::hexOf(record)});
-    QSet<QString> added;
-    for (const InspectionFilePhoto &photo : photos) {
-        if (added.contains(photo.id))
+    // The first read of each photo: its size and checksums; the bytes go again.
+    QStringList ids;
+    QList<quint32> crcs;
+    QSet<QString> seen;
+    for (const QString &id : photoIds) {
+        if (seen.contains(id))
             continue;
-        added.insert(photo.id);
-        manifest.files.append({photoPath(photo.id), photo.bytes.size(), Sha256Hasher::hexOf(photo.bytes)});
+        seen.insert(id);
+        const std::optional<QByteArray> bytes = readPhoto(id);
+        if (!bytes)
+            continue;
+        ids.append(id);
+        crcs.append(crc32Update(0, bytes->constData(), bytes->size()));
+        manifest.files.append({photoPath(id), bytes->size(), Sha256Hasher::hexOf(*bytes)});
     }
     for (const BackupFile &file : std::as_const(manifest.files)) {
         if (const std::optional<QString> problem = backupPathProblem(file.path))
@@ -195,23 +286,34 @@ BackupManifest writeInspectionFile(const QString &destination, const QByteArray 
     }
 
     const QByteArray manifestBytes = manifest.toJson();
-    MemoryArchive archive;
-    archive.add(BackupManifest::entryName, manifestBytes, false);
-    archive.add(manifest.files.first().path, record, false);
-    added.clear();
-    qsizetype next = 1;
-    for (const InspectionFilePhoto &photo : photos) {
-        if (added.contains(photo.id))
-            continue;
-        added.insert(photo.id);
+    QString failure;
+    std::vector<std::unique_ptr<PhotoSource>> sources;
+    TemporaryArchive archive(archiveTemporaryPath(destination));
+    archive.add(
+        BackupManifest::entryName,
+        zip_source_buffer(archive.get(), manifestBytes.constData(), zip_uint64_t(manifestBytes.size()), 0),
+        false);
+    archive.add(manifest.files.first().path,
+                zip_source_buffer(archive.get(), record.constData(), zip_uint64_t(record.size()), 0), false);
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        auto source = std::make_unique<PhotoSource>();
+        source->readPhoto = &readPhoto;
+        source->id = ids[i];
+        source->size = manifest.files[i + 1].size;
+        source->crc = crcs[i];
+        source->failure = &failure;
+        zip_source_t *zipSource = zip_source_function(archive.get(), &PhotoSource::callback, source.get());
+        sources.push_back(std::move(source));
         // A JPEG does not shrink: stored as it is.
-        archive.add(manifest.files[next++].path, photo.bytes, true);
+        archive.add(manifest.files[i + 1].path, zipSource, true);
     }
-    const QByteArray bytes = archive.bytes();
-    if (const std::optional<AtomicWriteFailure> failure
-        = writeFileAtomically(destination, bytes, FolderOwner::user))
-        throw StoreError(QStringLiteral("Could not write %1: %2")
-                             .arg(QDir::toNativeSeparators(destination), systemMessage(failure->error)));
+    if (!archive.close() || !failure.isEmpty()) {
+        if (failure.isEmpty())
+            failure = QStringLiteral("Could not write %1: %2")
+                          .arg(QDir::toNativeSeparators(destination), archive.errorText());
+        throw StoreError(failure);
+    }
+    archive.commit(destination);
     return manifest;
 }
 
@@ -231,12 +333,13 @@ InspectionFileContents readInspectionFile(const QString &path)
     const auto refuse = [&name](const QString &problem) {
         throw StoreError(QStringLiteral("%1 cannot be opened: %2").arg(name, problem));
     };
-    if (!summary.keptAside.isEmpty())
-        refuse(QStringLiteral("it holds files that are no photos: %1.")
-                   .arg(summary.keptAside.join(QStringLiteral(", "))));
+    // Unpacked into "conflicts" (extractBackup), in archive order.
+    const QSet<QString> keptAside(summary.keptAside.cbegin(), summary.keptAside.cend());
     QString recordFile;
     QHash<QString, QString> photoFiles; // by photo id
     for (const BackupFile &file : std::as_const(summary.files)) {
+        if (keptAside.contains(file.path))
+            continue;
         const BackupFileKind kind = backupFileKind(file.path);
         if (kind == BackupFileKind::inspectionRecord && recordFile.isEmpty()) {
             recordFile = file.path;
@@ -263,6 +366,20 @@ InspectionFileContents readInspectionFile(const QString &path)
     for (const QString &id : inspectionFilePhotoIds(contents.inspection)) {
         if (const auto file = photoFiles.constFind(id); file != photoFiles.cend())
             contents.photos.append({id, readWhole(unpacked.filePath(*file))});
+    }
+    QSet<QString> taken;
+    for (const QString &path : std::as_const(summary.keptAside)) {
+        // The name extractBackup gave it: the first of "name", "name (2)", ... it had not given.
+        const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        for (int attempt = 1;; ++attempt) {
+            const QString unpackedName = conflictFileName(name, attempt);
+            if (taken.contains(unpackedName))
+                continue;
+            taken.insert(unpackedName);
+            contents.keptAside.append(
+                {name, readWhole(unpacked.filePath(conflictsFolder + QLatin1Char('/') + unpackedName))});
+            break;
+        }
     }
     return contents;
 }

@@ -7,8 +7,13 @@
 #include "state/inspection_saver.h"
 #include "store/pool_task.h"
 #include "store/repository.h"
+#include "store/storage.h"
 #include "store/store_error.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QThreadPool>
 
 namespace {
@@ -34,10 +39,39 @@ void renamePhoto(Inspection &inspection, const QString &from, const QString &to)
         inspection.tmpl.logoPhotoId = to;
 }
 
-QFuture<void> writeInPool(QString destination, QByteArray record, QList<InspectionFilePhoto> photos)
+// A photo's bytes from its file; nullopt when there is none.
+std::optional<QByteArray> readPhotoFile(const QString &path)
 {
-    return runInPool(*QThreadPool::globalInstance(),
-                     [destination, record, photos] { writeInspectionFile(destination, record, photos); });
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.exists())
+            return std::nullopt;
+        throw StoreError(
+            QStringLiteral("Could not read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw StoreError(
+            QStringLiteral("Could not read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    return bytes;
+}
+
+// Writes the file on the pool. The photos' files are read as the file takes them, one at a time
+// (the task holds their paths only, never the store, which may be gone before it ends); a
+// store that is no folder gives its photos' bytes here.
+QFuture<void> writeInPool(QString destination, QByteArray record, QStringList photoIds,
+                          QHash<QString, QString> photoFiles, QHash<QString, QByteArray> photoBytes)
+{
+    return runInPool(*QThreadPool::globalInstance(), [=] {
+        const InspectionFilePhotoReader readPhoto = [&](const QString &id) -> std::optional<QByteArray> {
+            if (const auto file = photoFiles.constFind(id); file != photoFiles.cend())
+                return readPhotoFile(*file);
+            if (const auto bytes = photoBytes.constFind(id); bytes != photoBytes.cend())
+                return *bytes;
+            return std::nullopt;
+        };
+        writeInspectionFile(destination, record, photoIds, readPhoto);
+    });
 }
 
 // Removes what an add wrote, one after the other; failures leave a photo that nothing names.
@@ -66,14 +100,24 @@ QFuture<void> sendInspectionFile(AppState *state, std::shared_ptr<Inspection> in
     const std::optional<QByteArray> record = co_await reading;
     if (!record)
         throw StoreError(QStringLiteral("The inspection is not stored yet."));
-    QList<InspectionFilePhoto> photos;
-    for (const QString &id : inspectionFilePhotoIds(*inspection)) {
-        const QFuture<std::optional<QByteArray>> photo = storage.readBytes(Repository::photoKey(id));
-        const std::optional<QByteArray> bytes = co_await photo;
-        if (bytes)
-            photos.append({id, *bytes});
+    // The store works through its requests in order: every photo write requested before the
+    // record's read is on disk by now.
+    const QStringList photoIds = inspectionFilePhotoIds(*inspection);
+    const QString folder = QDir::fromNativeSeparators(storage.describeLocation());
+    QHash<QString, QString> photoFiles;
+    QHash<QString, QByteArray> photoBytes;
+    if (QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir()) {
+        for (const QString &id : photoIds)
+            photoFiles.insert(id, folder + QLatin1Char('/') + storage.fileNameOf(Repository::photoKey(id)));
+    } else {
+        for (const QString &id : photoIds) {
+            const QFuture<std::optional<QByteArray>> photo = storage.readBytes(Repository::photoKey(id));
+            const std::optional<QByteArray> bytes = co_await photo;
+            if (bytes)
+                photoBytes.insert(id, *bytes);
+        }
     }
-    const QFuture<void> written = writeInPool(destination, *record, photos);
+    const QFuture<void> written = writeInPool(destination, *record, photoIds, photoFiles, photoBytes);
     co_await written;
 }
 
@@ -107,6 +151,13 @@ QString ReceivedInspection::message() const
         text += photosAdded == 1 ? QStringLiteral(" with 1 photo")
                                  : QStringLiteral(" with %1 photos").arg(photosAdded);
     text += QLatin1Char('.');
+    if (!keptAside.isEmpty())
+        text += keptAside.size() == 1
+            ? QStringLiteral(" 1 file that is no photo was kept aside in the conflicts folder: %1.")
+                  .arg(keptAside.first())
+            : QStringLiteral(" %1 files that are no photos were kept aside in the conflicts folder: %2.")
+                  .arg(keptAside.size())
+                  .arg(keptAside.join(QStringLiteral(", ")));
     if (replaced)
         text += QStringLiteral(" The one it replaced is kept in the conflicts folder as %1.").arg(keptAs);
     return text;
@@ -162,6 +213,24 @@ QFuture<ReceivedInspection> addReceivedInspection(AppState *state, InspectionFil
             co_await written;
             added.append(Repository::photoKey(id));
             ++result.photosAdded;
+        }
+        for (const InspectionFileKeptAside &file : std::as_const(received.keptAside)) {
+            // Through a photo's place, which the store never lists as a record, into the
+            // conflicts folder; a photo stored under the name stays untouched.
+            QString photoKey = fileNameKey(file.name);
+            bool free = photoKey.startsWith(QLatin1String("photo/"))
+                && photoKey.endsWith(QLatin1String(".jpg")) && storage.isUsableKey(photoKey);
+            if (free) {
+                const QFuture<std::optional<QByteArray>> reading = storage.readBytes(photoKey);
+                const std::optional<QByteArray> there = co_await reading;
+                free = !there;
+            }
+            if (!free)
+                photoKey = Repository::photoKey(newId());
+            const QFuture<void> written = storage.writeBytes(photoKey, file.bytes);
+            co_await written;
+            const QFuture<QString> settingAside = storage.setAside(photoKey);
+            result.keptAside.append(co_await settingAside);
         }
         if (result.replaced) {
             const QFuture<QString> settingAside = storage.setAside(key);

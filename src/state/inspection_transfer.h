@@ -44,16 +44,19 @@ struct ReceivedInspection
     bool newId = false; // kept beside one of the same id, or a file had its name
     int photosAdded = 0; // stored anew (the renamed ones among them)
     int photosRenamed = 0; // of another photo's id in the store, stored under a new one
+    QStringList keptAside; // files of the received one that are no JPEG: their names in the conflicts folder
 
-    // The snack bar's text: "Added the inspection of {vessel} with 3 photos."
+    // The snack bar's text: "Added the inspection of {vessel} with 3 photos.", and what was kept
+    // aside.
     QString message() const;
 };
 
 // Adds the received inspection to the store and the list: first the photos the store lacks
 // under their ids (a photo id the store holds with other bytes is stored under a new id, and
-// the record names that), then the record, byte for byte unless an id changed. With a listed
-// inspection of its id the choice decides; a file under its name that no listed inspection
-// holds is never overwritten: the received one then gets a new id. A failure removes the
-// photos it added.
+// the record names that), then the files that are no JPEG into the conflicts folder (under
+// their own names when the store has no photo of that name, else under a new one), then the record, byte for
+// byte unless an id changed. With a listed inspection of its id the choice decides; a file under its name
+// that no listed inspection holds is never overwritten: the received one then gets a new id. A failure
+// removes the photos it added.
 QFuture<ReceivedInspection> addReceivedInspection(AppState *state, InspectionFileContents received,
                                                   ReceivedInspectionChoice choice);

@@ -331,24 +331,28 @@ void TestBackup::leavesNoFile_data()
 {
     QTest::addColumn<QString>("destination"); // inside the output folder, or "{data}/..."
     QTest::addColumn<int>("cancelAt"); // the step after which the backup is cancelled; -1: never
-    QTest::addColumn<bool>("changeAfterChecksums"); // a photo changes between the two reads
+    // How a photo changes between the two reads: "grows", "in place" (the same size), or not.
+    QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message"); // empty: cancelled
 
     // The data folder has 12 files to back up (and one left out): steps 1 to 13 take checksums.
-    QTest::addRow("cancelled while checksums are taken") << "backup.zip" << 3 << false << QString();
-    QTest::addRow("cancelled while the archive is written") << "backup.zip" << 15 << false << QString();
-    QTest::addRow("a photo changes after its checksum")
-        << "backup.zip" << -1 << true << "changed while the backup was written";
-    QTest::addRow("destination folder missing") << "missing/backup.zip" << -1 << false << "Could not write";
+    QTest::addRow("cancelled while checksums are taken") << "backup.zip" << 3 << QString() << QString();
+    QTest::addRow("cancelled while the archive is written") << "backup.zip" << 15 << QString() << QString();
+    QTest::addRow("a photo grows after its checksum") << "backup.zip" << -1 << "grows"
+                                                      << "changed while the backup was written";
+    QTest::addRow("a photo changes in place after its checksum") << "backup.zip" << -1 << "in place"
+                                                                 << "changed while the backup was written";
+    QTest::addRow("destination folder missing")
+        << "missing/backup.zip" << -1 << QString() << "Could not write";
     QTest::addRow("destination inside the data folder")
-        << "{data}/backup.zip" << -1 << false << "cannot be written inside the data folder";
+        << "{data}/backup.zip" << -1 << QString() << "cannot be written inside the data folder";
 }
 
 void TestBackup::leavesNoFile()
 {
     QFETCH(QString, destination);
     QFETCH(int, cancelAt);
-    QFETCH(bool, changeAfterChecksums);
+    QFETCH(QString, change);
     QFETCH(QString, message);
 
     DataFolder data;
@@ -366,9 +370,14 @@ void TestBackup::leavesNoFile()
     BackupOptions options;
     options.progress = [&](qsizetype step, qsizetype) {
         done = step;
-        if (changeAfterChecksums && step == files) {
+        if (!change.isEmpty() && step == files) {
             QFile photo(data.root + QStringLiteral("/photos/photo__%1.jpg").arg(data.photoIds[1]));
-            QVERIFY(photo.open(QIODevice::Append));
+            if (change == QLatin1String("grows")) {
+                QVERIFY(photo.open(QIODevice::Append));
+            } else {
+                QVERIFY(photo.open(QIODevice::ReadWrite));
+                QVERIFY(photo.seek(photo.size() - 1));
+            }
             photo.write("x");
         }
     };

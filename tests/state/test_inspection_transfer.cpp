@@ -121,6 +121,9 @@ private Q_SLOTS:
     void photoIdWithOtherBytesIsRenamed();
     void refusedFilesChangeNothing_data();
     void refusedFilesChangeNothing();
+    void fileThatIsNoPhotoIsKeptAside_data();
+    void fileThatIsNoPhotoIsKeptAside();
+    void photoChangedWhileWrittenLeavesNoFile();
 };
 
 void TestInspectionTransfer::roundTripIntoAnotherFolder()
@@ -311,6 +314,105 @@ void TestInspectionTransfer::refusedFilesChangeNothing()
     }
     QCOMPARE(treeOf(to.data()), before);
     QVERIFY(!QFile::exists(from.dir.filePath(QStringLiteral("evil.jpg"))));
+}
+
+void TestInspectionTransfer::fileThatIsNoPhotoIsKeptAside_data()
+{
+    QTest::addColumn<bool>("nameTaken");
+    QTest::newRow("its name free") << false;
+    QTest::newRow("its name a stored photo's") << true;
+}
+
+// A photo entry that is no JPEG: the inspection comes in with its other photos, the odd file
+// goes into the conflicts folder, never among the photos, and the message names it.
+void TestInspectionTransfer::fileThatIsNoPhotoIsKeptAside()
+{
+    QFETCH(bool, nameTaken);
+    Folder from;
+    Folder to;
+    const std::shared_ptr<Inspection> sent = inspectionWithPhotos(from);
+    const QString record = keyFileName(Repository::inspectionKey(sent->id));
+    const QString good = sent->allPhotoIds().first();
+    const QString odd = sent->findings.first().photoIds.first();
+    const QString oddName = keyFileName(Repository::photoKey(odd));
+    const QByteArray oddBytes = "<html>no photo</html>";
+    const QList<std::pair<QString, QByteArray>> files {
+        {record, readWhole(from.file(Repository::inspectionKey(sent->id)))},
+        {QStringLiteral("photos/") + keyFileName(Repository::photoKey(good)), jpeg("first")},
+        {QStringLiteral("photos/") + oddName, oddBytes}};
+    QList<std::pair<QString, QByteArray>> entries {
+        {BackupManifest::entryName,
+         manifestOf(inspectionFileFormat, BackupManifest::currentFormatVersion, files)}};
+    entries.append(files);
+    const QString path = from.dir.filePath(QStringLiteral("odd.hullmark"));
+    writeArchive(path, entries);
+    if (nameTaken)
+        await(to.storage.writeBytes(Repository::photoKey(odd), jpeg("stored")));
+
+    const InspectionFileContents received = await(readInspectionFileAsync(path));
+    QCOMPARE(received.photos.size(), 1);
+    QCOMPARE(received.photos.first().id, good);
+    QCOMPARE(received.keptAside, (QList<InspectionFileKeptAside> {{oddName, oddBytes}}));
+    const ReceivedInspection added
+        = await(addReceivedInspection(&to.state, received, ReceivedInspectionChoice::keepBoth));
+    QCOMPARE(to.state.inspections().size(), 1);
+    QCOMPARE(added.photosAdded, 1);
+    QCOMPARE(added.keptAside.size(), 1);
+    const QString keptAs = added.keptAside.first();
+    QCOMPARE(keptAs == oddName, !nameTaken);
+    QVERIFY2(added.message().endsWith(
+                 QStringLiteral(" 1 file that is no photo was kept aside in the conflicts folder: %1.")
+                     .arg(keptAs)),
+             qPrintable(added.message()));
+
+    QCOMPARE(treeOf(to.data() + QStringLiteral("/conflicts")),
+             (QMap<QString, QByteArray> {{keptAs, oddBytes}}));
+    QMap<QString, QByteArray> photos {{keyFileName(Repository::photoKey(good)), jpeg("first")}};
+    if (nameTaken)
+        photos.insert(oddName, jpeg("stored"));
+    QCOMPARE(treeOf(to.data() + QStringLiteral("/photos")), photos);
+}
+
+// The photos are read from the store as the file takes them: one that changed since its
+// checksum went into the manifest fails the write, which leaves the file it would replace whole
+// and nothing else behind.
+void TestInspectionTransfer::photoChangedWhileWrittenLeavesNoFile()
+{
+    Folder from;
+    const std::shared_ptr<Inspection> sent = inspectionWithPhotos(from);
+    const QByteArray record = readWhole(from.file(Repository::inspectionKey(sent->id)));
+    QTemporaryDir out;
+    const QString destination = out.filePath(QStringLiteral("sent.hullmark"));
+    {
+        QFile old(destination);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the file sent before");
+    }
+    QHash<QString, int> reads;
+    const InspectionFilePhotoReader readPhoto = [&](const QString &id) -> std::optional<QByteArray> {
+        const int read = ++reads[id];
+        return id == sent->findings.first().photoIds.first() && read > 1 ? jpeg("edited") : jpeg(id.toUtf8());
+    };
+    try {
+        writeInspectionFile(destination, record, inspectionFilePhotoIds(*sent), readPhoto);
+        QFAIL("the file was written");
+    } catch (const StoreError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("changed while the inspection file was written")),
+                 qPrintable(error.message()));
+    }
+    QCOMPARE(treeOf(out.path()),
+             (QMap<QString, QByteArray> {{QStringLiteral("sent.hullmark"), "the file sent before"}}));
+
+    // Unchanged, the same photos make a file that reads back as sent.
+    reads.clear();
+    const InspectionFilePhotoReader steady
+        = [](const QString &id) -> std::optional<QByteArray> { return jpeg(id.toUtf8()); };
+    writeInspectionFile(destination, record, inspectionFilePhotoIds(*sent), steady);
+    const InspectionFileContents back = readInspectionFile(destination);
+    QCOMPARE(back.record, record);
+    QCOMPARE(back.photos.size(), 2);
+    for (const InspectionFilePhoto &photo : back.photos)
+        QCOMPARE(photo.bytes, jpeg(photo.id.toUtf8()));
 }
 
 QTEST_GUILESS_MAIN(TestInspectionTransfer)

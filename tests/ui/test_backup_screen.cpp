@@ -4,6 +4,7 @@
 
 #include "ui_fixture.h"
 
+#include "core/ids.h"
 #include "state/admin_settings.h"
 #include "state/auto_backup.h"
 #include "state/inspection_entry.h"
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void backUpThenAddWhatIsMissing();
     void automaticBackupSetUpAndOff();
     void replaceEverythingLeavesTheStateWritable();
+    void cancelledBackupLeavesNoFile();
 };
 
 void TestBackupScreen::backUpThenAddWhatIsMissing()
@@ -145,6 +147,45 @@ void TestBackupScreen::replaceEverythingLeavesTheStateWritable()
     const std::shared_ptr<Inspection> started
         = await(f.state.startInspection(f.state.templates().first(), {}));
     QVERIFY(QFile::exists(QDir(f.data).filePath(QStringLiteral("inspection__%1.json").arg(started->id))));
+}
+
+// "Cancel" in the progress dialog while the files are read: no archive, no temporary file beside
+// it, and the snack bar says so.
+void TestBackupScreen::cancelledBackupLeavesNoFile()
+{
+    FolderApp f;
+    // Enough photos that the backup is still reading them when Cancel is clicked; written
+    // straight into the folder, as the backup lists it.
+    QByteArray photo(256 * 1024, 'x');
+    photo[0] = char(0xFF);
+    photo[1] = char(0xD8);
+    photo[2] = char(0xFF);
+    for (int n = 0; n < 400; ++n) {
+        QFile file(QDir(f.data).filePath(QStringLiteral("photos/photo__%1.jpg").arg(newId())));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(photo), photo.size());
+    }
+    f.open();
+    const QString out = f.dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    const QString archive = out + QStringLiteral("/backup.zip");
+    f.platform.saveAnswers = {archive};
+    click(findButton(f.admin, QStringLiteral("Back up everything...")));
+    QVERIFY(waitUntil([] {
+        return ModalDialog::current() != nullptr
+            && findButton(ModalDialog::current(), QStringLiteral("Cancel")) != nullptr;
+    }));
+    click(findButton(ModalDialog::current(), QStringLiteral("Cancel")));
+    QVERIFY(waitUntil([&] { return f.snack().startsWith(QStringLiteral("Back")); }, 20000));
+    QCOMPARE(f.snack(), QStringLiteral("Backup cancelled"));
+    QVERIFY(waitForNoDialog());
+    QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+    // The next backup runs as usual.
+    f.platform.saveAnswers = {archive};
+    click(findButton(f.admin, QStringLiteral("Back up everything...")));
+    QVERIFY(waitUntil([&] { return f.snack().startsWith(QStringLiteral("Backed up")); }, 60000));
+    QVERIFY(QFile::exists(archive));
 }
 
 void TestBackupScreen::automaticBackupSetUpAndOff()
