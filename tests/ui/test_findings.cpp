@@ -19,11 +19,14 @@
 #include "ui/screens/inspection/topic_screen.h"
 #include "ui/screens/inspection/topic_search_screen.h"
 #include "ui/screens/inspection/unanswered_screen.h"
+#include "ui/screens/photos/markup_canvas.h"
+#include "ui/screens/photos/photo_markup_dialog.h"
 #include "ui/screens/records/finding_edit_screen.h"
 #include "ui/screens/records/findings_list_screen.h"
 #include "ui_fixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -148,6 +151,30 @@ Finding findingOf(const QString &title, bool closed, const QStringList &photoIds
     return finding;
 }
 
+// Marks up the photo shown at the position through its preview, as the user does: a stroke
+// over the photo, then Save.
+void markUp(PhotoStrip *strip, int position)
+{
+    QAbstractButton *thumb = nullptr;
+    for (QAbstractButton *button : strip->findChildren<QAbstractButton *>()) {
+        if (button->accessibleName().startsWith(QStringLiteral("Photo %1 of").arg(position)))
+            thumb = button;
+    }
+    QVERIFY(thumb != nullptr);
+    click(thumb);
+    QVERIFY(chooseInDialog(QStringLiteral("Mark up")));
+    QVERIFY(waitUntil([] { return qobject_cast<PhotoMarkupDialog *>(ModalDialog::current()) != nullptr; }));
+    auto *editor = qobject_cast<PhotoMarkupDialog *>(ModalDialog::current());
+    MarkupCanvas *canvas = editor->canvas();
+    QVERIFY(waitUntil([canvas] { return canvas->isVisible() && canvas->width() > 100; }));
+    const QPoint middle = canvas->toWidget(QRectF(QPointF(0, 0), canvas->photo().size())).center().toPoint();
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseMove(canvas, middle + QPoint(30, 10));
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, middle + QPoint(30, 10));
+    QVERIFY(canvas->hasMarks());
+    click(findButton(editor, QStringLiteral("Save")));
+}
+
 } // namespace
 
 class TestFindings : public QObject
@@ -160,6 +187,7 @@ private Q_SLOTS:
     void discardGuardWithAddedPhotos();
     void savingDropsRemovedPhotosAfterTheWrite();
     void pickedFileThatIsNotAnImageEndsTheAdding();
+    void markUpReplacesPhotosInPlace();
     void deleteWithConfirmation();
     void filterCounts();
     void addFindingFromACard();
@@ -282,6 +310,58 @@ void TestFindings::savingDropsRemovedPhotosAfterTheWrite()
     expected.sort();
     QCOMPARE(photoFiles(f), expected);
     QCOMPARE(opened.controller->inspection().findings.first().photoIds, (QStringList {stays, added}));
+}
+
+void TestFindings::markUpReplacesPhotosInPlace()
+{
+    QTemporaryDir dir;
+    UiFixture f;
+    QFile file(writeTestPhoto(dir.path()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString stored = await(f.repository.savePhoto(file.readAll()));
+    const QString missing = newId(); // named, but its file is gone
+    const Opened opened = openInspection(f, formWith(Lookups()),
+                                         {findingOf(QStringLiteral("Rust"), false, {stored, missing})});
+    FindingEditScreen *editor
+        = openEditor(f, opened, opened.controller->inspection().findings.first(), false);
+    const QString added = addPhoto(f, editor, dir.path());
+
+    // A photo the stored finding names: replaced there at once, its old file gone.
+    markUp(editor->photoStrip(), 1);
+    QVERIFY(waitUntil([&] { return !editor->isBusy() && editor->draft().photoIds.first() != stored; }));
+    const QString markedStored = editor->draft().photoIds.first();
+    QCOMPARE(opened.controller->inspection().findings.first().photoIds,
+             (QStringList {markedStored, missing}));
+    QVERIFY(waitUntil([&] { return !photoFiles(f).contains(stored); }));
+
+    // A photo added in this editing: replaced in the draft; the unmarked file goes.
+    markUp(editor->photoStrip(), 3);
+    QVERIFY(waitUntil([&] { return !editor->isBusy() && editor->draft().photoIds.last() != added; }));
+    const QString markedAdded = editor->draft().photoIds.last();
+    QVERIFY(waitUntil([&] { return !photoFiles(f).contains(added); }));
+
+    // A photo whose file is missing: said so, nothing changes.
+    const QStringList before = editor->draft().photoIds;
+    for (QAbstractButton *button : editor->photoStrip()->findChildren<QAbstractButton *>()) {
+        if (button->accessibleName() == QStringLiteral("Photo 2 of 3"))
+            click(button);
+    }
+    QVERIFY(chooseInDialog(QStringLiteral("Mark up")));
+    QVERIFY(waitUntil([&] { return !f.app().snackBar().message().isEmpty(); }));
+    QCOMPARE(f.app().snackBar().message(),
+             QStringLiteral(
+                 "Could not mark up the photo: The photo's file is missing, so it cannot be marked up."));
+    QCOMPARE(ModalDialog::current(), nullptr);
+    QCOMPARE(editor->draft().photoIds, before);
+
+    click(editor->saveButton());
+    QVERIFY(waitUntil([&] { return f.top() == opened.shell; }));
+    QCOMPARE(opened.controller->inspection().findings.first().photoIds,
+             (QStringList {markedStored, missing, markedAdded}));
+    settle();
+    QStringList files {markedStored, markedAdded};
+    files.sort();
+    QCOMPARE(photoFiles(f), files);
 }
 
 void TestFindings::pickedFileThatIsNotAnImageEndsTheAdding()
