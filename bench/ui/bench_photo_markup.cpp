@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -104,7 +105,8 @@ void pointerMove(benchmark::State &bench, PhotoMark::Kind tool)
 
     const QPointF centre(860, 450);
     int step = 0;
-    double slowest = 0;
+    QList<double> times;
+    times.reserve(4096);
     QElapsedTimer timer;
     for (auto _ : bench) {
         if (step % 400 == 0) {
@@ -122,10 +124,14 @@ void pointerMove(benchmark::State &bench, PhotoMark::Kind tool)
         timer.start();
         send(&canvas, QEvent::MouseMove, at);
         QApplication::processEvents(); // the repaint of the changed area, to the window
-        slowest = std::max(slowest, double(timer.nsecsElapsed()) / 1e6);
+        times.append(double(timer.nsecsElapsed()) / 1e6);
         ++step;
     }
-    bench.counters["slowestMoveMs"] = slowest;
+    // The slowest moves, not only the mean: one late repaint is what a hand feels. The 99th
+    // percentile leaves out the odd time the machine gave the thread away.
+    std::sort(times.begin(), times.end());
+    bench.counters["p99MoveMs"] = times.at(qsizetype(double(times.size() - 1) * 0.99));
+    bench.counters["slowestMoveMs"] = times.last();
 }
 BENCHMARK_CAPTURE(pointerMove, pen, PhotoMark::Kind::pen)->Unit(benchmark::kMillisecond)->Iterations(2000);
 BENCHMARK_CAPTURE(pointerMove, rectangle, PhotoMark::Kind::rectangle)

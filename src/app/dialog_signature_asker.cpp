@@ -42,6 +42,8 @@ QFuture<QImage> DialogSignatureAsker::askSignature(const QString &role, const QS
     QPushButton *clear = dialog->addButton(QStringLiteral("Clear"), role::text);
     QPushButton *cancel = dialog->addButton(QStringLiteral("Cancel"), role::text);
     QPushButton *save = dialog->addButton(QStringLiteral("Save"), role::text);
+    // The keyboard starts on Save, never on Clear: a key pressed by mistake keeps the drawing.
+    save->setFocus();
     QObject::connect(clear, &QPushButton::clicked, pad, &SignaturePad::clear);
     QObject::connect(pad, &SignaturePad::changed, refusal, &QWidget::hide);
     QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->finishWith(QVariant()); });

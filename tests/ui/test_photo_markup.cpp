@@ -162,6 +162,11 @@ void TestPhotoMarkup::markedPhotoBurnsInAtFullSize()
     QTest::keyClick(dialog, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(canvas->marks().at(0).kind, PhotoMark::Kind::rectangle);
 
+    // A label begun at the photo's corner moves in until it fits on the photo.
+    canvas->addLabel(QPointF(1910, 1075), QStringLiteral("Flange corroded"));
+    QVERIFY(QRectF(0, 0, 1920, 1080).contains(markBounds(canvas->marks().last()).adjusted(4, 4, -4, -4)));
+    QTest::keyClick(dialog, Qt::Key_Z, Qt::ControlModifier);
+
     click(findButton(dialog, QStringLiteral("Save")));
     const std::optional<QImage> marked = await(editing);
     QVERIFY(marked.has_value());

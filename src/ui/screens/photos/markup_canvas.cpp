@@ -169,6 +169,11 @@ void MarkupCanvas::addLabel(QPointF photoPoint, const QString &text)
     mark.width = m_thick ? thickMarkWidth(m_photo.size()) : thinMarkWidth(m_photo.size());
     mark.points = {photoPoint};
     mark.text = text.simplified();
+    // Kept on the photo: a label begun near the right or bottom edge moves in until it fits.
+    const QRectF area = markBounds(mark);
+    const qreal left = std::max(0.0, area.right() - m_photo.width());
+    const qreal up = std::max(0.0, area.bottom() - m_photo.height());
+    mark.points.first() -= QPointF(std::min(left, photoPoint.x()), std::min(up, photoPoint.y()));
     addMark(mark);
 }
 

@@ -23,7 +23,7 @@ qreal headLength(const PhotoMark &mark)
 
 QFont labelFont(const PhotoMark &mark)
 {
-    return appFont(std::max(16.0, mark.width * 6), 700);
+    return appFont(std::max(16.0, mark.width * 4), 700);
 }
 
 // A dark edge keeps yellow and white letters readable on a bright photo.
