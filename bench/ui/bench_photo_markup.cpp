@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -74,6 +75,20 @@ QList<PhotoMark> someMarks()
     return marks;
 }
 
+// The time this thread has run, in milliseconds.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double percentile99(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(qsizetype(double(values.size() - 1) * 0.99));
+}
+
 void send(QWidget *widget, QEvent::Type type, QPointF at)
 {
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
@@ -106,7 +121,7 @@ void pointerMove(benchmark::State &bench, PhotoMark::Kind tool)
     const QPointF centre(860, 450);
     int step = 0;
     QList<double> times;
-    times.reserve(4096);
+    QList<double> cpuTimes;
     QElapsedTimer timer;
     for (auto _ : bench) {
         if (step % 400 == 0) {
@@ -121,17 +136,18 @@ void pointerMove(benchmark::State &bench, PhotoMark::Kind tool)
         const QPointF at = tool == PhotoMark::Kind::pen
             ? centre + QPointF(300 * std::cos(angle), 300 * std::sin(angle))
             : centre + QPointF(700 * std::sin(angle), 380 * std::sin(angle * 0.7));
+        const double cpuBefore = threadCpuMs();
         timer.start();
         send(&canvas, QEvent::MouseMove, at);
         QApplication::processEvents(); // the repaint of the changed area, to the window
         times.append(double(timer.nsecsElapsed()) / 1e6);
+        cpuTimes.append(threadCpuMs() - cpuBefore);
         ++step;
     }
     // The slowest moves, not only the mean: one late repaint is what a hand feels. The 99th
-    // percentile leaves out the odd time the machine gave the thread away.
-    std::sort(times.begin(), times.end());
-    bench.counters["p99MoveMs"] = times.at(qsizetype(double(times.size() - 1) * 0.99));
-    bench.counters["slowestMoveMs"] = times.last();
+    // percentile of the thread's own time leaves out the time a busy machine gave it away.
+    bench.counters["p99MoveMs"] = percentile99(times);
+    bench.counters["p99MoveCpuMs"] = percentile99(cpuTimes);
 }
 BENCHMARK_CAPTURE(pointerMove, pen, PhotoMark::Kind::pen)->Unit(benchmark::kMillisecond)->Iterations(2000);
 BENCHMARK_CAPTURE(pointerMove, rectangle, PhotoMark::Kind::rectangle)
