@@ -2,8 +2,6 @@
 
 #include "state/signature_asker.h"
 
-class ModalDialog;
-
 // The signature pad as a window-modal dialog over the active window: the role and the name
 // above the box, then "Clear", "Cancel" and "Save". Saving an empty box is refused with a line
 // in the dialog, which stays open.

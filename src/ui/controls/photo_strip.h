@@ -16,7 +16,7 @@ class Repository;
 // The photos of an answer, finding or job: a heading with the count and "Add photo", and a
 // row of square thumbnails that scrolls sideways. "Add photo" calls onAdd, which picks and
 // stores pictures; a thumbnail opens a preview whose "Remove" asks "Delete this photo?" and
-// hands the id to onRemove. The strip keeps no photos of its own: its owner changes the
+// hands the id to onRemove, and whose "Mark up" (when set) hands it to onMarkUp. The strip keeps no photos of its own: its owner changes the
 // record and gives it the new ids.
 class PhotoStrip : public QWidget
 {
