@@ -19,8 +19,6 @@
 #include "ui/screens/inspection/topic_screen.h"
 #include "ui/screens/inspection/topic_search_screen.h"
 #include "ui/screens/inspection/unanswered_screen.h"
-#include "ui/screens/photos/markup_canvas.h"
-#include "ui/screens/photos/photo_markup_dialog.h"
 #include "ui/screens/records/finding_edit_screen.h"
 #include "ui/screens/records/findings_list_screen.h"
 #include "ui_fixture.h"
@@ -149,30 +147,6 @@ Finding findingOf(const QString &title, bool closed, const QStringList &photoIds
     finding.closed = closed;
     finding.photoIds = photoIds;
     return finding;
-}
-
-// Marks up the photo shown at the position through its preview, as the user does: a stroke
-// over the photo, then Save.
-void markUp(PhotoStrip *strip, int position)
-{
-    QAbstractButton *thumb = nullptr;
-    for (QAbstractButton *button : strip->findChildren<QAbstractButton *>()) {
-        if (button->accessibleName().startsWith(QStringLiteral("Photo %1 of").arg(position)))
-            thumb = button;
-    }
-    QVERIFY(thumb != nullptr);
-    click(thumb);
-    QVERIFY(chooseInDialog(QStringLiteral("Mark up")));
-    QVERIFY(waitUntil([] { return qobject_cast<PhotoMarkupDialog *>(ModalDialog::current()) != nullptr; }));
-    auto *editor = qobject_cast<PhotoMarkupDialog *>(ModalDialog::current());
-    MarkupCanvas *canvas = editor->canvas();
-    QVERIFY(waitUntil([canvas] { return canvas->isVisible() && canvas->width() > 100; }));
-    const QPoint middle = canvas->toWidget(QRectF(QPointF(0, 0), canvas->photo().size())).center().toPoint();
-    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, middle);
-    QTest::mouseMove(canvas, middle + QPoint(30, 10));
-    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, middle + QPoint(30, 10));
-    QVERIFY(canvas->hasMarks());
-    click(findButton(editor, QStringLiteral("Save")));
 }
 
 } // namespace
@@ -327,7 +301,7 @@ void TestFindings::markUpReplacesPhotosInPlace()
     const QString added = addPhoto(f, editor, dir.path());
 
     // A photo the stored finding names: replaced there at once, its old file gone.
-    markUp(editor->photoStrip(), 1);
+    QVERIFY(markUpPhoto(editor->photoStrip(), 1));
     QVERIFY(waitUntil([&] { return !editor->isBusy() && editor->draft().photoIds.first() != stored; }));
     const QString markedStored = editor->draft().photoIds.first();
     QCOMPARE(opened.controller->inspection().findings.first().photoIds,
@@ -335,7 +309,7 @@ void TestFindings::markUpReplacesPhotosInPlace()
     QVERIFY(waitUntil([&] { return !photoFiles(f).contains(stored); }));
 
     // A photo added in this editing: replaced in the draft; the unmarked file goes.
-    markUp(editor->photoStrip(), 3);
+    QVERIFY(markUpPhoto(editor->photoStrip(), 3));
     QVERIFY(waitUntil([&] { return !editor->isBusy() && editor->draft().photoIds.last() != added; }));
     const QString markedAdded = editor->draft().photoIds.last();
     QVERIFY(waitUntil([&] { return !photoFiles(f).contains(added); }));
