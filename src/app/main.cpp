@@ -1,5 +1,6 @@
 #include "app/dialog_image_picker.h"
 #include "app/dialog_quit_questions.h"
+#include "app/dialog_signature_asker.h"
 #include "app/first_paint_quit.h"
 #include "app/single_instance.h"
 #include "app/start_up.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     // The user's settings (the window's place, the last photo folder), not the data folder's.
     QSettings settings(QStringLiteral("Hullmark"), QStringLiteral("Hullmark"));
     state.setImagePicker(std::make_unique<DialogImagePicker>(&settings));
+    state.setSignatureAsker(std::make_unique<DialogSignatureAsker>());
 
     // Everything stored is in memory before the first window; never start half-loaded.
     if (const std::exception_ptr error = waitFor(state.load(), 0)) {

@@ -13,6 +13,8 @@ QFuture<std::optional<QString>> DraftPhotos::store(std::shared_ptr<DraftPhotos> 
 {
     const std::shared_ptr<DraftPhotos> self = photos;
     const QString photoId = co_await storing;
+    if (photoId.isEmpty())
+        co_return std::nullopt;
     if (self->m_closed) {
         // The editor is gone: nothing will ever name this photo.
         co_await self->m_repository.deletePhoto(photoId);
@@ -20,6 +22,13 @@ QFuture<std::optional<QString>> DraftPhotos::store(std::shared_ptr<DraftPhotos> 
     }
     self->m_added.append(photoId);
     co_return std::optional<QString>(photoId);
+}
+
+void DraftPhotos::storedReplaced(const QString &oldId, const QString &newId)
+{
+    const qsizetype index = m_stored.indexOf(oldId);
+    if (index >= 0)
+        m_stored[index] = newId;
 }
 
 QFuture<void> DraftPhotos::remove(const QString &photoId)

@@ -25,9 +25,15 @@ public:
     // Photos added in this editing and still in the draft, in order.
     QStringList added() const { return m_added; }
     bool hasAdded() const { return !m_added.isEmpty(); }
+    // Whether the stored record names the photo.
+    bool isStored(const QString &photoId) const { return m_stored.contains(photoId); }
+    // The stored record now names newId where it named oldId (a marked-up photo put in its
+    // place and written): the draft's save keeps the new one and lets neither file go.
+    void storedReplaced(const QString &oldId, const QString &newId);
 
     // Awaits a photo being stored for the draft: yields its id while the draft is open, or
-    // deletes the file again and yields none once the draft was closed meanwhile.
+    // deletes the file again and yields none once the draft was closed meanwhile. An empty id
+    // (nothing was stored: an editor was cancelled) yields none.
     static QFuture<std::optional<QString>> store(std::shared_ptr<DraftPhotos> photos,
                                                  QFuture<QString> storing);
 

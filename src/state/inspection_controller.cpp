@@ -32,6 +32,29 @@ QFuture<QByteArray> encodePngOffThread(const QImage &image)
     });
 }
 
+// The stored photo as an image, for drawing on.
+QFuture<QImage> decodePhotoOffThread(const QByteArray &bytes)
+{
+    return runInPool(*QThreadPool::globalInstance(), [bytes] {
+        QImage image = QImage::fromData(bytes);
+        if (image.isNull())
+            throw StoreError(QStringLiteral("The photo cannot be read, so it cannot be marked up."));
+        return image;
+    });
+}
+
+// The marked photo reduced as every stored photo is.
+QFuture<QByteArray> reducePhotoOffThread(const QImage &image)
+{
+    return runInPool(*QThreadPool::globalInstance(), [image] {
+        const QSize bounded = boundedPhotoSize(image.size());
+        const QImage reduced = image.size() == bounded
+            ? image
+            : image.scaled(bounded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return encodeJpeg(reduced, photoJpegQuality);
+    });
+}
+
 } // namespace
 
 InspectionController::InspectionController(AppState &appState, std::shared_ptr<Inspection> inspection,
@@ -275,6 +298,68 @@ QFuture<QStringList> InspectionController::pickPhotoFiles()
     if (!picker)
         throw StoreError(QStringLiteral("No image picker is available."));
     co_return co_await picker->pickImages(ImagePicker::Pick::several);
+}
+
+QStringList *InspectionController::photosAt(const PhotoPlace &place)
+{
+    switch (place.record) {
+    case PhotoPlace::Record::answer:
+        if (Answer *answer = m_inspection->answers.find(place.id))
+            return &answer->photoIds;
+        return nullptr;
+    case PhotoPlace::Record::finding:
+        for (Finding &finding : m_inspection->findings) {
+            if (finding.id == place.id)
+                return &finding.photoIds;
+        }
+        return nullptr;
+    case PhotoPlace::Record::job:
+        for (Job &job : m_inspection->jobs) {
+            if (job.id == place.id)
+                return &job.photoIds;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+QFuture<QString> InspectionController::markUpPhoto(std::optional<PhotoPlace> place, QString photoId,
+                                                   MarkUp markUp)
+{
+    const PendingOperation pending(*this);
+    co_await refuseWhenLocked();
+    const std::optional<QByteArray> bytes = co_await m_repository.loadPhoto(photoId);
+    if (!bytes)
+        throw StoreError(QStringLiteral("The photo's file is missing, so it cannot be marked up."));
+    const QImage photo = co_await decodePhotoOffThread(*bytes);
+    const std::optional<QImage> marked = co_await markUp(photo);
+    if (!marked || marked->isNull())
+        co_return QString();
+    const QByteArray reduced = co_await reducePhotoOffThread(*marked);
+    co_await refuseWhenLocked(); // completed while the editor was open
+    const QString newId = co_await m_repository.savePhoto(reduced);
+    if (!place)
+        co_return newId;
+    QStringList *ids = photosAt(*place);
+    const qsizetype index = ids != nullptr ? ids->indexOf(photoId) : -1;
+    if (index < 0 || locked()) {
+        // The record let the photo go meanwhile: nothing names the marked one.
+        co_await m_repository.deletePhoto(newId);
+        throw StoreError(QStringLiteral("The photo was removed while it was being marked up."));
+    }
+    (*ids)[index] = newId;
+    touch(true);
+    // The old file goes only once the record without it is written, and only when nothing
+    // names it any more (another place in this inspection, or another stored record).
+    co_await saveNow();
+    if (!m_inspection->allPhotoIds().contains(photoId)) {
+        try {
+            co_await deleteUnnamedPhotos(QStringList(photoId));
+        } catch (...) {
+            // Nothing names the file any more; it only takes room.
+        }
+    }
+    co_return newId;
 }
 
 // ---- Findings and jobs ------------------------------------------------------------------

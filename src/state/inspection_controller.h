@@ -98,6 +98,23 @@ public:
     QFuture<QStringList> pickPhotoFiles();
     QFuture<QString> storePhotoFile(QString path);
 
+    // Where the inspection names a photo: the answer of a topic, a finding or a job, by id.
+    struct PhotoPlace
+    {
+        enum class Record { answer, finding, job };
+        Record record = Record::answer;
+        QString id; // the topic's, finding's or job's
+    };
+    // Draws marks over a photo: yields it with the marks burned in at the size given, or none
+    // when the user cancels.
+    using MarkUp = std::function<QFuture<std::optional<QImage>>(const QImage &photo)>;
+    // Loads the photo, hands it to markUp, reduces what comes back and stores it under a new
+    // id, which it yields (empty when markUp was cancelled). With a place, the new id takes
+    // the old one's place in that record, written at once; the old file is then deleted unless
+    // a record still names it. Without one (a photo only a draft names) the caller puts the
+    // new id in place. A photo whose file is missing or unreadable fails and changes nothing.
+    QFuture<QString> markUpPhoto(std::optional<PhotoPlace> place, QString photoId, MarkUp markUp);
+
     // Findings and jobs. The new ones are not added until updateFinding / updateJob.
     Finding newFindingFor(const TopicDef &topic) const;
     Finding newStandaloneFinding() const;
@@ -186,6 +203,8 @@ private:
     QFuture<void> addFiles(QString topicId, QStringList paths);
     QFuture<void> addImage(QString topicId, QImage image);
     void attachPhoto(const QString &topicId, const QString &photoId);
+    // The photo list of the record at the place, or nullptr when the inspection has none.
+    QStringList *photosAt(const PhotoPlace &place);
     QFuture<void> deletePhotosThen(QStringList photoIds, std::function<void()> removeRecord);
     // Deletes those of the photos that no other stored record names (the caller has left out
     // the ones the rest of this record still names).

@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 #include <QProperty>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,6 +20,8 @@
 #include <QTimer>
 
 using namespace statefixture;
+
+Q_DECLARE_METATYPE(InspectionController::PhotoPlace::Record)
 
 namespace {
 
@@ -74,6 +77,46 @@ QString imageFile(QTemporaryDir &dir, int width, int height)
     return path;
 }
 
+// A small JPEG of one colour, as a stored photo is.
+QByteArray jpegPhoto()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 95);
+    return bytes;
+}
+
+// Marks up as a user would: a white block in the middle of the photo, burned in.
+struct FakeMarkUp
+{
+    int calls = 0;
+    bool cancel = false;
+    QSize shown;
+
+    InspectionController::MarkUp editor()
+    {
+        return [this](const QImage &photo) {
+            ++calls;
+            shown = photo.size();
+            if (cancel)
+                return QtFuture::makeReadyFuture(std::optional<QImage>());
+            QImage marked = photo.convertToFormat(QImage::Format_RGB32);
+            QPainter(&marked).fillRect(QRect(24, 16, 16, 16), Qt::white);
+            return QtFuture::makeReadyFuture(std::optional<QImage>(marked));
+        };
+    }
+};
+
+QStringList photoKeys(const MemoryStorage &storage)
+{
+    QStringList keys = storage.keys().filter(Repository::photoKey(QString()));
+    keys.sort();
+    return keys;
+}
+
 } // namespace
 
 class TestInspectionController : public QObject
@@ -99,6 +142,10 @@ private Q_SLOTS:
     void answers();
     void photos();
     void photoPickCancelledChangesNothing();
+    void markUpPutsTheMarkedPhotoInPlace_data();
+    void markUpPutsTheMarkedPhotoInPlace();
+    void markUpThatEndsEarlyChangesNothing_data();
+    void markUpThatEndsEarlyChangesNothing();
     void findingsAndJobs();
     void newRecordTitles_data();
     void newRecordTitles();
@@ -420,6 +467,124 @@ void TestInspectionController::photoPickCancelledChangesNothing()
     QCOMPARE(changed.size(), 0);
     settle();
     QCOMPARE(f.writes(), 0);
+}
+
+void TestInspectionController::markUpPutsTheMarkedPhotoInPlace_data()
+{
+    using Record = InspectionController::PhotoPlace::Record;
+    QTest::addColumn<Record>("record");
+    QTest::addColumn<QString>("alsoNamedBy"); // who else names the photo marked up
+    QTest::newRow("topic answer") << Record::answer << QString();
+    QTest::newRow("finding") << Record::finding << QString();
+    QTest::newRow("job") << Record::job << QString();
+    QTest::newRow("answer, photo also on another topic") << Record::answer << QStringLiteral("topic");
+    QTest::newRow("finding, photo also in another inspection")
+        << Record::finding << QStringLiteral("inspection");
+}
+
+void TestInspectionController::markUpPutsTheMarkedPhotoInPlace()
+{
+    using Record = InspectionController::PhotoPlace::Record;
+    QFETCH(Record, record);
+    QFETCH(QString, alsoNamedBy);
+    Fixture f;
+    const QStringList before {QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2")};
+    for (const QString &id : before)
+        f.storage.put(Repository::photoKey(id), jpegPhoto());
+    Finding finding = f.controller->newFindingFor(f.yesNo);
+    Job job = f.controller->newJobFor(f.yesNo);
+    QString recordId = f.yesNo.id;
+    if (record == Record::answer) {
+        f.inspection->answerFor(f.yesNo.id).photoIds = before;
+    } else if (record == Record::finding) {
+        finding.photoIds = before;
+        recordId = finding.id;
+    } else {
+        job.photoIds = before;
+        recordId = job.id;
+    }
+    f.controller->updateFinding(finding);
+    f.controller->updateJob(job);
+    if (alsoNamedBy == QStringLiteral("topic"))
+        f.inspection->answerFor(f.text.id).photoIds = {QStringLiteral("p1")};
+    await(f.controller->saveNow());
+    std::unique_ptr<InspectionController> other;
+    if (alsoNamedBy == QStringLiteral("inspection")) {
+        const std::shared_ptr<Inspection> copy = await(f.state.startInspection(f.tmpl, {}));
+        other = std::make_unique<InspectionController>(f.state, copy, f.repository);
+        copy->answerFor(f.yesNo.id).photoIds = {QStringLiteral("p1")};
+        other->touch(true);
+        await(other->saveNow());
+    }
+
+    FakeMarkUp markUp;
+    const InspectionController::PhotoPlace place {record, recordId};
+    const QString newId = await(f.controller->markUpPhoto(place, QStringLiteral("p1"), markUp.editor()));
+    QCOMPARE(markUp.shown, QSize(64, 48)); // the stored photo at its full size
+    QVERIFY(!newId.isEmpty() && !before.contains(newId));
+
+    // The new id in the old one's place, in memory and in the file.
+    const QStringList after {QStringLiteral("p0"), newId, QStringLiteral("p2")};
+    const auto photosIn = [&](const Inspection &inspection) {
+        if (record == Record::answer)
+            return inspection.existingAnswer(f.yesNo.id)->photoIds;
+        if (record == Record::finding)
+            return inspection.findings.value(0).photoIds;
+        return inspection.jobs.value(0).photoIds;
+    };
+    QCOMPARE(photosIn(*f.inspection), after);
+    QCOMPARE(photosIn(f.stored()), after);
+    // The marks burned into a reduced JPEG of the photo's size.
+    QImage stored;
+    QVERIFY(stored.loadFromData(f.storage.file(Repository::photoKey(newId)), "JPEG"));
+    QCOMPARE(stored.size(), QSize(64, 48));
+    QVERIFY(qGray(stored.pixel(32, 24)) > 230);
+    QVERIFY(qGray(stored.pixel(4, 4)) < 160);
+
+    // The old file goes only when nothing names it any more.
+    settle();
+    QCOMPARE(f.storage.contains(Repository::photoKey(QStringLiteral("p1"))), !alsoNamedBy.isEmpty());
+    QVERIFY(f.storage.contains(Repository::photoKey(QStringLiteral("p0"))));
+}
+
+void TestInspectionController::markUpThatEndsEarlyChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("file"); // the photo's stored bytes; none: missing
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("file missing") << QByteArray() << false << true;
+    QTest::newRow("file unreadable") << QByteArrayLiteral("not a picture") << false << true;
+    QTest::newRow("editor cancelled") << jpegPhoto() << true << false;
+}
+
+void TestInspectionController::markUpThatEndsEarlyChangesNothing()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, cancel);
+    QFETCH(bool, fails);
+    Fixture f;
+    if (!file.isEmpty())
+        f.storage.put(Repository::photoKey(QStringLiteral("p1")), file);
+    f.inspection->answerFor(f.yesNo.id).photoIds = {QStringLiteral("p1")};
+    await(f.controller->saveNow());
+    const int writes = f.writes();
+    const QStringList photosBefore = photoKeys(f.storage);
+
+    FakeMarkUp markUp;
+    markUp.cancel = cancel;
+    const InspectionController::PhotoPlace place {InspectionController::PhotoPlace::Record::answer,
+                                                  f.yesNo.id};
+    QFuture<QString> marking = f.controller->markUpPhoto(place, QStringLiteral("p1"), markUp.editor());
+    if (fails) {
+        QVERIFY_THROWS_EXCEPTION(StoreError, await(marking));
+        QCOMPARE(markUp.calls, 0); // the editor never opened
+    } else {
+        QVERIFY(await(marking).isEmpty());
+    }
+    settle();
+    QCOMPARE(f.answer(f.yesNo).photoIds, QStringList {QStringLiteral("p1")});
+    QCOMPARE(photoKeys(f.storage), photosBefore);
+    QCOMPARE(f.writes(), writes);
 }
 
 void TestInspectionController::findingsAndJobs()

@@ -24,6 +24,7 @@
 #include "ui_fixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -160,6 +161,7 @@ private Q_SLOTS:
     void discardGuardWithAddedPhotos();
     void savingDropsRemovedPhotosAfterTheWrite();
     void pickedFileThatIsNotAnImageEndsTheAdding();
+    void markUpReplacesPhotosInPlace();
     void deleteWithConfirmation();
     void filterCounts();
     void addFindingFromACard();
@@ -282,6 +284,58 @@ void TestFindings::savingDropsRemovedPhotosAfterTheWrite()
     expected.sort();
     QCOMPARE(photoFiles(f), expected);
     QCOMPARE(opened.controller->inspection().findings.first().photoIds, (QStringList {stays, added}));
+}
+
+void TestFindings::markUpReplacesPhotosInPlace()
+{
+    QTemporaryDir dir;
+    UiFixture f;
+    QFile file(writeTestPhoto(dir.path()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString stored = await(f.repository.savePhoto(file.readAll()));
+    const QString missing = newId(); // named, but its file is gone
+    const Opened opened = openInspection(f, formWith(Lookups()),
+                                         {findingOf(QStringLiteral("Rust"), false, {stored, missing})});
+    FindingEditScreen *editor
+        = openEditor(f, opened, opened.controller->inspection().findings.first(), false);
+    const QString added = addPhoto(f, editor, dir.path());
+
+    // A photo the stored finding names: replaced there at once, its old file gone.
+    QVERIFY(markUpPhoto(editor->photoStrip(), 1));
+    QVERIFY(waitUntil([&] { return !editor->isBusy() && editor->draft().photoIds.first() != stored; }));
+    const QString markedStored = editor->draft().photoIds.first();
+    QCOMPARE(opened.controller->inspection().findings.first().photoIds,
+             (QStringList {markedStored, missing}));
+    QVERIFY(waitUntil([&] { return !photoFiles(f).contains(stored); }));
+
+    // A photo added in this editing: replaced in the draft; the unmarked file goes.
+    QVERIFY(markUpPhoto(editor->photoStrip(), 3));
+    QVERIFY(waitUntil([&] { return !editor->isBusy() && editor->draft().photoIds.last() != added; }));
+    const QString markedAdded = editor->draft().photoIds.last();
+    QVERIFY(waitUntil([&] { return !photoFiles(f).contains(added); }));
+
+    // A photo whose file is missing: said so, nothing changes.
+    const QStringList before = editor->draft().photoIds;
+    for (QAbstractButton *button : editor->photoStrip()->findChildren<QAbstractButton *>()) {
+        if (button->accessibleName() == QStringLiteral("Photo 2 of 3"))
+            click(button);
+    }
+    QVERIFY(chooseInDialog(QStringLiteral("Mark up")));
+    QVERIFY(waitUntil([&] { return !f.app().snackBar().message().isEmpty(); }));
+    QCOMPARE(f.app().snackBar().message(),
+             QStringLiteral(
+                 "Could not mark up the photo: The photo's file is missing, so it cannot be marked up."));
+    QCOMPARE(ModalDialog::current(), nullptr);
+    QCOMPARE(editor->draft().photoIds, before);
+
+    click(editor->saveButton());
+    QVERIFY(waitUntil([&] { return f.top() == opened.shell; }));
+    QCOMPARE(opened.controller->inspection().findings.first().photoIds,
+             (QStringList {markedStored, missing, markedAdded}));
+    settle();
+    QStringList files {markedStored, markedAdded};
+    files.sort();
+    QCOMPARE(photoFiles(f), files);
 }
 
 void TestFindings::pickedFileThatIsNotAnImageEndsTheAdding()

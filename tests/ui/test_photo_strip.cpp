@@ -82,6 +82,8 @@ private Q_SLOTS:
     void thumbGoneWhileLoading();
     void preview_data();
     void preview();
+    void markUpFromPreview_data();
+    void markUpFromPreview();
     void storedAndMissingPhotos();
     void decodeSizes_data();
     void decodeSizes();
@@ -284,6 +286,45 @@ void TestPhotoStrip::preview()
                  QStringLiteral("Could not remove the photo: No access."));
         m_fixture.app().snackBar().hide();
     }
+}
+
+void TestPhotoStrip::markUpFromPreview_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("failure"); // of the markup; empty: none
+    QTest::newRow("marked up") << false << QString();
+    QTest::newRow("failed") << false << QStringLiteral("The photo's file is missing.");
+    QTest::newRow("read-only: not offered") << true << QString();
+}
+
+void TestPhotoStrip::markUpFromPreview()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, failure);
+    PhotoStrip *photos = strip({m_storedId});
+    QStringList markedUp;
+    std::optional<bool> dialogOpen;
+    photos->setOnMarkUp([&](const QString &id) {
+        markedUp.append(id);
+        dialogOpen = ModalDialog::current() != nullptr;
+        return failure.isEmpty()
+            ? QtFuture::makeReadyFuture()
+            : QtFuture::makeExceptionalFuture(std::make_exception_ptr(StoreError(failure)));
+    });
+    photos->setReadOnly(readOnly);
+    click(photos->findChildren<PhotoThumb *>().at(0)->parentWidget());
+    ModalDialog *dialog = waitForDialog();
+    QVERIFY(dialog != nullptr);
+    QAbstractButton *markUp = findButton(dialog, QStringLiteral("Mark up"));
+    QCOMPARE(markUp == nullptr, readOnly);
+    click(markUp != nullptr ? markUp : findButton(dialog, QStringLiteral("Close")));
+    QVERIFY(waitForNoDialog());
+    settle();
+    // Handed over once the preview has closed: the editor opens in its place.
+    QCOMPARE(markedUp, readOnly ? QStringList() : QStringList {m_storedId});
+    QCOMPARE(dialogOpen, readOnly ? std::nullopt : std::optional<bool>(false));
+    QCOMPARE(m_fixture.app().snackBar().message(),
+             failure.isEmpty() ? QString() : QStringLiteral("Could not mark up the photo: %1").arg(failure));
 }
 
 void TestPhotoStrip::storedAndMissingPhotos()

@@ -157,6 +157,7 @@ private Q_SLOTS:
     void openingOnATopicScrollsItIntoView();
     void longPageMakesCardsAsTheyAreReached();
     void droppedFilesBecomePhotos();
+    void markedUpPhotoTakesItsPlace();
     void compactListOpensTheTopic();
     void titleRowOpensTheTopic_data();
     void titleRowOpensTheTopic();
@@ -652,6 +653,28 @@ void TestSectionTopics::droppedFilesBecomePhotos()
              QStringLiteral("Could not add the photo: That file is not an image."));
     QCOMPARE(answerOf(opened, card->topicId())->photoIds.size(), 1);
     QCOMPARE(strip->findChild<PhotoThumb *>(), thumb);
+}
+
+void TestSectionTopics::markedUpPhotoTakesItsPlace()
+{
+    QTemporaryDir folder;
+    UiFixture f;
+    const Opened opened = openSection(f, formOf({2}));
+    TopicCard *card = opened.page->cards().first();
+    const TopicDef topic = opened.controller->inspection().tmpl.sections.first().topics.first();
+    QCOMPARE(topic.id, card->topicId());
+    await(opened.controller->addPhotoFilesToTopic(topic, {writeTestPhoto(folder.path())}));
+    const QString before = answerOf(opened, topic.id)->photoIds.value(0);
+    QVERIFY(waitUntil([&] { return card->photoStrip()->photoIds() == QStringList {before}; }));
+
+    // The answer names the marked photo in the old one's place; the strip shows it.
+    QVERIFY(markUpPhoto(card->photoStrip(), 1));
+    QVERIFY(waitUntil([&] { return answerOf(opened, topic.id)->photoIds.value(0) != before; }));
+    const QStringList after = answerOf(opened, topic.id)->photoIds;
+    QCOMPARE(after.size(), 1);
+    QVERIFY(waitUntil([&] { return card->photoStrip()->photoIds() == after; }));
+    QVERIFY(waitUntil([&] { return !f.storage.contains(Repository::photoKey(before)); }));
+    QVERIFY(f.storage.contains(Repository::photoKey(after.first())));
 }
 
 void TestSectionTopics::compactListOpensTheTopic()

@@ -7,9 +7,12 @@
 #include "core/json_writer.h"
 #include "state/store_loader.h"
 #include "store/settings_store.h"
+#include "ui/controls/photo_strip.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/page.h"
+#include "ui/screens/photos/markup_canvas.h"
+#include "ui/screens/photos/photo_markup_dialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -322,6 +325,33 @@ bool showsLiterally(const QLabel *label)
     plain.setWordWrap(label->wordWrap());
     plain.setFont(label->font());
     return label->minimumSizeHint().width() >= plain.minimumSizeHint().width() - 1;
+}
+
+bool markUpPhoto(PhotoStrip *strip, int position)
+{
+    QAbstractButton *thumb = nullptr;
+    for (QAbstractButton *button : strip->findChildren<QAbstractButton *>()) {
+        if (button->accessibleName().startsWith(QStringLiteral("Photo %1 of").arg(position)))
+            thumb = button;
+    }
+    if (thumb == nullptr)
+        return false;
+    click(thumb);
+    if (!chooseInDialog(QStringLiteral("Mark up"))
+        || !waitUntil([] { return qobject_cast<PhotoMarkupDialog *>(ModalDialog::current()) != nullptr; }))
+        return false;
+    auto *editor = qobject_cast<PhotoMarkupDialog *>(ModalDialog::current());
+    MarkupCanvas *canvas = editor->canvas();
+    if (!waitUntil([canvas] { return canvas->isVisible() && canvas->width() > 100; }))
+        return false;
+    const QPoint middle = canvas->toWidget(QRectF(QPointF(0, 0), canvas->photo().size())).center().toPoint();
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseMove(canvas, middle + QPoint(30, 10));
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, middle + QPoint(30, 10));
+    if (!canvas->hasMarks())
+        return false;
+    click(findButton(editor, QStringLiteral("Save")));
+    return true;
 }
 
 } // namespace uifixture

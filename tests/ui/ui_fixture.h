@@ -25,6 +25,7 @@
 #include <optional>
 
 class ModalDialog;
+class PhotoStrip;
 class QComboBox;
 class QTimer;
 class Page;
@@ -157,6 +158,10 @@ bool chooseInDialog(const QString &button);
 bool pickEntry(QComboBox *dropdown, const QString &text);
 // A small JPEG file (a real photo's stand-in) in the folder; its path.
 QString writeTestPhoto(const QString &folder);
+
+// Marks up the strip's photo at the position (from 1) as the user does: its preview's
+// "Mark up", a stroke across the middle of the photo, "Save". False when a step is missing.
+bool markUpPhoto(PhotoStrip *strip, int position);
 
 // Chooses the entry of the popup menu shown now whose text is the text; false if none.
 bool chooseMenuEntry(const QString &text, int timeoutMs = 5000);

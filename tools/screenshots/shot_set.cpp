@@ -1,5 +1,6 @@
 #include "tools/screenshots/shot_set.h"
 
+#include "app/dialog_signature_asker.h"
 #include "core/date_time.h"
 #include "core/finding.h"
 #include "core/ids.h"
@@ -19,6 +20,7 @@
 #include "ui/controls/labeled_field.h"
 #include "ui/controls/lookup_dropdown.h"
 #include "ui/controls/photo_strip.h"
+#include "ui/controls/signature_pad.h"
 #include "ui/controls/status_legend.h"
 #include "ui/controls/step_slider.h"
 #include "ui/controls/validation_notice.h"
@@ -51,6 +53,8 @@
 #include "ui/screens/inspection/topic_screen.h"
 #include "ui/screens/inspection/topic_search_screen.h"
 #include "ui/screens/inspection/unanswered_screen.h"
+#include "ui/screens/photos/markup_canvas.h"
+#include "ui/screens/photos/photo_markup_dialog.h"
 #include "ui/screens/records/finding_edit_screen.h"
 #include "ui/screens/records/job_edit_screen.h"
 #include <QLineEdit>
@@ -64,6 +68,8 @@
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QImage>
+#include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -73,6 +79,7 @@
 #include <QTimeZone>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -283,6 +290,85 @@ QStringList preparePhotos(Repository &repository)
     }
     ids.append(QStringLiteral("missing-photo"));
     return ids;
+}
+
+// A drag of the left button through the points, as a hand draws.
+void drawThrough(QWidget *widget, const QList<QPointF> &points)
+{
+    const auto send = [widget](QEvent::Type type, QPointF at) {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, points.first());
+    for (const QPointF &point : points.mid(1))
+        send(QEvent::MouseMove, point);
+    send(QEvent::MouseButtonRelease, points.last());
+}
+
+// A signature's loops and a closing flourish, fitted to the box.
+void signIn(SignaturePad *pad)
+{
+    const qreal w = pad->width();
+    const qreal h = pad->height();
+    QList<QPointF> name;
+    for (int i = 0; i <= 120; ++i) {
+        const qreal t = i / 120.0;
+        name.append(QPointF(w * (0.12 + 0.62 * t) + 14 * std::sin(t * 38),
+                            h * 0.52 - h * 0.2 * std::sin(t * 19) * (1 - t * 0.5)));
+    }
+    drawThrough(pad, name);
+    drawThrough(pad, {QPointF(w * 0.1, h * 0.7), QPointF(w * 0.45, h * 0.66), QPointF(w * 0.82, h * 0.6)});
+}
+
+// A photo like one taken on board: a pipe run across a bulkhead, one flange rusted.
+QImage pipePhoto()
+{
+    QImage photo(1920, 1080, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    QLinearGradient wall(0, 0, 0, 1080);
+    wall.setColorAt(0, QColor(0x8C, 0x96, 0x9E));
+    wall.setColorAt(1, QColor(0x5A, 0x62, 0x6A));
+    painter.fillRect(photo.rect(), wall);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int row = 0; row < 3; ++row) {
+        const int y = 260 + row * 260;
+        QLinearGradient pipe(0, y - 50, 0, y + 50);
+        pipe.setColorAt(0, QColor(0xD8, 0xD8, 0xC8));
+        pipe.setColorAt(0.5, QColor(0xF4, 0xF4, 0xE8));
+        pipe.setColorAt(1, QColor(0x9A, 0x9A, 0x8C));
+        painter.fillRect(QRect(0, y - 50, 1920, 100), pipe);
+        for (int x = 300; x < 1920; x += 560)
+            painter.fillRect(QRect(x, y - 70, 40, 140), QColor(0xB8, 0xB8, 0xA8));
+    }
+    painter.setBrush(QColor(0x8A, 0x4A, 0x22, 200));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(880, 520), 70, 60);
+    return photo;
+}
+
+// The markup editor with the marks a superintendent draws around a rusted flange.
+void markUpFlange(PhotoMarkupDialog *dialog)
+{
+    MarkupCanvas *canvas = dialog->canvas();
+    const auto at = [canvas](qreal x, qreal y) { return canvas->toWidget(QRectF(x, y, 0, 0)).topLeft(); };
+    canvas->setThick(true);
+    canvas->setTool(PhotoMark::Kind::ellipse);
+    drawThrough(canvas, {at(760, 420), at(1000, 620)});
+    canvas->setTool(PhotoMark::Kind::arrow);
+    drawThrough(canvas, {at(1400, 900), at(1040, 640)});
+    canvas->setThick(false);
+    canvas->setColour(QColor(0xFF, 0xD6, 0x00));
+    canvas->setTool(PhotoMark::Kind::rectangle);
+    drawThrough(canvas, {at(1180, 190), at(1420, 330)});
+    canvas->setTool(PhotoMark::Kind::pen);
+    QList<QPointF> underline;
+    for (int i = 0; i <= 40; ++i)
+        underline.append(at(220 + i * 12, 960 + 8 * std::sin(i / 3.0)));
+    drawThrough(canvas, underline);
+    canvas->setColour(Qt::white);
+    canvas->setThick(true);
+    canvas->addLabel(QPointF(1300, 930), QStringLiteral("Flange corroded"));
 }
 
 // The section page of the second section, the keyboard on its first card or on the first
@@ -752,6 +838,22 @@ ShotSet::ShotSet(AppState &state)
          }},
         {QStringLiteral("time_picker"),
          [this](HullmarkApp &app) { m_platform.pickTime(&app, QTime(14, 30)); }},
+        {QStringLiteral("signature_pad"),
+         [](HullmarkApp &app) {
+             app.activateWindow();
+             DialogSignatureAsker().askSignature(QStringLiteral("Attending superintendent"),
+                                                 QStringLiteral("Capt. R. Moreau"));
+             spinFor(100);
+             if (ModalDialog *dialog = ModalDialog::current())
+                 signIn(dialog->findChild<SignaturePad *>());
+         }},
+        {QStringLiteral("photo_markup"),
+         [](HullmarkApp &app) {
+             PhotoMarkupDialog::edit(&app, pipePhoto());
+             spinFor(150);
+             if (auto *dialog = qobject_cast<PhotoMarkupDialog *>(ModalDialog::current()))
+                 markUpFlange(dialog);
+         }},
     };
 }
 

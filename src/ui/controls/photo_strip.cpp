@@ -30,6 +30,9 @@ constexpr int thumbSize = 84;
 constexpr int rowHeight = 88;
 constexpr int previewSize = 320;
 
+// What the preview was closed with; dismissing it (Escape) is closing.
+enum PreviewChoice { closed, removed, markUp };
+
 // A thumbnail that opens the preview: the thumbnail itself, focusable, with a focus ring.
 class ThumbButton : public QAbstractButton
 {
@@ -242,17 +245,33 @@ QFuture<void> PhotoStrip::preview(QString photoId)
         QPushButton *remove = dialog->addButton(QStringLiteral("Remove"), role::danger);
         remove->setIcon(makeIcon(Icon::deleteBin, palette::requiredRed));
         remove->setIconSize(QSize(18, 18));
-        connect(remove, &QPushButton::clicked, dialog, [dialog] { dialog->finishWith(true); });
+        connect(remove, &QPushButton::clicked, dialog, [dialog] { dialog->finishWith(int(removed)); });
+    }
+    if (!m_readOnly && m_onMarkUp) {
+        QPushButton *markUpButton = dialog->addButton(QStringLiteral("Mark up"), role::text);
+        connect(markUpButton, &QPushButton::clicked, dialog, [dialog] { dialog->finishWith(int(markUp)); });
     }
     QPushButton *close = dialog->addButton(QStringLiteral("Close"), role::text);
-    connect(close, &QPushButton::clicked, dialog, [dialog] { dialog->finishWith(false); });
+    connect(close, &QPushButton::clicked, dialog, [dialog] { dialog->finishWith(int(closed)); });
     // Enter closes the preview; only a deliberate choice removes the photo.
     close->setDefault(true);
     close->setFocus();
 
     // The answer arrives once the dialog has closed; only then is the photo removed.
-    const QVariant answer = co_await dialog->ask();
-    if (!answer.toBool() || !m_onRemove || m_readOnly)
+    const int answer = (co_await dialog->ask()).toInt();
+    if (answer == markUp && m_onMarkUp && !m_readOnly) {
+        const OnMarkUp onMarkUp = m_onMarkUp;
+        std::exception_ptr error;
+        try {
+            co_await onMarkUp(photoId);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error)
+            reportFailure(QStringLiteral("Could not mark up the photo"), error);
+        co_return;
+    }
+    if (answer != removed || !m_onRemove || m_readOnly)
         co_return;
     // Removing deletes the photo's file: asked once more.
     const Confirmation question {QStringLiteral("Delete this photo?"), m_removeMessage,

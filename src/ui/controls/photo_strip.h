@@ -16,7 +16,7 @@ class Repository;
 // The photos of an answer, finding or job: a heading with the count and "Add photo", and a
 // row of square thumbnails that scrolls sideways. "Add photo" calls onAdd, which picks and
 // stores pictures; a thumbnail opens a preview whose "Remove" asks "Delete this photo?" and
-// hands the id to onRemove. The strip keeps no photos of its own: its owner changes the
+// hands the id to onRemove, and whose "Mark up" (when set) hands it to onMarkUp. The strip keeps no photos of its own: its owner changes the
 // record and gives it the new ids.
 class PhotoStrip : public QWidget
 {
@@ -26,6 +26,7 @@ public:
     using OnRemove = std::function<QFuture<void>(const QString &)>;
 
     using OnDropFiles = std::function<QFuture<void>(const QStringList &)>;
+    using OnMarkUp = std::function<QFuture<void>(const QString &photoId)>;
 
     PhotoStrip(Repository &repository, const QStringList &photoIds, OnAdd onAdd, OnRemove onRemove,
                const QString &label = QStringLiteral("Photos"), QWidget *parent = nullptr);
@@ -36,6 +37,8 @@ public:
     void setPhotoIds(const QStringList &photoIds);
     // Image files dropped on the strip are handed to this (local paths, in drop order).
     void setOnDropFiles(OnDropFiles onDropFiles);
+    // The preview offers "Mark up", which hands the photo's id to this (not when read-only).
+    void setOnMarkUp(OnMarkUp onMarkUp) { m_onMarkUp = std::move(onMarkUp); }
     // Read-only: the photos are shown and previewed, never added, dropped or removed.
     void setReadOnly(bool readOnly);
     // What "Delete this photo?" says happens to the photo (by default its file is deleted).
@@ -55,6 +58,7 @@ private:
     OnAdd m_onAdd;
     OnRemove m_onRemove;
     OnDropFiles m_onDropFiles;
+    OnMarkUp m_onMarkUp;
     QString m_label;
     QStringList m_photoIds;
     QLabel *m_title;

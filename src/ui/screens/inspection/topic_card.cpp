@@ -19,6 +19,7 @@
 #include "ui/kit/hullmark_app.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
+#include "ui/screens/photos/photo_markup_dialog.h"
 #include "ui/screens/records/record_text.h"
 
 #include <QApplication>
@@ -114,6 +115,7 @@ TopicCard::TopicCard(InspectionController *controller, const TopicDef &topic, Ti
         m_controller->repository(), {}, [this] { return addPhotos(); },
         [this](const QString &id) { return removePhoto(id); }, QStringLiteral("Photos"), this);
     m_photos->setOnDropFiles([this](const QStringList &paths) { return addFiles(paths); });
+    m_photos->setOnMarkUp([this](const QString &id) { return markUpPhoto(id); });
     m_column->addWidget(m_photos);
 
     m_column->addSpacing(8);
@@ -336,6 +338,18 @@ QFuture<void> TopicCard::removePhoto(QString photoId)
     if (!m_controller)
         return QtFuture::makeReadyFuture();
     return m_controller->removePhotoFromTopic(m_topic, photoId);
+}
+
+QFuture<void> TopicCard::markUpPhoto(QString photoId)
+{
+    if (!m_controller)
+        return QtFuture::makeReadyFuture();
+    const QPointer<QWidget> window = this->window();
+    const InspectionController::MarkUp editor
+        = [window](const QImage &photo) { return PhotoMarkupDialog::edit(window, photo); };
+    const InspectionController::PhotoPlace place {InspectionController::PhotoPlace::Record::answer,
+                                                  m_topic.id};
+    return m_controller->markUpPhoto(place, photoId, editor).then([](const QString &) {});
 }
 
 QFuture<void> TopicCard::addFiles(QStringList paths)

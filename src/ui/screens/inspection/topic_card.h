@@ -115,6 +115,7 @@ private:
     QFuture<void> addPhotos();
     QFuture<void> removePhoto(QString photoId);
     QFuture<void> addFiles(QStringList paths);
+    QFuture<void> markUpPhoto(QString photoId);
     QFuture<void> pasteImage();
     // Asks for the topic's page, when the title opens it; false when it does not.
     bool requestTopic();

@@ -33,6 +33,11 @@ public:
 
 protected:
     QStringList &draftPhotoIds() override { return m_draft.photoIds; }
+    QStringList &originalPhotoIds() override { return m_original.photoIds; }
+    InspectionController::PhotoPlace photoPlace() const override
+    {
+        return {InspectionController::PhotoPlace::Record::finding, m_original.id};
+    }
     void storeDraft() override;
     QFuture<void> deleteStored() override;
     void refreshFields() override;
@@ -41,7 +46,7 @@ private:
     void rebuildSubcategory();
     void setCategory(const QString &category);
 
-    const Finding m_original;
+    Finding m_original;
     Finding m_draft;
 
     LookupDropdown *m_type = nullptr;

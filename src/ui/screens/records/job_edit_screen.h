@@ -31,11 +31,16 @@ public:
 
 protected:
     QStringList &draftPhotoIds() override { return m_draft.photoIds; }
+    QStringList &originalPhotoIds() override { return m_original.photoIds; }
+    InspectionController::PhotoPlace photoPlace() const override
+    {
+        return {InspectionController::PhotoPlace::Record::job, m_original.id};
+    }
     void storeDraft() override;
     QFuture<void> deleteStored() override;
 
 private:
-    const Job m_original;
+    Job m_original;
     Job m_draft;
 
     LookupDropdown *m_jobType = nullptr;

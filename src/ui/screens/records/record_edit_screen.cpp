@@ -20,6 +20,7 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/modal_dialog.h"
 #include "ui/kit/theme.h"
+#include "ui/screens/photos/photo_markup_dialog.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -134,6 +135,7 @@ void RecordEditScreen::addPhotoStrip()
     m_photoStrip = new PhotoStrip(
         m_controller->repository(), draftPhotoIds(), [this] { return addPhotos(); },
         [this](const QString &id) { return removePhoto(id); }, QStringLiteral("Photos"));
+    m_photoStrip->setOnMarkUp([this](const QString &id) { return markUpPhoto(id); });
     // The draft's photos are deleted with the save, not at once.
     m_photoStrip->setRemoveMessage(
         QStringLiteral("The photo is removed from this %1. Its file is deleted when the %1 is saved.")
@@ -301,6 +303,50 @@ QFuture<void> RecordEditScreen::removePhoto(QString photoId)
     draftPhotoIds().removeOne(id);
     refresh();
     co_await m_photos->remove(id);
+}
+
+QFuture<void> RecordEditScreen::markUpPhoto(QString photoId)
+{
+    if (!m_controller)
+        co_return;
+    {
+        const BusyGuard saving(*this, m_save);
+        const BusyGuard deleting(*this, m_delete);
+        const QPointer<QWidget> window = this->window();
+        const InspectionController::MarkUp editor
+            = [window](const QImage &photo) { return PhotoMarkupDialog::edit(window, photo); };
+        if (m_photos->isStored(photoId)) {
+            // The stored record takes the marked photo at once, as it would from any editor;
+            // the draft and what it is compared with follow.
+            QFuture<QString> marking = m_controller->markUpPhoto(photoPlace(), photoId, editor);
+            const QString newId = co_await marking;
+            if (newId.isEmpty())
+                co_return;
+            m_photos->storedReplaced(photoId, newId);
+            for (QStringList *ids : {&originalPhotoIds(), &draftPhotoIds()}) {
+                if (const qsizetype index = ids->indexOf(photoId); index >= 0)
+                    (*ids)[index] = newId;
+            }
+            refresh();
+        } else {
+            // A photo added in this editing: the marked one takes its place in the draft only,
+            // and the unmarked file goes.
+            QFuture<std::optional<QString>> storing
+                = DraftPhotos::store(m_photos, m_controller->markUpPhoto(std::nullopt, photoId, editor));
+            const std::optional<QString> newId = co_await storing;
+            if (!newId)
+                co_return;
+            QStringList &ids = draftPhotoIds();
+            if (const qsizetype index = ids.indexOf(photoId); index >= 0)
+                ids[index] = *newId;
+            else
+                ids.append(*newId);
+            refresh();
+            if (!ids.contains(photoId))
+                co_await m_photos->remove(photoId);
+        }
+    }
+    updateButtons();
 }
 
 InspectionController *RecordEditScreen::controller() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/date_time.h"
+#include "state/inspection_controller.h"
 #include "ui/kit/page.h"
 
 #include <QDate>
@@ -59,6 +60,11 @@ protected:
 
     // The draft's photo list; the editor adds and removes photos there.
     virtual QStringList &draftPhotoIds() = 0;
+    // The photo list of the record as it was opened, what the draft is compared with; a
+    // marked-up photo replaced in the stored record is replaced here too.
+    virtual QStringList &originalPhotoIds() = 0;
+    // Where the stored record keeps its photos in the inspection.
+    virtual InspectionController::PhotoPlace photoPlace() const = 0;
     // Takes the typed texts into the draft and hands it to the controller.
     virtual void storeDraft() = 0;
     // Deletes the record the inspection holds, if it still holds it.
@@ -92,6 +98,7 @@ private:
     QFuture<void> remove();
     QFuture<void> addPhotos();
     QFuture<void> removePhoto(QString photoId);
+    QFuture<void> markUpPhoto(QString photoId);
 
     QPointer<InspectionController> m_controller;
     const QString m_name;
