@@ -1,7 +1,8 @@
 // The PDF export of a full inspection of the built form: every topic answered, 60 findings,
 // 100 photos in the store as it holds them (reduced when added). The bundle (loading and
 // reducing the photos) is built once outside the measurement; measured are the report's
-// layout and painting, with the size of the file and the number of pages.
+// layout and painting, with the size of the file and the number of pages; once for the report
+// as it is, once for the same report with a caption under each photo and two signatures.
 
 #include "bench_main.h"
 #include "export/export_bundle.h"
@@ -14,21 +15,26 @@
 
 namespace {
 
-// The bundle of the full report, built once.
-const ExportBundle &fullBundle()
+// The bundle of the full report, built once (each kind).
+const ExportBundle &fullBundle(bool signedOff)
 {
-    static const ExportBundle bundle = [] {
+    const auto build = [](const Inspection &in) {
         FullReportFixture &f = fullReportFixture();
-        QFuture<ExportBundle> future = ExportBundle::build(f.repository, f.inspection, ExportScope::full);
+        QFuture<ExportBundle> future = ExportBundle::build(f.repository, in, ExportScope::full);
         future.waitForFinished();
         return future.result();
-    }();
+    };
+    if (signedOff) {
+        static const ExportBundle bundle = build(fullReportFixture().signedInspection);
+        return bundle;
+    }
+    static const ExportBundle bundle = build(fullReportFixture().inspection);
     return bundle;
 }
 
-void pdfBuild(benchmark::State &state)
+void pdfBuild(benchmark::State &state, bool signedOff)
 {
-    const ExportBundle &bundle = fullBundle();
+    const ExportBundle &bundle = fullBundle(signedOff);
     PdfExporter::write(bundle); // the fonts are registered by the first export of a run
     QByteArray pdf;
     for (auto _ : state) {
@@ -40,7 +46,8 @@ void pdfBuild(benchmark::State &state)
     state.counters["topics"] = double(fullReportFixture().topics);
     state.counters["photos"] = double(bundle.photos().size());
 }
-BENCHMARK(pdfBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(pdfBuild, today, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(pdfBuild, captions_and_signatures, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

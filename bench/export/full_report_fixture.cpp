@@ -111,6 +111,33 @@ FullReportFixture::FullReportFixture(BenchPhotos photos)
             finding.photoIds.append(photoIds[80 + i]);
         inspection.findings.append(finding);
     }
+
+    signedInspection = inspection;
+    for (int i = 0; i < photoCount; ++i)
+        signedInspection.photoCaptions.insert(
+            photoIds[i], QStringLiteral("Photo %1: corrosion at the weld seam, port side aft").arg(i + 1));
+    signedInspection.tmpl.settings.signOffRoles
+        = {QStringLiteral("Attending superintendent"), QStringLiteral("Master")};
+    for (int i = 0; i < 2; ++i) {
+        // A signature as the pad stores it: strokes on a transparent background, trimmed.
+        QImage strokes(600, 180, QImage::Format_ARGB32);
+        strokes.fill(Qt::transparent);
+        QPainter painter(&strokes);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 4));
+        for (int x = 10; x < 580; x += 30)
+            painter.drawLine(x, 90 + (x * (i + 3)) % 70 - 35, x + 30, 90 - (x * 7) % 60 + 30);
+        painter.end();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        strokes.save(&buffer, "PNG");
+        const QString id = QStringLiteral("bench-signature-%1").arg(i + 1);
+        storage.put(Repository::photoKey(id), png);
+        signedInspection.signatures.append({signedInspection.tmpl.settings.signOffRoles.at(i),
+                                            QStringLiteral("Signer %1").arg(i + 1), id,
+                                            DateTime::local(QDate(2026, 3, 5), 16, 20 + i)});
+    }
 }
 
 FullReportFixture &fullReportFixture(BenchPhotos photos)

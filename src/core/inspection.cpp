@@ -19,6 +19,12 @@ Inspection Inspection::fromJson(const JsonReader &json)
         });
     json.forEachObject("findings", [&i](const JsonReader &f) { i.findings.append(Finding::fromJson(f)); });
     json.forEachObject("jobs", [&i](const JsonReader &j) { i.jobs.append(Job::fromJson(j)); });
+    json.forEachMember("photoCaptions",
+                       [&i](const QString &name, const boost::json::value &v, const JsonPath &path) {
+                           i.photoCaptions.insert(name, JsonReader::expectText(v, path));
+                       });
+    json.forEachObject("signatures",
+                       [&i](const JsonReader &s) { i.signatures.append(Signature::fromJson(s)); });
     i.completed = json.boolean("completed", false);
     i.completedAt = json.dateTime("completedAt");
     const DateTime now = DateTime::now();
@@ -50,6 +56,18 @@ boost::json::object Inspection::toJson() const
     for (const Job &job : jobs)
         j.emplace_back(job.toJson());
     o["jobs"] = std::move(j);
+    if (!photoCaptions.isEmpty()) {
+        boost::json::object captions;
+        for (const auto &[key, caption] : photoCaptions)
+            captions[jsonText(key)] = jsonText(caption);
+        o["photoCaptions"] = std::move(captions);
+    }
+    if (!signatures.isEmpty()) {
+        boost::json::array s;
+        for (const Signature &signature : signatures)
+            s.emplace_back(signature.toJson());
+        o["signatures"] = std::move(s);
+    }
     o["completed"] = completed;
     if (completedAt)
         o["completedAt"] = jsonDateTime(*completedAt);
@@ -157,7 +175,27 @@ QStringList Inspection::allPhotoIds() const
         out += f.photoIds;
     for (const Job &j : jobs)
         out += j.photoIds;
+    out += signaturePhotoIds();
     return out;
+}
+
+QStringList Inspection::signaturePhotoIds() const
+{
+    QStringList out;
+    for (const Signature &s : signatures) {
+        if (!s.photoId.isEmpty())
+            out.append(s.photoId);
+    }
+    return out;
+}
+
+const Signature *Inspection::signatureFor(const QString &role) const
+{
+    for (const Signature &s : signatures) {
+        if (s.role == role)
+            return &s;
+    }
+    return nullptr;
 }
 
 QString Inspection::headerValue(HeaderValue which) const

@@ -4,6 +4,7 @@
 #include "finding.h"
 #include "job.h"
 #include "ordered_map.h"
+#include "signature.h"
 #include "template.h"
 #include "topic_status.h"
 
@@ -24,6 +25,8 @@ struct Inspection
     OrderedMap<QString, Answer> answers; // topic id -> answer
     QList<Finding> findings;
     QList<Job> jobs;
+    OrderedMap<QString, QString> photoCaptions; // photo id -> one-line caption; JSON: absent when none
+    QList<Signature> signatures; // in the order signed; JSON: absent when none
     bool completed = false;
     std::optional<DateTime> completedAt; // when it was last completed; JSON: absent when none
     DateTime createdAt = DateTime::now();
@@ -48,8 +51,13 @@ struct Inspection
     QList<std::pair<SectionDef, TopicDef>> unansweredTopics() const;
     QList<Finding> findingsForTopic(const QString &topicId) const;
     QList<Job> jobsForTopic(const QString &topicId) const;
-    // Photos of every answer (map order), then of every finding, then of every job.
+    // Photos of every answer (map order), then of every finding, then of every job, then of
+    // every signature.
     QStringList allPhotoIds() const;
+    // The photos of the signatures, in signature order.
+    QStringList signaturePhotoIds() const;
+    // The signature given in the role, or nullptr.
+    const Signature *signatureFor(const QString &role) const;
     // The value of the header field that holds it, empty when there is none or it has none:
     // for the vessel the vessel selector's; for the date and the department, which no key
     // marks, the first field so labelled, ignoring case.

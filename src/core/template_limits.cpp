@@ -157,12 +157,12 @@ std::optional<QString> breach(const Template &tmpl)
         check.text(category, maxTextLength, [&] {
             return QStringLiteral("The category %1 of the subcategories").arg(quoted(category));
         });
-        check.list(entry.second,
-                   [&] { return QStringLiteral("subcategories of %1").arg(quoted(category)); });
+        check.list(entry.second, [&] { return QStringLiteral("subcategories of %1").arg(quoted(category)); });
     }
     check.list(lookups.departments, [] { return QStringLiteral("departments"); });
     check.list(lookups.jobTypes, [] { return QStringLiteral("job types"); });
     check.list(lookups.vessels, [] { return QStringLiteral("vessels"); });
+    check.list(tmpl.settings.signOffRoles, [] { return QStringLiteral("sign-off roles"); });
     return check.breach;
 }
 

@@ -40,6 +40,7 @@ TemplateSettings TemplateSettings::fromJson(const JsonReader &json)
     s.exportRevisionFindings = json.text("exportRevisionFindings", s.exportRevisionFindings);
     s.exportAuthorizedBy = json.text("exportAuthorizedBy", s.exportAuthorizedBy);
     s.exportIntro = json.text("exportIntro", s.exportIntro);
+    s.signOffRoles = json.texts("signOffRoles");
     return s;
 }
 
@@ -55,5 +56,7 @@ boost::json::object TemplateSettings::toJson() const
     o["exportRevisionFindings"] = jsonText(exportRevisionFindings);
     o["exportAuthorizedBy"] = jsonText(exportAuthorizedBy);
     o["exportIntro"] = jsonText(exportIntro);
+    if (!signOffRoles.isEmpty())
+        o["signOffRoles"] = jsonTexts(signOffRoles);
     return o;
 }

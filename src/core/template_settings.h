@@ -2,9 +2,11 @@
 
 #include "json_reader.h"
 
+#include <QStringList>
+
 #include <boost/json/object.hpp>
 
-// Paging, the jobs feature and the texts printed on reports, per template.
+// Paging, the jobs feature, the texts printed on reports and who signs them, per template.
 struct TemplateSettings
 {
     static QString defaultIntro();
@@ -18,6 +20,8 @@ struct TemplateSettings
     QString exportRevisionFindings = QStringLiteral("Rev.03 dd 27.07.2026");
     QString exportAuthorizedBy = QStringLiteral("Authorized By: MD");
     QString exportIntro = defaultIntro();
+    // Who signs the report, in order; JSON: absent when none.
+    QStringList signOffRoles;
 
     static TemplateSettings fromJson(const JsonReader &json);
     boost::json::object toJson() const;

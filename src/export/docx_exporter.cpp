@@ -11,6 +11,7 @@ const QString green = QStringLiteral("1E9E62");
 
 constexpr int logoDisplayWidth = 160;
 constexpr int photoDisplayWidth = 260;
+constexpr int signatureDisplayWidth = 220;
 constexpr int topicIndent = 420;
 
 DocxParagraphFormat format(const std::optional<QString> &color, int sizeHalfPoints, bool italic = false)
@@ -50,8 +51,14 @@ DocxRun run(const QString &text, bool bold, bool italic = false, const std::opti
 
 void writePhotos(DocxBuilder &builder, const QList<ExportPhoto> &photos, int indentTwips)
 {
-    for (const ExportPhoto &photo : photos)
+    for (const ExportPhoto &photo : photos) {
         builder.image(photo.bytes, photo.width, photo.height, photoDisplayWidth, indentTwips);
+        if (!photo.caption.isEmpty()) {
+            DocxParagraphFormat caption = format(grey, 18, true);
+            caption.indentTwips = indentTwips;
+            builder.paragraph(photo.caption, caption);
+        }
+    }
 }
 
 } // namespace
@@ -83,6 +90,7 @@ QByteArray DocxExporter::build(const ExportBundle &bundle)
         writeFindings(builder, bundle);
     if (bundle.includeJobs())
         writeJobs(builder, bundle);
+    writeSignOff(builder, bundle);
     return builder.build();
 }
 
@@ -159,5 +167,28 @@ void DocxExporter::writeJobs(DocxBuilder &builder, const ExportBundle &bundle)
         builder.paragraph(QStringLiteral("%1.  %2").arg(QString::number(++n), job.title), heading2());
         builder.keyValueTable(bundle.jobRows(job), 18);
         writePhotos(builder, bundle.photosFor(job.photoIds), 0);
+    }
+}
+
+void DocxExporter::writeSignOff(DocxBuilder &builder, const ExportBundle &bundle)
+{
+    const QList<SignOffRow> rows = bundle.signOffRows();
+    if (rows.isEmpty())
+        return;
+    builder.heading1(QStringLiteral("Sign-off"));
+    for (const SignOffRow &row : rows) {
+        builder.paragraph(row.role, heading2());
+        builder.paragraph(row.name.isEmpty() ? QStringLiteral("Name:") : row.name, format(std::nullopt, 20));
+        if (row.signature) {
+            builder.image(row.signature->bytes, row.signature->width, row.signature->height,
+                          signatureDisplayWidth);
+        } else {
+            // An empty line to sign on paper; never a picture that is not there.
+            builder.spacer();
+            builder.paragraph(QString(40, QLatin1Char('_')), format(grey, 20));
+        }
+        if (!row.signedText.isEmpty())
+            builder.paragraph(row.signedText, format(grey, 18));
+        builder.spacer();
     }
 }

@@ -185,6 +185,10 @@ QStringList ExportBundle::photoIdsFor(const Inspection &inspection, ExportScope 
         for (const Job &job : inspection.jobs)
             collect(ids, seen, job.photoIds);
     }
+    for (const QString &role : inspection.tmpl.settings.signOffRoles) {
+        if (const Signature *signature = inspection.signatureFor(role))
+            collect(ids, seen, {signature->photoId});
+    }
     return ids;
 }
 
@@ -210,7 +214,7 @@ ExportPhoto ExportBundle::prepare(const QByteArray &bytes, int maxWidth)
     }
     QImage image = reader.read();
     if (image.isNull())
-        return ExportPhoto {bytes, photoMaxWidth, 480};
+        return ExportPhoto {bytes, photoMaxWidth, 480, {}};
 
     if (image.width() > maxWidth) { // a codec that could not tell its size beforehand
         const int height = qMax(1, qRound(double(image.height()) * maxWidth / image.width()));
@@ -219,7 +223,7 @@ ExportPhoto ExportBundle::prepare(const QByteArray &bytes, int maxWidth)
     // A transparent logo goes onto the white page; a photo the codec refuses fails the build
     // with the store's StoreError.
     const QByteArray encoded = encodeJpeg(image, jpegQuality);
-    return ExportPhoto {encoded, image.width(), image.height()};
+    return ExportPhoto {encoded, image.width(), image.height(), {}};
 }
 
 QString ExportBundle::formNumber() const
@@ -343,10 +347,36 @@ QList<ExportPhoto> ExportBundle::photosFor(const QStringList &ids) const
     QList<ExportPhoto> photos;
     for (const QString &id : ids) {
         auto it = m_photos.constFind(id);
-        if (it != m_photos.constEnd())
+        if (it != m_photos.constEnd()) {
             photos.append(*it);
+            photos.last().caption = captionOf(id);
+        }
     }
     return photos;
+}
+
+QString ExportBundle::captionOf(const QString &photoId) const
+{
+    // Stored captions are one line already; a file edited by hand may hold breaks.
+    return m_inspection.photoCaptions.value(photoId).simplified();
+}
+
+QList<SignOffRow> ExportBundle::signOffRows() const
+{
+    QList<SignOffRow> rows;
+    for (const QString &role : tmpl().settings.signOffRoles) {
+        SignOffRow row;
+        row.role = role;
+        if (const Signature *signature = m_inspection.signatureFor(role)) {
+            row.name = signature->name.trimmed();
+            if (auto it = m_photos.constFind(signature->photoId); it != m_photos.constEnd())
+                row.signature = *it;
+            if (signature->signedAt)
+                row.signedText = QStringLiteral("Signed ") + formatDateTime(signature->signedAt);
+        }
+        rows.append(row);
+    }
+    return rows;
 }
 
 QList<QStringList> ExportBundle::headerRows() const

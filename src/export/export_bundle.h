@@ -24,8 +24,18 @@ struct ExportPhoto
     QByteArray bytes;
     int width = 0;
     int height = 0;
+    QString caption; // printed under the photo; set by photosFor, empty in photos()
 
     friend bool operator==(const ExportPhoto &, const ExportPhoto &) = default;
+};
+
+// One role of the report's sign-off block.
+struct SignOffRow
+{
+    QString role;
+    QString name; // empty when unsigned
+    std::optional<ExportPhoto> signature; // none when unsigned or its photo did not load
+    QString signedText; // "Signed dd MMM yyyy HH:mm", empty when unsigned
 };
 
 // The one input of both report writers: the inspection, the scope, every photo the report
@@ -53,7 +63,8 @@ public:
                                        ExportScope scope, Progress progress = {});
 
     // The photo ids that build loads for a scope, each once, in first-use order: answer
-    // photos (template order, every topic), finding photos, job photos; the logo is apart.
+    // photos (template order, every topic), finding photos, job photos, then the signatures
+    // of the template's sign-off roles; the logo is apart.
     static QStringList photoIdsFor(const Inspection &inspection, ExportScope scope);
 
     ExportBundle() = default;
@@ -94,8 +105,13 @@ public:
     // The remarks trimmed, or "".
     QString remarksText(const TopicDef &topic) const;
     QList<ExportPhoto> topicPhotos(const TopicDef &topic) const;
-    // The prepared photos of the ids, in the given order, skipping those not loaded.
+    // The prepared photos of the ids, in the given order, skipping those not loaded, each
+    // with its caption.
     QList<ExportPhoto> photosFor(const QStringList &ids) const;
+    // The photo's caption as printed: one line, trimmed; "" when none.
+    QString captionOf(const QString &photoId) const;
+    // One row per sign-off role of the template, in order; none when it has no roles.
+    QList<SignOffRow> signOffRows() const;
 
     // [label, value] rows of the report's header table.
     QList<QStringList> headerRows() const;

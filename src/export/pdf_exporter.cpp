@@ -84,6 +84,7 @@ QByteArray PdfExporter::render() const
         findings(body);
     if (m_bundle.includeJobs())
         jobs(body);
+    signOff(body);
     if (m_bundle.scope() != ExportScope::findingsOnly && m_bundle.tmpl().sections.isEmpty())
         body.push_back({text(QStringLiteral("This template has no sections yet."), 12, bodyWidth)});
     return flow.render(flow.paginate(body));
@@ -271,8 +272,17 @@ PdfBlock PdfExporter::photoRow(const QStringList &photoIds, qreal width) const
             boxHeight = photoMaxHeight;
             boxWidth = boxHeight * aspect;
         }
+        PdfBlock image = pdfImage(m_pictures.value(id), boxWidth, boxHeight, PdfFit::cover, 0.5, lightGrey);
+        const QString caption = m_bundle.captionOf(id);
+        if (caption.isEmpty()) {
+            boxes.push_back(pdfShare(std::move(image)));
+            continue;
+        }
+        constexpr int captionLines = 3;
         boxes.push_back(
-            pdfShare(pdfImage(m_pictures.value(id), boxWidth, boxHeight, PdfFit::cover, 0.5, lightGrey)));
+            pdfShare(pdfColumn({child(std::move(image)),
+                                child(text(caption, 8, boxWidth, grey, false, true, captionLines), 0, 3)},
+                               boxWidth)));
     }
     return pdfWrap(boxes, width, 8, 8);
 }
@@ -338,5 +348,41 @@ PdfBlock PdfExporter::recordBlock(PdfBlock heading, const QList<QStringList> &ro
     std::vector<PdfChild> parts {child(std::move(heading)), child(keyValueTable(rows, 95, 9, 5), 0, 5)};
     if (!m_bundle.photosFor(photoIds).isEmpty())
         parts.push_back(child(photoRow(photoIds, bodyWidth), 0, 6));
+    return pdfColumn(std::move(parts), bodyWidth);
+}
+
+void PdfExporter::signOff(std::vector<PdfFlowItem> &body) const
+{
+    const QList<SignOffRow> rows = m_bundle.signOffRows();
+    if (rows.isEmpty())
+        return;
+    body.push_back({pdfGap(8)});
+    heading1(body, QStringLiteral("Sign-off"));
+    for (const SignOffRow &row : rows) {
+        body.push_back({signOffBlock(row), true});
+        body.push_back({pdfGap(14)});
+    }
+}
+
+PdfBlock PdfExporter::signOffBlock(const SignOffRow &row) const
+{
+    constexpr qreal signatureWidth = 200;
+    constexpr qreal signatureHeight = 70;
+    std::vector<PdfChild> parts {child(text(row.role, 11, bodyWidth, navy, true))};
+    parts.push_back(
+        child(text(row.name.isEmpty() ? QStringLiteral("Name:") : row.name, 10, bodyWidth), 0, 4));
+    const QImage signature = row.signature ? QImage::fromData(row.signature->bytes) : QImage();
+    if (!signature.isNull()) {
+        parts.push_back(child(pdfImageContained(signature, signatureWidth, signatureHeight), 0, 6));
+    } else {
+        // An empty line to sign on paper; never a picture that is not there.
+        PdfBoxStyle line;
+        line.bottomRule = 0.8;
+        line.lineColor = grey;
+        parts.push_back(child(
+            pdfColumn({child(pdfGap(signatureHeight - 20, signatureWidth))}, signatureWidth, line), 0, 6));
+    }
+    if (!row.signedText.isEmpty())
+        parts.push_back(child(text(row.signedText, 9, bodyWidth, grey), 0, 4));
     return pdfColumn(std::move(parts), bodyWidth);
 }

@@ -14,8 +14,8 @@
 #include <vector>
 
 // Turns an export bundle into a PDF report: A4 pages with a header and a footer, the title
-// block, the introduction, the sections with their topics, the findings and the jobs, in the
-// order of the Word report.
+// block, the introduction, the sections with their topics, the findings, the jobs and the
+// sign-off block, in the order of the Word report.
 class PdfExporter
 {
 public:
@@ -66,6 +66,8 @@ private:
     PdfBlock findingBlock(const Finding &finding, int n) const;
     void jobs(std::vector<PdfFlowItem> &body) const;
     PdfBlock jobBlock(const Job &job, int n) const;
+    void signOff(std::vector<PdfFlowItem> &body) const;
+    PdfBlock signOffBlock(const SignOffRow &row) const;
     // A finding or job block: its heading, its table and its photos.
     PdfBlock recordBlock(PdfBlock heading, const QList<QStringList> &rows, const QStringList &photoIds) const;
 

@@ -8,8 +8,9 @@
 #include "state/future_coroutine.h"
 #include "state/image_picker.h"
 #include "state/inspection_entry.h"
-#include "state/signature_asker.h"
 #include "state/inspection_saver.h"
+#include "state/question_asker.h"
+#include "state/signature_asker.h"
 #include "state/store_loader.h"
 #include "state/template_saver.h"
 #include "store/f171_form.h"
@@ -91,6 +92,11 @@ void AppState::setImagePicker(std::unique_ptr<ImagePicker> picker)
 void AppState::setSignatureAsker(std::unique_ptr<SignatureAsker> asker)
 {
     m_signatureAsker = std::move(asker);
+}
+
+void AppState::setQuestionAsker(std::unique_ptr<QuestionAsker> asker)
+{
+    m_questionAsker = std::move(asker);
 }
 
 // ---- Load -------------------------------------------------------------------------------

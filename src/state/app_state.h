@@ -21,6 +21,7 @@ class AutoBackup;
 class FolderWatcher;
 class ImagePicker;
 class SignatureAsker;
+class QuestionAsker;
 class InspectionEntry;
 class InspectionSaver;
 class SettingsStore;
@@ -79,6 +80,10 @@ public:
     // The signature pad used to sign the inspection (owned); none until the window gives one.
     void setSignatureAsker(std::unique_ptr<SignatureAsker> asker);
     SignatureAsker *signatureAsker() const { return m_signatureAsker.get(); }
+    // Asks before changes that take something away, such as the signatures (owned); none
+    // until the window gives one, and without one such changes are not made.
+    void setQuestionAsker(std::unique_ptr<QuestionAsker> asker);
+    QuestionAsker *questionAsker() const { return m_questionAsker.get(); }
 
     // Brings everything stored into memory (StoreLoader), filling an empty store with built-in
     // content and bringing a store of an older generation up to date, and notifies every
@@ -228,6 +233,7 @@ private:
     QString m_categoriesAsset;
     std::unique_ptr<ImagePicker> m_imagePicker;
     std::unique_ptr<SignatureAsker> m_signatureAsker;
+    std::unique_ptr<QuestionAsker> m_questionAsker;
     QHash<QString, std::shared_ptr<InspectionSaver>> m_savers; // by inspection id
     QHash<QString, std::shared_ptr<TemplateSaver>> m_templateSavers; // by template id
     QHash<QString, QByteArray> m_recordStamps; // the record files at the last look, by key

@@ -8,6 +8,7 @@
 #include "state/image_picker.h"
 #include "state/inspection_saver.h"
 #include "state/picked_file.h"
+#include "state/question_asker.h"
 #include "store/photo_service.h"
 #include "store/pool_task.h"
 #include "store/repository.h"
@@ -99,6 +100,8 @@ void InspectionController::setValue(const TopicDef &topic, const QString &value,
 {
     if (locked())
         return;
+    if (deferWhileSigned([=, this] { setValue(topic, value, immediate); }))
+        return;
     Answer &answer = m_inspection->answerFor(topic.id);
     const Answer before = answer;
     answer.value = value;
@@ -114,6 +117,8 @@ void InspectionController::setRemarks(const TopicDef &topic, const QString &text
 {
     if (locked())
         return;
+    if (deferWhileSigned([=, this] { setRemarks(topic, text); }))
+        return;
     m_inspection->answerFor(topic.id).remarks = text;
     touch();
 }
@@ -121,6 +126,8 @@ void InspectionController::setRemarks(const TopicDef &topic, const QString &text
 void InspectionController::clearTopic(const TopicDef &topic)
 {
     if (locked())
+        return;
+    if (deferWhileSigned([=, this] { clearTopic(topic); }))
         return;
     Answer &answer = m_inspection->answerFor(topic.id);
     answer.value.clear();
@@ -134,6 +141,8 @@ void InspectionController::skipTopic(const TopicDef &topic)
 {
     if (locked())
         return;
+    if (deferWhileSigned([=, this] { skipTopic(topic); }))
+        return;
     Answer &answer = m_inspection->answerFor(topic.id);
     const Answer before = answer;
     answer.skipped = true;
@@ -145,6 +154,8 @@ void InspectionController::skipTopic(const TopicDef &topic)
 void InspectionController::unskipTopic(const TopicDef &topic)
 {
     if (locked())
+        return;
+    if (deferWhileSigned([=, this] { unskipTopic(topic); }))
         return;
     Answer &answer = m_inspection->answerFor(topic.id);
     answer.skipped = false;
@@ -193,6 +204,8 @@ QFuture<void> InspectionController::addFiles(QString topicId, QStringList paths)
 {
     const PendingOperation pending(*this);
     co_await refuseWhenLocked();
+    if (!co_await unsignFirst())
+        co_return;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString photoId = co_await storePhotoFile(paths.at(i));
         attachPhoto(topicId, photoId);
@@ -218,6 +231,8 @@ QFuture<void> InspectionController::addImage(QString topicId, QImage image)
 {
     const PendingOperation pending(*this);
     co_await refuseWhenLocked();
+    if (!co_await unsignFirst())
+        co_return;
     // Encoded without loss first: the reduction then treats it like any picked picture.
     const QByteArray bytes = co_await encodePngOffThread(image);
     const QByteArray reduced = co_await resizePhoto(bytes);
@@ -229,6 +244,8 @@ QFuture<void> InspectionController::removePhotoFromTopic(const TopicDef &topic, 
 {
     if (locked())
         return refuseWhenLocked();
+    if (deferWhileSigned([=, this] { (void)removePhotoFromTopic(topic, photoId); }))
+        return QtFuture::makeReadyFuture();
     Answer *answer = m_inspection->answers.find(topic.id);
     const qsizetype index = answer != nullptr ? answer->photoIds.indexOf(photoId) : -1;
     if (index < 0)
@@ -253,6 +270,8 @@ void InspectionController::offerUndo(UndoKind kind, const QString &topicId, cons
 void InspectionController::undo(int offer)
 {
     if (!m_undo || m_undo->offer != offer || locked())
+        return;
+    if (deferWhileSigned([=, this] { undo(offer); }))
         return;
     const UndoStep step = *std::exchange(m_undo, std::nullopt);
     Answer &answer = m_inspection->answerFor(step.topicId);
@@ -281,6 +300,7 @@ QFuture<void> InspectionController::deleteRemovedPhoto(QString photoId)
     // A photo the record still names (a finding of the topic, or added again) stays.
     if (readOnly() || m_inspection->allPhotoIds().contains(photoId))
         co_return;
+    dropCaptionsOf(QStringList(photoId));
     try {
         co_await deleteUnnamedPhotos(QStringList(photoId));
     } catch (...) {
@@ -328,6 +348,9 @@ QFuture<QString> InspectionController::markUpPhoto(std::optional<PhotoPlace> pla
 {
     const PendingOperation pending(*this);
     co_await refuseWhenLocked();
+    // A marked photo changes a signed report: the signatures go first, on the user's yes.
+    if (place && !co_await unsignFirst())
+        co_return QString();
     const std::optional<QByteArray> bytes = co_await m_repository.loadPhoto(photoId);
     if (!bytes)
         throw StoreError(QStringLiteral("The photo's file is missing, so it cannot be marked up."));
@@ -348,6 +371,13 @@ QFuture<QString> InspectionController::markUpPhoto(std::optional<PhotoPlace> pla
         throw StoreError(QStringLiteral("The photo was removed while it was being marked up."));
     }
     (*ids)[index] = newId;
+    // The caption stays with the picture; the old id keeps it while another place names it.
+    const QString caption = m_inspection->photoCaptions.value(photoId);
+    if (!caption.isEmpty()) {
+        m_inspection->photoCaptions.insert(newId, caption);
+        if (!m_inspection->allPhotoIds().contains(photoId))
+            m_inspection->photoCaptions.remove(photoId);
+    }
     touch(true);
     // The old file goes only once the record without it is written, and only when nothing
     // names it any more (another place in this inspection, or another stored record).
@@ -397,6 +427,8 @@ void InspectionController::updateFinding(const Finding &finding)
 {
     if (locked())
         return;
+    if (deferWhileSigned([=, this] { updateFinding(finding); }))
+        return;
     QList<Finding> &findings = m_inspection->findings;
     const auto same = std::find_if(findings.begin(), findings.end(),
                                    [&](const Finding &f) { return f.id == finding.id; });
@@ -430,6 +462,8 @@ void InspectionController::updateJob(const Job &job)
 {
     if (locked())
         return;
+    if (deferWhileSigned([=, this] { updateJob(job); }))
+        return;
     QList<Job> &jobs = m_inspection->jobs;
     const auto same = std::find_if(jobs.begin(), jobs.end(), [&](const Job &j) { return j.id == job.id; });
     if (same != jobs.end())
@@ -450,6 +484,8 @@ QFuture<void> InspectionController::deletePhotosThen(QStringList photoIds, std::
 {
     const PendingOperation pending(*this);
     co_await refuseWhenLocked();
+    if (!co_await unsignFirst())
+        co_return;
     // Photos the rest of the record still names (one occurrence each leaves with the record).
     QStringList rest = m_inspection->allPhotoIds();
     for (const QString &photoId : photoIds)
@@ -461,6 +497,7 @@ QFuture<void> InspectionController::deletePhotosThen(QStringList photoIds, std::
     }
     co_await deleteUnnamedPhotos(leaving);
     removeRecord();
+    dropCaptionsOf(leaving);
     touch(true);
 }
 
@@ -474,11 +511,168 @@ bool InspectionController::jobsEnabled() const
     return m_inspection->tmpl.settings.jobsEnabled;
 }
 
+// ---- Captions and sign-off --------------------------------------------------------------
+
+QString InspectionController::oneLineCaption(const QString &text)
+{
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar &c : line) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
+            || c == u'\v' || c == u'\f')
+            c = u' ';
+    }
+    if (line.size() > captionMaxLength) {
+        qsizetype cut = captionMaxLength;
+        if (line.at(cut - 1).isHighSurrogate())
+            --cut; // never half a character
+        line.truncate(cut);
+    }
+    return line;
+}
+
+void InspectionController::setPhotoCaption(const QString &photoId, const QString &caption)
+{
+    if (locked() || photoId.isEmpty())
+        return;
+    const QString line = oneLineCaption(caption);
+    if (line == m_inspection->photoCaptions.value(photoId))
+        return;
+    if (deferWhileSigned([=, this] { setPhotoCaption(photoId, caption); }))
+        return;
+    if (isBlank(line))
+        m_inspection->photoCaptions.remove(photoId);
+    else
+        m_inspection->photoCaptions.insert(photoId, line);
+    touch();
+}
+
+QString InspectionController::photoCaption(const QString &photoId) const
+{
+    return m_inspection->photoCaptions.value(photoId);
+}
+
+QHash<QString, QString> InspectionController::photoCaptions(const QStringList &photoIds) const
+{
+    QHash<QString, QString> captions;
+    for (const QString &photoId : photoIds) {
+        if (const QString *caption = m_inspection->photoCaptions.find(photoId))
+            captions.insert(photoId, *caption);
+    }
+    return captions;
+}
+
+void InspectionController::dropCaptionsOf(const QStringList &photoIds)
+{
+    const QStringList named = m_inspection->allPhotoIds();
+    for (const QString &photoId : photoIds) {
+        if (!named.contains(photoId))
+            m_inspection->photoCaptions.remove(photoId);
+    }
+}
+
+QFuture<void> InspectionController::sign(QString role, QString name, QImage image)
+{
+    const PendingOperation pending(*this);
+    if (readOnly())
+        throw StoreError(QStringLiteral("This copy is read-only."));
+    if (image.isNull())
+        throw StoreError(QStringLiteral("Sign in the box first."));
+    // PNG keeps the transparent background around the strokes.
+    const QByteArray png = co_await encodePngOffThread(image.convertToFormat(QImage::Format_ARGB32));
+    const QString photoId = co_await m_repository.savePhoto(png);
+    Signature signature {role, name.trimmed(), photoId, DateTime::now()};
+    QList<Signature> &signatures = m_inspection->signatures;
+    const auto same = std::find_if(signatures.begin(), signatures.end(),
+                                   [&](const Signature &s) { return s.role == role; });
+    QString replaced;
+    if (same != signatures.end())
+        replaced = std::exchange(*same, signature).photoId;
+    else
+        signatures.append(signature);
+    touch(true);
+    if (replaced.isEmpty() || m_inspection->allPhotoIds().contains(replaced))
+        co_return;
+    try {
+        co_await deleteUnnamedPhotos(QStringList(replaced));
+    } catch (...) {
+        // Nothing names the file any more; it only takes room.
+    }
+}
+
+bool InspectionController::deferWhileSigned(std::function<void()> redo)
+{
+    if (!isSigned())
+        return false;
+    whenUnsigned([redo = std::move(redo)](bool agreed) {
+        if (agreed)
+            redo();
+    });
+    return true;
+}
+
+QFuture<bool> InspectionController::unsignFirst()
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    QFuture<bool> future = promise->future();
+    promise->start();
+    whenUnsigned([promise](bool agreed) {
+        promise->addResult(agreed);
+        promise->finish();
+    });
+    return future;
+}
+
+void InspectionController::whenUnsigned(std::function<void(bool)> next)
+{
+    if (!isSigned()) {
+        next(true);
+        return;
+    }
+    m_waitingForUnsign.append(std::move(next));
+    if (m_waitingForUnsign.size() == 1)
+        (void)askToRemoveSignatures();
+}
+
+QFuture<void> InspectionController::askToRemoveSignatures()
+{
+    const PendingOperation pending(*this);
+    bool agreed = false;
+    if (QuestionAsker *asker = m_appState.questionAsker())
+        agreed = co_await asker->askYesNo(unsignQuestion, unsignAnswer);
+    const QList<std::function<void(bool)>> waiting = std::exchange(m_waitingForUnsign, {});
+    QStringList photos;
+    if (agreed && !readOnly()) {
+        photos = m_inspection->signaturePhotoIds();
+        m_inspection->signatures.clear();
+        touch(true);
+    } else {
+        agreed = false;
+        Q_EMIT changed(); // a field that took the change shows the record again
+    }
+    for (const std::function<void(bool)> &next : waiting)
+        next(agreed);
+    QStringList leaving;
+    for (const QString &photoId : photos) {
+        if (!m_inspection->allPhotoIds().contains(photoId))
+            leaving.append(photoId);
+    }
+    if (leaving.isEmpty())
+        co_return;
+    try {
+        co_await deleteUnnamedPhotos(leaving);
+    } catch (...) {
+        // Nothing names the files any more; they only take room.
+    }
+}
+
 // ---- Inspection-wide --------------------------------------------------------------------
 
 void InspectionController::setCompleted(bool completed)
 {
     if (readOnly() || m_inspection->completed == completed)
+        return;
+    if (!completed && deferWhileSigned([this] { setCompleted(false); }))
         return;
     m_inspection->completed = completed;
     m_inspection->completedAt = completed ? std::optional(DateTime::now()) : std::nullopt;
@@ -505,6 +699,8 @@ void InspectionController::updateInitialData(const OrderedMap<QString, QString> 
 {
     if (locked())
         return;
+    if (deferWhileSigned([=, this] { updateInitialData(values); }))
+        return;
     m_inspection->initialData = values;
     touch(true);
 }
@@ -528,6 +724,8 @@ QList<TopicDef> InspectionController::answersFromVessel(const Vessel &oldVessel)
 int InspectionController::replaceVesselAnswers(const Vessel &oldVessel, const Vessel &newVessel)
 {
     if (locked())
+        return 0;
+    if (deferWhileSigned([=, this] { replaceVesselAnswers(oldVessel, newVessel); }))
         return 0;
     const QList<TopicDef> linked = answersFromVessel(oldVessel);
     for (const TopicDef &topic : linked) {

@@ -8,6 +8,7 @@
 #include "core/vessel.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -127,6 +128,30 @@ public:
     QFuture<void> deleteJob(const Job &job);
     bool jobsEnabled() const;
 
+    // Captions. A caption is one line: line breaks become spaces, and it is cut after
+    // captionMaxLength characters; a blank caption removes it.
+    static constexpr int captionMaxLength = 200;
+    static QString oneLineCaption(const QString &text);
+    void setPhotoCaption(const QString &photoId, const QString &caption);
+    QString photoCaption(const QString &photoId) const;
+    // The captions of those of the photos that have one, by photo id.
+    QHash<QString, QString> photoCaptions(const QStringList &photoIds) const;
+
+    // Sign-off. Any change of the inspection's content after it was signed first asks
+    // unsignQuestion through the state's question asker, once for all changes made while it
+    // is asked; only on yes are the signatures removed (their photos by the photo rules) and
+    // the changes made. On no, or without an asker, the changes are dropped and changed() is
+    // emitted so that the pages show the record as it stays. Reopening as a draft does the same.
+    static inline const QString unsignQuestion
+        = QStringLiteral("The inspection was signed. Changing it removes the signatures. Go on?");
+    static inline const QString unsignAnswer = QStringLiteral("Remove signatures");
+    // Stores the signature as a PNG photo (transparency kept) under a new id and records it for
+    // the role with the name and the time signed, replacing the role's earlier signature.
+    // Taken for a completed inspection too; fails for a read-only copy, and for a null image
+    // with "Sign in the box first.".
+    QFuture<void> sign(QString role, QString name, QImage image);
+    bool isSigned() const { return !m_inspection->signatures.isEmpty(); }
+
     // Inspection-wide.
     // Completing notes the time (completedAt); reopening clears it. Refused for a copy.
     void setCompleted(bool completed);
@@ -211,6 +236,15 @@ private:
     QFuture<void> deleteUnnamedPhotos(QStringList photoIds);
     // A ready future, or one that fails with why the inspection takes no change.
     QFuture<void> refuseWhenLocked() const;
+    // Unsigned: false, and the caller makes its change now. Signed: the change (redo) waits
+    // for the answer to unsignQuestion, made on yes, and true.
+    bool deferWhileSigned(std::function<void()> redo);
+    // Yields true at once when unsigned, else once the signatures are removed on yes; false on no.
+    QFuture<bool> unsignFirst();
+    void whenUnsigned(std::function<void(bool agreed)> next);
+    QFuture<void> askToRemoveSignatures();
+    // Captions of photos the record no longer names go with their files.
+    void dropCaptionsOf(const QStringList &photoIds);
     Finding newFinding(const QString &topicId, const QString &topicCode, const QString &title) const;
 
     AppState &m_appState;
@@ -222,4 +256,5 @@ private:
     int m_pending = 0;
     std::optional<UndoStep> m_undo;
     int m_lastOffer = 0;
+    QList<std::function<void(bool)>> m_waitingForUnsign; // asking while not empty
 };

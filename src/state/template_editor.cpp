@@ -358,6 +358,44 @@ QFuture<void> TemplateEditor::moveLookupEntry(LookupList list, const QString &ca
     });
 }
 
+QFuture<void> TemplateEditor::addSignOffRole(const QString &role)
+{
+    const QString trimmed = role.trimmed();
+    if (trimmed.isEmpty() || tmpl().settings.signOffRoles.contains(trimmed))
+        return QtFuture::makeReadyFuture();
+    return change([trimmed](Template &t) { t.settings.signOffRoles.append(trimmed); });
+}
+
+QFuture<void> TemplateEditor::replaceSignOffRole(int row, const QString &before, const QString &role)
+{
+    const QString trimmed = role.trimmed();
+    if (trimmed.isEmpty() || tmpl().settings.signOffRoles.contains(trimmed))
+        return QtFuture::makeReadyFuture();
+    return change([row, before, trimmed](Template &t) {
+        QStringList &roles = t.settings.signOffRoles;
+        if (row >= 0 && row < roles.size() && roles[row] == before)
+            roles[row] = trimmed;
+    });
+}
+
+QFuture<void> TemplateEditor::removeSignOffRole(int row)
+{
+    return change([row](Template &t) {
+        QStringList &roles = t.settings.signOffRoles;
+        if (row >= 0 && row < roles.size())
+            roles.removeAt(row);
+    });
+}
+
+QFuture<void> TemplateEditor::moveSignOffRole(int from, int to)
+{
+    return change([from, to](Template &t) {
+        QStringList &roles = t.settings.signOffRoles;
+        if (inRange(roles.size(), from, to))
+            roles.move(from, to);
+    });
+}
+
 QFuture<void> TemplateEditor::addCategory(const QString &name)
 {
     const QString trimmed = name.trimmed();

@@ -68,6 +68,13 @@ public:
     QFuture<void> setJobsEnabled(bool on);
     QFuture<void> setIncludeUnansweredInExport(bool on);
     QFuture<void> setTopicsPerPage(int count);
+    // The sign-off roles, in the order the report lists them. Texts are trimmed; blank text and
+    // a role listed already change nothing (a signature is known by its role).
+    QFuture<void> addSignOffRole(const QString &role);
+    // Replaces the role at the row only while it still reads before.
+    QFuture<void> replaceSignOffRole(int row, const QString &before, const QString &role);
+    QFuture<void> removeSignOffRole(int row);
+    QFuture<void> moveSignOffRole(int from, int to);
 
     // The outline. Positions count from 0; one that is out of range, or an id that names
     // nothing, changes nothing. Every change but adding a section renumbers (template_rules.h).

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void settingsDefaults();
     void lookupsKeepOrder();
     void inspectionDefaults();
+    void signOffMembersAreRead();
+    void emptySignOffMembersAreLeftOut();
     void typeMismatchMakesRecordUnreadable_data();
     void typeMismatchMakesRecordUnreadable();
     void malformedJson_data();
@@ -58,6 +60,11 @@ void TestRecords::fixturesRoundTripByteForByte_data()
         << fixture("template_full_input.json") << fixture("template_full.json") << QStringLiteral("template");
     QTest::newRow("inspection") << fixture("inspection_full.json") << fixture("inspection_full.json")
                                 << QStringLiteral("inspection");
+    QTest::newRow("template with sign-off roles")
+        << fixture("template_signed.json") << fixture("template_signed.json") << QStringLiteral("template");
+    QTest::newRow("inspection with signatures and captions")
+        << fixture("inspection_signed.json") << fixture("inspection_signed.json")
+        << QStringLiteral("inspection");
 }
 
 void TestRecords::fixturesRoundTripByteForByte()
@@ -168,6 +175,32 @@ void TestRecords::inspectionDefaults()
     QVERIFY(!read<Finding>(R"({"id":"f","dueDate":"next week"})").dueDate);
 }
 
+void TestRecords::signOffMembersAreRead()
+{
+    const Inspection i = read<Inspection>(fixture("inspection_signed.json"));
+    QCOMPARE(i.tmpl.settings.signOffRoles,
+             QStringList({QStringLiteral("Attending superintendent"), QStringLiteral("Master \u00e9")}));
+    QCOMPARE(i.signatures.size(), 2);
+    const Signature *signedOne = i.signatureFor(QStringLiteral("Attending superintendent"));
+    QVERIFY(signedOne);
+    QCOMPARE(signedOne->name, QStringLiteral("J. Smith"));
+    QCOMPARE(signedOne->signedAt, DateTime::local(QDate(2026, 3, 5), 14, 20, 31, 123456));
+    QVERIFY(!i.signatures.at(1).signedAt);
+    QCOMPARE(i.photoCaptions.keys(), QStringList({QStringLiteral("p1"), QStringLiteral("zz-orphan")}));
+    // The signature photo is named by the record like every other photo, after them.
+    QCOMPARE(i.allPhotoIds().last(), QStringLiteral("5a5a5a5a-0000-4000-8000-00000000aaaa"));
+    QCOMPARE(i.signaturePhotoIds(), QStringList(QStringLiteral("5a5a5a5a-0000-4000-8000-00000000aaaa")));
+}
+
+void TestRecords::emptySignOffMembersAreLeftOut()
+{
+    Inspection i = read<Inspection>(fixture("inspection_signed.json"));
+    i.signatures.clear();
+    i.photoCaptions.clear();
+    i.tmpl.settings.signOffRoles.clear();
+    QCOMPARE(writeJsonCompact(i.toJson()), fixture("inspection_full.json"));
+}
+
 void TestRecords::typeMismatchMakesRecordUnreadable_data()
 {
     QTest::addColumn<QByteArray>("json");
@@ -221,6 +254,18 @@ void TestRecords::typeMismatchMakesRecordUnreadable_data()
     i("nested template fault", R"({"id":"i","template":{"id":"t","sections":[{"id":5}]}})",
       "template.sections[0].id");
     i("completed number", R"({"id":"i","template":{"id":"t"},"completed":0})", "completed");
+    t("sign-off roles text", R"({"id":"x","settings":{"signOffRoles":"Master"}})", "settings.signOffRoles");
+    t("sign-off role number", R"({"id":"x","settings":{"signOffRoles":["Master",2]}})",
+      "settings.signOffRoles[1]");
+    i("signatures object", R"({"id":"i","template":{"id":"t"},"signatures":{}})", "signatures");
+    i("signature not object", R"({"id":"i","template":{"id":"t"},"signatures":["Master"]})", "signatures[0]");
+    i("signature name number", R"({"id":"i","template":{"id":"t"},"signatures":[{"role":"M","name":7}]})",
+      "signatures[0].name");
+    i("signature time number", R"({"id":"i","template":{"id":"t"},"signatures":[{"signedAt":1}]})",
+      "signatures[0].signedAt");
+    i("captions array", R"({"id":"i","template":{"id":"t"},"photoCaptions":["x"]})", "photoCaptions");
+    i("caption number", R"({"id":"i","template":{"id":"t"},"photoCaptions":{"p1":"a","p2":2}})",
+      "photoCaptions.p2");
 }
 
 void TestRecords::typeMismatchMakesRecordUnreadable()

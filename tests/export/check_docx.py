@@ -3,7 +3,10 @@
 reader of .docx files, and checks what it finds: paragraph texts and styles, tables, inline
 pictures, page header and footer.
 
-Usage: check_docx.py REPORT.docx. Exits 77 (skipped) when the docx module is missing, or 1
+With --signed, checks the report of the signed sample instead: the captions under their
+photos and the sign-off block that ends it, with its two signature pictures.
+
+Usage: check_docx.py [--signed] REPORT.docx. Exits 77 (skipped) when the docx module is missing, or 1
 when HULLMARK_REQUIRE_TOOLS is set (test.sh sets it: it installs python3-docx)."""
 
 import os
@@ -92,6 +95,27 @@ TABLES = [
 PICTURES = [(160, 40), (260, 195), (260, 416), (260, 195), (260, 195), (260, 195)]
 
 
+# The end of the signed report: (style, text) of each paragraph of the sign-off block.
+SIGN_OFF = [
+    ("Heading 1", "Sign-off"),
+    ("Heading 2", "Attending superintendent"),
+    ("Normal", "J. Smith"),
+    ("Normal", ""),  # signature
+    ("Normal", "Signed 05 Mar 2026 16:20"),
+    ("Normal", ""),
+    ("Heading 2", "Master"),
+    ("Normal", "A. Master"),
+    ("Normal", ""),  # signature
+    ("Normal", "Signed 05 Mar 2026 16:25"),
+    ("Normal", ""),
+    ("Heading 2", "Chief engineer"),
+    ("Normal", "Name:"),
+    ("Normal", ""),
+    ("Normal", "_" * 40),  # the line to sign on paper
+    ("Normal", ""),
+]
+
+
 def check(failures, what, actual, expected):
     if actual != expected:
         failures.append(f"{what}:\n  actual   {actual!r}\n  expected {expected!r}")
@@ -129,7 +153,28 @@ def main(path):
     return 0
 
 
+def main_signed(path):
+    document = docx.Document(path)
+    failures = []
+    paragraphs = [(p.style.name, p.text) for p in document.paragraphs]
+    check(failures, "sign-off block", paragraphs[-len(SIGN_OFF):], SIGN_OFF)
+    texts = [text for _, text in paragraphs]
+    # The shared photo is under two topics; a caption stored with a line break prints as one line.
+    check(failures, "shared photo captions", texts.count("Hatch seal, forward end"), 2)
+    check(failures, "finding photo caption", texts.count("Seal torn"), 1)
+    pictures = [(shape.width / EMU_PER_PIXEL, shape.height / EMU_PER_PIXEL) for shape in document.inline_shapes]
+    check(failures, "picture count", len(pictures), len(PICTURES) + 2)
+    check(failures, "signature pictures", [(round(w), round(h)) for w, h in pictures[-2:]], [(220, 73)] * 2)
+    if failures:
+        print("\n".join(failures))
+        return 1
+    print(f"{path}: sign-off block, captions and {len(pictures)} pictures as expected")
+    return 0
+
+
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--signed":
+        sys.exit(main_signed(sys.argv[2]))
     if len(sys.argv) != 2:
         print(__doc__)
         sys.exit(2)

@@ -50,6 +50,21 @@ std::optional<DateTime> day(int y, int m, int d)
 
 } // namespace
 
+Inspection signedInspection()
+{
+    Inspection in = sampleInspection();
+    in.tmpl.settings.signOffRoles = {QStringLiteral("Attending superintendent"), QStringLiteral("Master"),
+                                     QStringLiteral("Chief engineer")};
+    const QDate day(2026, 3, 5);
+    in.signatures = {{QStringLiteral("Attending superintendent"), QStringLiteral("J. Smith"), signatureOneId,
+                      DateTime::local(day, 16, 20)},
+                     {QStringLiteral("Master"), QStringLiteral("A. Master"), signatureTwoId,
+                      DateTime::local(day, 16, 25)}};
+    in.photoCaptions.insert(sharedPhotoId, QStringLiteral("Hatch seal,\nforward end"));
+    in.photoCaptions.insert(findingPhotoId, QStringLiteral("Seal torn"));
+    return in;
+}
+
 Inspection sampleInspection(bool jobsEnabled)
 {
     Template t;
@@ -229,6 +244,21 @@ void PhotoStore::putSamplePhotos()
     put(findingPhotoId, imageBytes(640, 480));
     put(jobPhotoId, imageBytes(320, 240));
     put(logoPhotoId, imageBytes(800, 200, "PNG"));
+}
+
+void PhotoStore::putSignatures()
+{
+    for (const QString &id : {signatureOneId, signatureTwoId}) {
+        QImage strokes(300, 100, QImage::Format_ARGB32);
+        strokes.fill(Qt::transparent);
+        for (int x = 20; x < 280; ++x)
+            strokes.setPixelColor(x, 50 + (x % 20), Qt::black);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        strokes.save(&buffer, "PNG");
+        put(id, png);
+    }
 }
 
 int PhotoStore::reads(const QString &photoId) const

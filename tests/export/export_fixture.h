@@ -49,6 +49,15 @@ inline const QString generalTopicId = QStringLiteral("topic-general"); // no cod
 //   a two-paragraph introduction, a draft (not completed).
 Inspection sampleInspection(bool jobsEnabled = true);
 
+// The sample inspection signed off: roles "Attending superintendent", "Master" and "Chief
+// engineer"; the first signed by "J. Smith" on 05 Mar 2026 16:20 (signatureOneId), the second
+// by "A. Master" at 16:25 (signatureTwoId), the third unsigned. Captions: the shared photo's
+// written with a line break, as a file edited by hand may hold it ("Hatch seal,\nforward
+// end"), and the finding photo's ("Seal torn").
+inline const QString signatureOneId = QStringLiteral("photo-signature-1");
+inline const QString signatureTwoId = QStringLiteral("photo-signature-2");
+Inspection signedInspection();
+
 // A finding's state and the "Status" row both reports print for it.
 struct FindingStatusCase
 {
@@ -79,6 +88,8 @@ public:
     void put(const QString &photoId, const QByteArray &bytes);
     // The photos of sampleInspection(), all but missingPhotoId.
     void putSamplePhotos();
+    // The two signatures of signedInspection(): transparent PNGs of 300 x 100 with a stroke.
+    void putSignatures();
     int reads(const QString &photoId) const;
 
 private:

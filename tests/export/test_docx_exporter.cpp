@@ -330,6 +330,48 @@ private Q_SLOTS:
         QCOMPARE(report.mediaCount(), 6);
     }
 
+    void signedReportEndsWithSignOff()
+    {
+        PhotoStore store;
+        store.putSamplePhotos();
+        store.putSignatures();
+        const Report report = exportReport(signedInspection(), ExportScope::full, &store);
+        const QStringList &outline = report.body.outline;
+        const qsizetype signOff = outline.indexOf(QStringLiteral("Heading1: Sign-off"));
+        QVERIFY(signOff > 0);
+        const QString signature = QStringLiteral("Picture 220x73");
+        QCOMPARE(
+            outline.mid(signOff),
+            (QStringList {QStringLiteral("Heading1: Sign-off"),
+                          QStringLiteral("Heading2: Attending superintendent"), QStringLiteral("P: J. Smith"),
+                          signature, QStringLiteral("P: Signed 05 Mar 2026 16:20"), QStringLiteral("spacer"),
+                          QStringLiteral("Heading2: Master"), QStringLiteral("P: A. Master"), signature,
+                          QStringLiteral("P: Signed 05 Mar 2026 16:25"), QStringLiteral("spacer"),
+                          QStringLiteral("Heading2: Chief engineer"), QStringLiteral("P: Name:"),
+                          QStringLiteral("spacer"), QStringLiteral("P: ") + QString(40, QLatin1Char('_')),
+                          QStringLiteral("spacer")}));
+        // Captions under their photos, on one line: the shared photo under both its topics.
+        QCOMPARE(outline.count(QStringLiteral("P: Hatch seal, forward end")), 2);
+        QCOMPARE(outline.at(outline.indexOf(QStringLiteral("P: Seal torn")) - 1),
+                 QStringLiteral("Picture 260x195"));
+        QCOMPARE(report.mediaCount(), 8);
+
+        // A signature whose photo is gone prints the empty line, never a broken picture.
+        PhotoStore partly;
+        partly.putSamplePhotos();
+        partly.putSignatures();
+        partly.storage().remove(Repository::photoKey(signatureTwoId)).waitForFinished();
+        const Report missing = exportReport(signedInspection(), ExportScope::full, &partly);
+        const QStringList &rest = missing.body.outline;
+        const qsizetype master = rest.indexOf(QStringLiteral("Heading2: Master"));
+        QCOMPARE(
+            rest.mid(master, 5),
+            (QStringList {QStringLiteral("Heading2: Master"), QStringLiteral("P: A. Master"),
+                          QStringLiteral("spacer"), QStringLiteral("P: ") + QString(40, QLatin1Char('_')),
+                          QStringLiteral("P: Signed 05 Mar 2026 16:25")}));
+        QCOMPARE(missing.mediaCount(), 7);
+    }
+
     void fullReportWithoutJobs()
     {
         PhotoStore store;

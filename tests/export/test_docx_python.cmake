@@ -9,6 +9,10 @@ set(docx_python_report ${CMAKE_CURRENT_BINARY_DIR}/python_check_report.docx)
 add_test(NAME docx_python_report COMMAND docx_report_generator ${docx_python_report})
 set_tests_properties(docx_python_report PROPERTIES FIXTURES_SETUP docx_python_report
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+set(docx_python_signed_report ${CMAKE_CURRENT_BINARY_DIR}/python_check_signed_report.docx)
+add_test(NAME docx_python_signed_report COMMAND docx_report_generator --signed ${docx_python_signed_report})
+set_tests_properties(docx_python_signed_report PROPERTIES FIXTURES_SETUP docx_python_signed_report
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 
 # The first python3 that has the docx module (Debian's python3-docx lives beside the system
 # interpreter, which need not be the first python3 on the path).
@@ -27,6 +31,10 @@ if(docx_python)
     add_test(NAME docx_python_check
         COMMAND ${docx_python} ${CMAKE_CURRENT_SOURCE_DIR}/check_docx.py ${docx_python_report})
     set_tests_properties(docx_python_check PROPERTIES FIXTURES_REQUIRED docx_python_report SKIP_RETURN_CODE 77)
+    add_test(NAME docx_python_signed_check
+        COMMAND ${docx_python} ${CMAKE_CURRENT_SOURCE_DIR}/check_docx.py --signed ${docx_python_signed_report})
+    set_tests_properties(docx_python_signed_check PROPERTIES FIXTURES_REQUIRED docx_python_signed_report
+        SKIP_RETURN_CODE 77)
 else()
     # test.sh installs python3-docx and sets HULLMARK_REQUIRE_TOOLS: there its absence is an
     # installation fault. By hand the check is still registered and runs, reporting itself

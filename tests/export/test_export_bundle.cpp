@@ -132,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(QSize(logo.width, logo.height), QSize(320, 80));
         QVERIFY(isJpeg(logo.bytes));
         const ExportPhoto job = bundle.photos().value(jobPhotoId);
-        QCOMPARE(job, (ExportPhoto {notAnImage, 640, 480}));
+        QCOMPARE(job, (ExportPhoto {notAnImage, 640, 480, {}}));
 
         // Four photos and the logo, the missing photo counted as done.
         const QList<std::pair<int, int>> expected = {{1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}};

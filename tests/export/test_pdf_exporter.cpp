@@ -163,7 +163,7 @@ QString firstOutOfOrder(const QString &text, const QStringList &expected)
 
 ExportPhoto photo(int width, int height)
 {
-    return ExportPhoto {imageBytes(width, height), width, height};
+    return ExportPhoto {imageBytes(width, height), width, height, {}};
 }
 
 // The sample's photos as the bundle prepares them.
@@ -264,12 +264,17 @@ private Q_SLOTS:
                                    QStringLiteral("2.3"),
                                    QStringLiteral("Not answered"),
                                    QStringLiteral("General condition")};
-        const QStringList findingBlocks {QStringLiteral("FINDING 1"),           QStringLiteral("Description"),
-                                         QStringLiteral("Corroded hatch seal"), QStringLiteral("Due Date"),
-                                         QStringLiteral("01 Apr 2026"),         QStringLiteral("Status"),
+        const QStringList findingBlocks {QStringLiteral("FINDING 1"),
+                                         QStringLiteral("Description"),
+                                         QStringLiteral("Corroded hatch seal"),
+                                         QStringLiteral("Due Date"),
+                                         QStringLiteral("01 Apr 2026"),
+                                         QStringLiteral("Status"),
                                          QStringLiteral("Overdue since 01 Apr 2026"), // that day has passed
-                                         QStringLiteral("FINDING 2"),           QStringLiteral("Oil stain on deck"),
-                                         QStringLiteral("Status"),              QStringLiteral("Open")};
+                                         QStringLiteral("FINDING 2"),
+                                         QStringLiteral("Oil stain on deck"),
+                                         QStringLiteral("Status"),
+                                         QStringLiteral("Open")};
         const QStringList title {QStringLiteral("Hullmark Report 17.1"),
                                  QStringLiteral("Vessel"),
                                  QStringLiteral("M/V Alpha"),
@@ -434,7 +439,8 @@ private Q_SLOTS:
                                                    + QRegularExpression::escape(state.status)
                                                    + QStringLiteral("\\s*\\n"))),
                  qPrintable(table));
-        for (const QString &other : {QStringLiteral("Open"), QStringLiteral("Closed"), QStringLiteral("Overdue")}) {
+        for (const QString &other :
+             {QStringLiteral("Open"), QStringLiteral("Closed"), QStringLiteral("Overdue")}) {
             if (!state.status.startsWith(other))
                 QVERIFY2(!table.contains(other), qPrintable(other));
         }
@@ -515,6 +521,55 @@ private Q_SLOTS:
         QCOMPARE(drawn[0].mid(1, 4), QList<int>({width, height, ppi, ppi}));
     }
 
+    void signOffEndsTheReport_data()
+    {
+        QTest::addColumn<bool>("secondPhotoStored");
+        QTest::newRow("both signatures") << true;
+        // A signature whose photo is gone prints the empty line, never a broken picture.
+        QTest::newRow("second signature photo missing") << false;
+    }
+
+    void signOffEndsTheReport()
+    {
+        REQUIRE_TOOLS(QStringLiteral("pdftotext"), QStringLiteral("pdfimages"), QStringLiteral("qpdf"),
+                      QStringLiteral("pdffonts"));
+        QFETCH(bool, secondPhotoStored);
+        PhotoStore store;
+        store.putSamplePhotos();
+        const auto build = [&](const Inspection &in) {
+            QFuture<ExportBundle> bundle = ExportBundle::build(store.repository(), in, ExportScope::full);
+            bundle.waitForFinished();
+            return report(bundle.result());
+        };
+        const QString unsigned_ = build(sampleInspection());
+        store.putSignatures();
+        if (!secondPhotoStored)
+            store.storage().remove(Repository::photoKey(signatureTwoId)).waitForFinished();
+        const QString signedReport = build(signedInspection());
+        verifyValidPdf(signedReport);
+
+        const QString text = run(QStringLiteral("pdftotext"), {signedReport, QStringLiteral("-")}).output;
+        const QString outOfOrder = firstOutOfOrder(
+            text,
+            {QStringLiteral("Hatch seal, forward end"), QStringLiteral("Seal torn"), QStringLiteral("Jobs"),
+             QStringLiteral("Sign-off"), QStringLiteral("Attending superintendent"),
+             QStringLiteral("J. Smith"), QStringLiteral("Signed 05 Mar 2026 16:20"), QStringLiteral("Master"),
+             QStringLiteral("A. Master"), QStringLiteral("Signed 05 Mar 2026 16:25"),
+             QStringLiteral("Chief engineer"), QStringLiteral("Name:")});
+        QVERIFY2(outOfOrder.isEmpty(), qPrintable(outOfOrder + QStringLiteral(" in\n") + text));
+        QVERIFY(!run(QStringLiteral("pdftotext"), {unsigned_, QStringLiteral("-")})
+                     .output.contains(QStringLiteral("Sign-off")));
+        // The signature images (300 x 100), besides every picture of the report without them.
+        qsizetype signatures = 0;
+        for (const QList<int> &image : images(signedReport))
+            signatures += image.at(1) == 300 && image.at(2) == 100;
+        QCOMPARE(signatures, secondPhotoStored ? 2 : 1);
+        qsizetype pictures = 0;
+        for (const QList<int> &image : images(unsigned_))
+            pictures += image.at(1) == 300 && image.at(2) == 100;
+        QCOMPARE(pictures, 0);
+    }
+
     void photoShownTwiceIsEmbeddedOnce()
     {
         REQUIRE_TOOLS(QStringLiteral("pdfimages"));
@@ -586,10 +641,10 @@ private Q_SLOTS:
         in.findings = {finding};
         std::optional<ExportPhoto> logo = photo(320, 80);
         if (badLogo)
-            logo = ExportPhoto {QByteArrayLiteral("not an image"), 640, 480};
+            logo = ExportPhoto {QByteArrayLiteral("not an image"), 640, 480, {}};
         QHash<QString, ExportPhoto> photos {{QStringLiteral("p"), photo(640, 480)}};
         if (badLogo) // an undecodable photo is drawn as an empty frame
-            photos.insert(QStringLiteral("p"), ExportPhoto {QByteArrayLiteral("not an image"), 640, 480});
+            photos.insert(QStringLiteral("p"), ExportPhoto {QByteArrayLiteral("not an image"), 640, 480, {}});
         const QString path = report(ExportBundle(in, ExportScope::full, photos, logo));
         verifyValidPdf(path);
         QVERIFY(pageCount(path) >= 1);

@@ -2,6 +2,7 @@
 // throw FormatError; a record that was read must write and read back to the same record.
 #include "core/inspection.h"
 #include "core/json_writer.h"
+#include "core/signature.h"
 #include "core/template.h"
 #include "core/vessel.h"
 
@@ -36,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         roundTrip<Template>(value.get_object());
         roundTrip<Inspection>(value.get_object());
         roundTrip<Vessel>(value.get_object());
+        roundTrip<Signature>(value.get_object());
     } else if (value.is_array()) {
         for (const auto &element : value.get_array()) {
             if (element.is_object())

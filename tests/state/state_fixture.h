@@ -8,6 +8,7 @@
 #include "state/app_state.h"
 #include "state/image_picker.h"
 #include "state/inspection_entry.h"
+#include "state/question_asker.h"
 #include "store/repository.h"
 #include "support/memory_storage.h"
 
@@ -123,6 +124,20 @@ public:
         ++calls;
         lastPick = pick;
         return QtFuture::makeReadyFuture(files);
+    }
+};
+
+// Answers the state's yes-or-no questions with the given answers in order; none left means no.
+class FakeQuestionAsker : public QuestionAsker
+{
+public:
+    QList<bool> answers;
+    QStringList asked;
+
+    QFuture<bool> askYesNo(const QString &question, const QString &) override
+    {
+        asked.append(question);
+        return QtFuture::makeReadyFuture(!answers.isEmpty() && answers.takeFirst());
     }
 };
 

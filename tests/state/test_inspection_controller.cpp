@@ -155,6 +155,12 @@ private Q_SLOTS:
     void lockedInspectionRefusesChanges_data();
     void lockedInspectionRefusesChanges();
     void openItemsBeforeCompleting();
+    void captionsAreOneLine_data();
+    void captionsAreOneLine();
+    void signingStoresATransparentPng();
+    void changeAfterSigningAsksFirst_data();
+    void changeAfterSigningAsksFirst();
+    void changesWhileAskingAreAskedOnce();
 };
 
 void TestInspectionController::typingIsWrittenOnceAfterTheLastKeystroke()
@@ -517,6 +523,8 @@ void TestInspectionController::markUpPutsTheMarkedPhotoInPlace()
         await(other->saveNow());
     }
 
+    f.controller->setPhotoCaption(QStringLiteral("p1"), QStringLiteral("Crack at the weld"));
+
     FakeMarkUp markUp;
     const InspectionController::PhotoPlace place {record, recordId};
     const QString newId = await(f.controller->markUpPhoto(place, QStringLiteral("p1"), markUp.editor()));
@@ -540,6 +548,10 @@ void TestInspectionController::markUpPutsTheMarkedPhotoInPlace()
     QCOMPARE(stored.size(), QSize(64, 48));
     QVERIFY(qGray(stored.pixel(32, 24)) > 230);
     QVERIFY(qGray(stored.pixel(4, 4)) < 160);
+
+    // The caption follows the picture; the old id keeps it while another place shows it.
+    QCOMPARE(f.stored().photoCaptions.value(newId), QStringLiteral("Crack at the weld"));
+    QCOMPARE(f.stored().photoCaptions.contains(QStringLiteral("p1")), alsoNamedBy == QStringLiteral("topic"));
 
     // The old file goes only when nothing names it any more.
     settle();
@@ -819,6 +831,153 @@ void TestInspectionController::openItemsBeforeCompleting()
     f.controller->skipTopic(text);
     QCOMPARE(f.controller->openItems().requiredUnanswered, 2);
     QCOMPARE(f.controller->openItems().ruleNotices, 0);
+}
+
+void TestInspectionController::captionsAreOneLine_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("plain") << QStringLiteral("Corroded pipe") << QStringLiteral("Corroded pipe");
+    QTest::newRow("line breaks") << QStringLiteral("Corroded\npipe\r\naft\rport\u2028side")
+                                 << QStringLiteral("Corroded pipe aft port side");
+    QTest::newRow("too long") << QString(250, QLatin1Char('x')) << QString(200, QLatin1Char('x'));
+    // A character outside the basic plane is never cut in half.
+    QTest::newRow("cut before a pair")
+        << QString(199, QLatin1Char('x')) + QStringLiteral("\U0001F6A2") << QString(199, QLatin1Char('x'));
+    QTest::newRow("blank removes") << QStringLiteral(" \n ") << QString();
+}
+
+void TestInspectionController::captionsAreOneLine()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    Fixture f;
+    f.inspection->photoCaptions.insert(QStringLiteral("p1"), QStringLiteral("before"));
+    f.controller->setPhotoCaption(QStringLiteral("p1"), typed);
+    QCOMPARE(f.controller->photoCaption(QStringLiteral("p1")), stored);
+    QCOMPARE(f.inspection->photoCaptions.contains(QStringLiteral("p1")), !stored.isEmpty());
+    // Typed text: written after the pause.
+    QVERIFY(fireTimer(f.delay()));
+    QTRY_COMPARE(f.stored().photoCaptions.value(QStringLiteral("p1")), stored);
+}
+
+void TestInspectionController::signingStoresATransparentPng()
+{
+    Fixture f;
+    f.controller->setCompleted(true);
+    QImage strokes(120, 40, QImage::Format_ARGB32);
+    strokes.fill(Qt::transparent);
+    for (int x = 10; x < 110; ++x)
+        strokes.setPixelColor(x, 20, Qt::black);
+    // A completed inspection is signed as it is.
+    await(f.controller->sign(QStringLiteral("Master"), QStringLiteral(" A. Master "), strokes));
+    QCOMPARE(f.inspection->signatures.size(), 1);
+    const Signature signature = f.inspection->signatures.first();
+    QCOMPARE(signature.role, QStringLiteral("Master"));
+    QCOMPARE(signature.name, QStringLiteral("A. Master"));
+    QVERIFY(signature.signedAt && signature.signedAt->isValid());
+    const QByteArray bytes = f.storage.file(Repository::photoKey(signature.photoId));
+    QVERIFY(bytes.startsWith("\x89PNG"));
+    const QImage back = QImage::fromData(bytes, "PNG");
+    QVERIFY(back.hasAlphaChannel());
+    QCOMPARE(back.pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(back.pixelColor(50, 20), QColor(Qt::black));
+    QTRY_COMPARE(f.stored().signatures, f.inspection->signatures);
+
+    // Signing the role again replaces the signature, and the old photo goes.
+    await(f.controller->sign(QStringLiteral("Master"), QStringLiteral("B. Master"), strokes));
+    QCOMPARE(f.inspection->signatures.size(), 1);
+    QCOMPARE(f.inspection->signatures.first().name, QStringLiteral("B. Master"));
+    QTRY_VERIFY(!f.storage.contains(Repository::photoKey(signature.photoId)));
+
+    QVERIFY_THROWS_EXCEPTION(StoreError, await(f.controller->sign(QStringLiteral("Master"), {}, QImage())));
+    QCOMPARE(f.inspection->signatures.size(), 1);
+}
+
+using Change = std::function<void(Fixture &)>;
+Q_DECLARE_METATYPE(Change)
+
+void TestInspectionController::changeAfterSigningAsksFirst_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("agree");
+    QTest::addColumn<bool>("changed");
+    const Change answer = [](Fixture &f) { f.controller->setValue(f.yesNo, QStringLiteral("No")); };
+    const Change remarks = [](Fixture &f) { f.controller->setRemarks(f.yesNo, QStringLiteral("Rust")); };
+    const Change caption
+        = [](Fixture &f) { f.controller->setPhotoCaption(QStringLiteral("p1"), QStringLiteral("Aft")); };
+    const Change finding
+        = [](Fixture &f) { f.controller->updateFinding(f.controller->newFindingFor(f.yesNo)); };
+    const Change reopen = [](Fixture &f) { f.controller->setCompleted(false); };
+    QTest::newRow("answer, yes") << answer << true << true;
+    QTest::newRow("answer, no") << answer << false << false;
+    QTest::newRow("remarks, yes") << remarks << true << true;
+    QTest::newRow("caption, no") << caption << false << false;
+    QTest::newRow("caption, yes") << caption << true << true;
+    QTest::newRow("finding, no") << finding << false << false;
+    QTest::newRow("reopen as draft, no") << reopen << false << false;
+    QTest::newRow("reopen as draft, yes") << reopen << true << true;
+}
+
+void TestInspectionController::changeAfterSigningAsksFirst()
+{
+    QFETCH(Change, change);
+    QFETCH(bool, agree);
+    QFETCH(bool, changed);
+    Fixture f;
+    auto asker = std::make_unique<FakeQuestionAsker>();
+    FakeQuestionAsker *questions = asker.get();
+    f.state.setQuestionAsker(std::move(asker));
+    questions->answers = {agree};
+    QImage strokes(20, 10, QImage::Format_ARGB32);
+    strokes.fill(Qt::black);
+    await(f.controller->sign(QStringLiteral("Superintendent"), QStringLiteral("J. Smith"), strokes));
+    const QString photo = f.inspection->signatures.first().photoId;
+    const bool reopening = QByteArray(QTest::currentDataTag()).startsWith("reopen");
+    if (reopening)
+        f.controller->setCompleted(true);
+    QTRY_COMPARE(f.stored(), *f.inspection);
+    const Inspection before = *f.inspection;
+
+    change(f);
+    // Nothing changes before the answer.
+    QCOMPARE(*f.inspection, before);
+    QTRY_COMPARE(questions->asked.size(), 1);
+    QCOMPARE(questions->asked.first(), InspectionController::unsignQuestion);
+    settle();
+    QCOMPARE(f.inspection->signatures.isEmpty(), changed);
+    QCOMPARE(!(*f.inspection == before), changed);
+    QTRY_COMPARE(f.stored(), *f.inspection);
+    // The signature's photo goes with it, and only then.
+    QTRY_COMPARE(f.storage.contains(Repository::photoKey(photo)), !changed);
+    if (reopening)
+        QCOMPARE(f.inspection->completed, !changed);
+}
+
+void TestInspectionController::changesWhileAskingAreAskedOnce()
+{
+    Fixture f;
+    auto asker = std::make_unique<FakeQuestionAsker>();
+    FakeQuestionAsker *questions = asker.get();
+    f.state.setQuestionAsker(std::move(asker));
+    questions->answers = {true};
+    QImage strokes(20, 10, QImage::Format_ARGB32);
+    strokes.fill(Qt::black);
+    await(f.controller->sign(QStringLiteral("Master"), QStringLiteral("A. Master"), strokes));
+
+    f.controller->setValue(f.yesNo, QStringLiteral("Yes"));
+    f.controller->setValue(f.text, QStringLiteral("Hull sound"), false);
+    f.controller->setRemarks(f.yesNo, QStringLiteral("Checked"));
+    QTRY_VERIFY(f.inspection->signatures.isEmpty());
+    settle();
+    QCOMPARE(questions->asked.size(), 1);
+    QCOMPARE(f.answer(f.yesNo).value, QStringLiteral("Yes"));
+    QCOMPARE(f.answer(f.yesNo).remarks, QStringLiteral("Checked"));
+    QCOMPARE(f.answer(f.text).value, QStringLiteral("Hull sound"));
+    // Unsigned again: the next change asks nothing.
+    f.controller->setValue(f.yesNo, QStringLiteral("No"));
+    QCOMPARE(f.answer(f.yesNo).value, QStringLiteral("No"));
+    QCOMPARE(questions->asked.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestInspectionController)

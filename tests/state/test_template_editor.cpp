@@ -46,6 +46,7 @@ Template threeSections()
     tmpl.lookups.findingTypes = {u"Observation"_s, u"Defect"_s, u"Note"_s};
     tmpl.lookups.categories = {u"Hull"_s};
     tmpl.lookups.subcategories.insert(u"Hull"_s, {u"Plating"_s, u"Coating"_s});
+    tmpl.settings.signOffRoles = {u"Superintendent"_s, u"Master"_s};
     return tmpl;
 }
 
@@ -61,6 +62,8 @@ QString describe(const Template &tmpl, const QString &aspect)
         return u"jobs %1, unanswered %2, per page %3"_s.arg(tmpl.settings.jobsEnabled)
             .arg(tmpl.settings.includeUnansweredInExport)
             .arg(tmpl.settings.topicsPerPage);
+    if (aspect == u"sign-off"_s)
+        return tmpl.settings.signOffRoles.join(u'|');
     if (aspect == u"outline"_s) {
         for (const SectionDef &section : tmpl.sections) {
             QStringList topics;
@@ -162,6 +165,16 @@ void TestTemplateEditor::operations_data()
     QTest::newRow("topics per page") << Operation([](E &e) { return e.setTopicsPerPage(5); }) << u"settings"_s
                                      << u"jobs 0, unanswered 1, per page 5"_s;
     QTest::newRow("remove logo") << Operation([](E &e) { return e.removeLogo(); }) << u"logo"_s << u"-"_s;
+    QTest::newRow("add sign-off role")
+        << Operation([](E &e) { return e.addSignOffRole(u" Chief engineer "_s); }) << u"sign-off"_s
+        << u"Superintendent|Master|Chief engineer"_s;
+    QTest::newRow("replace sign-off role")
+        << Operation([](E &e) { return e.replaceSignOffRole(1, u"Master"_s, u"Master of the vessel"_s); })
+        << u"sign-off"_s << u"Superintendent|Master of the vessel"_s;
+    QTest::newRow("remove sign-off role")
+        << Operation([](E &e) { return e.removeSignOffRole(0); }) << u"sign-off"_s << u"Master"_s;
+    QTest::newRow("move sign-off role") << Operation([](E &e) { return e.moveSignOffRole(1, 0); })
+                                        << u"sign-off"_s << u"Master|Superintendent"_s;
 
     const QString a = u"1 A: 1.1 Topic 1.1, 1.2 Topic 1.2"_s;
     const QString b = u"2 B: 2.1 Topic 2.1, 2.2 Topic 2.2"_s;
@@ -277,6 +290,13 @@ void TestTemplateEditor::changesThatChangeNothing_data()
     });
     QTest::newRow("existing category")
         << Operation([](TemplateEditor &e) { return e.addCategory(u"Hull "_s); });
+    // A signature is known by its role: two rows of one role could not both be signed.
+    QTest::newRow("sign-off role listed already")
+        << Operation([](TemplateEditor &e) { return e.addSignOffRole(u"Master "_s); });
+    QTest::newRow("sign-off role renamed to another") << Operation(
+        [](TemplateEditor &e) { return e.replaceSignOffRole(0, u"Superintendent"_s, u"Master"_s); });
+    QTest::newRow("sign-off role changed meanwhile")
+        << Operation([](TemplateEditor &e) { return e.replaceSignOffRole(0, u"Master"_s, u"Captain"_s); });
 }
 
 void TestTemplateEditor::changesThatChangeNothing()

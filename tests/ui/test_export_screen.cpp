@@ -13,6 +13,7 @@
 #include "ui_fixture.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -33,10 +34,12 @@ struct Opened
 
 // openItems: the second topic is required (and unanswered), and the first one's answer "Yes"
 // asks for remarks it does not have.
+// signOffRoles: the template's, with a header field "Master" holding "P. Lindqvist".
 Opened openExport(UiFixture &f, bool jobsEnabled = false, bool openItems = false,
-                  QSize size = QSize(1100, 760))
+                  QSize size = QSize(1100, 760), const QStringList &signOffRoles = {})
 {
     Template tmpl = smallTemplate(QStringLiteral("Form"), jobsEnabled);
+    tmpl.settings.signOffRoles = signOffRoles;
     if (openItems) {
         tmpl.sections[0].topics[1].required = true;
         ValidationRule rule;
@@ -52,6 +55,13 @@ Opened openExport(UiFixture &f, bool jobsEnabled = false, bool openItems = false
     date.label = QStringLiteral("Date");
     date.type = FieldType::dateRange;
     tmpl.initialFields = {vessel, date};
+    if (!signOffRoles.isEmpty()) {
+        TopicDef master;
+        master.id = QStringLiteral("h-master");
+        master.label = QStringLiteral("Master");
+        master.type = FieldType::text;
+        tmpl.initialFields.append(master);
+    }
     f.putTemplate(tmpl);
     Inspection inspection;
     inspection.id = newId();
@@ -59,6 +69,8 @@ Opened openExport(UiFixture &f, bool jobsEnabled = false, bool openItems = false
     inspection.tmpl = tmpl.copy();
     inspection.initialData.insert(QStringLiteral("h-vessel"), QStringLiteral("MV Alpha"));
     inspection.initialData.insert(QStringLiteral("h-date"), QStringLiteral("2026-03-05T00:00:00.000|"));
+    if (!signOffRoles.isEmpty())
+        inspection.initialData.insert(QStringLiteral("h-master"), QStringLiteral("P. Lindqvist"));
     inspection.answerFor(tmpl.sections.first().topics.first().id).value = QStringLiteral("Yes");
     f.putInspection(inspection);
     f.open(size);
@@ -78,6 +90,8 @@ class TestExportScreen : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void summary();
+    void signOffRowsNeedAPad();
+    void signingFromTheRows();
     void suggestedNames_data();
     void suggestedNames();
     void savedFileOpens();
@@ -299,6 +313,82 @@ void TestExportScreen::completion()
                 .contains("\"completed\":true"));
     click(findButton(opened.page, QStringLiteral("Reopen as draft")));
     QVERIFY(waitUntil([&] { return !opened.shell->controller().inspection().completed; }));
+}
+
+void TestExportScreen::signOffRowsNeedAPad()
+{
+    UiFixture f;
+    const QString superintendent = QStringLiteral("Attending superintendent");
+    const QString master = QStringLiteral("Master");
+    const Opened o = openExport(f, false, false, QSize(1100, 760), {superintendent, master});
+    QVERIFY(o.page->signOffNameField(superintendent));
+    QVERIFY(o.page->signOffNameField(superintendent)->text().isEmpty());
+    // The master's name comes from the header field so labelled.
+    QCOMPARE(o.page->signOffNameField(master)->text(), QStringLiteral("P. Lindqvist"));
+    QCOMPARE(o.page->signedLabel(master)->text(), QStringLiteral("Not signed"));
+    // Without a signature pad there is nothing to sign on.
+    QVERIFY(!o.page->signButton(master)->isEnabled());
+
+    // A template without roles shows no rows.
+    UiFixture plain;
+    const Opened none = openExport(plain);
+    QVERIFY(!none.page->signButton(master));
+    QVERIFY(!none.page->findChild<QWidget *>(QStringLiteral("signOffCard")));
+}
+
+void TestExportScreen::signingFromTheRows()
+{
+    UiFixture f;
+    auto pad = std::make_unique<FakeSignatureAsker>();
+    FakeSignatureAsker *signatures = pad.get();
+    f.state.setSignatureAsker(std::move(pad));
+    QImage strokes(200, 60, QImage::Format_ARGB32);
+    strokes.fill(Qt::transparent);
+    strokes.setPixelColor(100, 30, Qt::black);
+    signatures->answers = {QImage(), strokes}; // cancelled, then drawn
+    const QString superintendent = QStringLiteral("Attending superintendent");
+    const Opened o
+        = openExport(f, false, false, QSize(1100, 760), {superintendent, QStringLiteral("Master")});
+    InspectionController &controller = o.shell->controller();
+
+    QLineEdit *name = o.page->signOffNameField(superintendent);
+    QTest::keyClicks(name, QStringLiteral("J. Smith"));
+    QVERIFY(o.page->signButton(superintendent)->isEnabled());
+    o.page->signButton(superintendent)->click();
+    QTRY_COMPARE(signatures->asked.size(), 1);
+    settle();
+    QVERIFY(controller.inspection().signatures.isEmpty()); // cancelled: nothing signed
+    // The typed name outlives the page's rebuilds.
+    QCOMPARE(o.page->signOffNameField(superintendent)->text(), QStringLiteral("J. Smith"));
+
+    o.page->signButton(superintendent)->click();
+    QTRY_COMPARE(controller.inspection().signatures.size(), 1);
+    QCOMPARE(signatures->asked.last(), std::make_pair(superintendent, QStringLiteral("J. Smith")));
+    const Signature &signature = controller.inspection().signatures.first();
+    QCOMPARE(signature.role, superintendent);
+    QCOMPARE(signature.name, QStringLiteral("J. Smith"));
+    QTRY_COMPARE(o.page->signedLabel(superintendent)->text(), ExportScreen::signedText(*signature.signedAt));
+    QCOMPARE(o.page->signedLabel(QStringLiteral("Master"))->text(), QStringLiteral("Not signed"));
+
+    // Reopening asks first; "Cancel" keeps the signature.
+    controller.setCompleted(true);
+    QTRY_VERIFY(findButton(o.page, QStringLiteral("Reopen as draft")));
+    findButton(o.page, QStringLiteral("Reopen as draft"))->click();
+    ModalDialog *question = waitForDialog();
+    QVERIFY(question);
+    QVERIFY(findButton(question, InspectionController::unsignAnswer));
+    findButton(question, QStringLiteral("Cancel"))->click();
+    QVERIFY(waitForNoDialog());
+    settle();
+    QVERIFY(controller.inspection().completed);
+    QCOMPARE(controller.inspection().signatures.size(), 1);
+    findButton(o.page, QStringLiteral("Reopen as draft"))->click();
+    question = waitForDialog();
+    QVERIFY(question);
+    findButton(question, InspectionController::unsignAnswer)->click();
+    QTRY_VERIFY(!controller.inspection().completed);
+    QVERIFY(controller.inspection().signatures.isEmpty());
+    QTRY_COMPARE(o.page->signedLabel(superintendent)->text(), QStringLiteral("Not signed"));
 }
 
 QTEST_MAIN(TestExportScreen)

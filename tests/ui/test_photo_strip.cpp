@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPromise>
 #include <QScrollArea>
@@ -85,6 +87,8 @@ private Q_SLOTS:
     void markUpFromPreview_data();
     void markUpFromPreview();
     void storedAndMissingPhotos();
+    void captions_data();
+    void captions();
     void decodeSizes_data();
     void decodeSizes();
 
@@ -376,6 +380,61 @@ void TestPhotoStrip::decodeSizes()
     QFETCH(QSize, decoded);
     QCOMPARE(PhotoThumb::decode(jpeg(photo), side, fit).size(), decoded);
     QVERIFY(PhotoThumb::decode(QByteArrayLiteral("not an image"), side, fit).isNull());
+}
+
+void TestPhotoStrip::captions_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("editable") << false;
+    QTest::newRow("read-only") << true;
+}
+
+void TestPhotoStrip::captions()
+{
+    QFETCH(bool, readOnly);
+    const QString otherId = newId();
+    PhotoStrip *photos = strip({m_storedId, otherId});
+    photos->setReadOnly(readOnly);
+    QList<std::pair<QString, QString>> typed;
+    photos->setOnCaptionChanged([&typed](const QString &photoId, const QString &caption) {
+        typed.append({photoId, caption});
+    });
+    // The user's words, shown as they are: never as markup.
+    const QString caption
+        = QStringLiteral("<b>Cracked</b> weld seam at the forward end of hatch coaming no. 3");
+    photos->setCaptions({{m_storedId, caption}});
+    const QList<PhotoThumb *> thumbs = photos->findChildren<PhotoThumb *>();
+    QWidget *captioned = thumbs.at(0)->parentWidget();
+    QWidget *plain = thumbs.at(1)->parentWidget();
+    // One line under the thumbnail, as wide as it; the whole text in the tool tip.
+    QCOMPARE(captioned->width(), plain->width());
+    QVERIFY(captioned->height() > plain->height());
+    QCOMPARE(captioned->toolTip(), caption);
+    QVERIFY(plain->toolTip().isEmpty());
+    QVERIFY(photos->findChild<QScrollArea *>()->height() >= captioned->height());
+
+    click(captioned);
+    ModalDialog *dialog = waitForDialog();
+    QVERIFY(dialog != nullptr);
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("photoCaption"));
+    if (readOnly) {
+        QVERIFY(field == nullptr);
+        QVERIFY(hasLabel(dialog, caption));
+    } else {
+        QVERIFY(field != nullptr);
+        QCOMPARE(field->text(), caption);
+        QCOMPARE(field->maxLength(), PhotoStrip::captionMaxLength);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Seam"));
+        QCOMPARE(typed.last(), std::make_pair(m_storedId, QStringLiteral("Seam")));
+    }
+    click(findButton(dialog, QStringLiteral("Close")));
+    QVERIFY(waitForNoDialog());
+
+    // The owner gives the captions anew: without its caption the thumbnail is as high as the other.
+    photos->setCaptions({});
+    QCOMPARE(captioned->height(), plain->height());
+    QVERIFY(captioned->toolTip().isEmpty());
 }
 
 QTEST_MAIN(TestPhotoStrip)

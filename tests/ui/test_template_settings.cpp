@@ -5,10 +5,13 @@
 
 #include "core/json_reader.h"
 #include "state/template_saver.h"
+#include "ui/controls/line_field.h"
 #include "ui/controls/photo_thumb.h"
+#include "ui/controls/reorder_list.h"
 #include "ui/controls/step_slider.h"
 #include "ui/controls/toggle_switch.h"
 #include "ui/kit/app_bar.h"
+#include "ui/kit/modal_dialog.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar.h"
 #include "ui/screens/admin/template_settings_screen.h"
@@ -113,6 +116,7 @@ private Q_SLOTS:
     void fileThatIsNotAnImageIsRefused();
     void failedSwitchGoesBackAndFailedTypingStays();
     void jobsTabFollowsTheSettingInNewInspectionsOnly();
+    void signOffRolesAreEditedLikeTheOtherLists();
 };
 
 void TestTemplateSettings::textsSwitchesAndSliderAreStored()
@@ -377,6 +381,61 @@ void TestTemplateSettings::jobsTabFollowsTheSettingInNewInspectionsOnly()
     QVERIFY(hasJobsTab(startedOn));
     QVERIFY(allWritten(f, tmpl));
     QVERIFY(!stored(f, tmpl->id).settings.jobsEnabled);
+}
+
+void TestTemplateSettings::signOffRolesAreEditedLikeTheOtherLists()
+{
+    UiFixture f;
+    const Opened o = openSettings(f);
+    ReorderList *list = o.page->signOffList();
+    LineField *field = o.page->signOffField();
+    const auto roles = [&] {
+        QStringList shown;
+        for (int row = 0; row < list->rows()->rowCount(); ++row)
+            shown.append(list->rows()->index(row).data().toString());
+        return shown;
+    };
+    const auto storedRoles = [&] {
+        allWritten(f, o.tmpl);
+        return stored(f, o.tmpl->id).settings.signOffRoles;
+    };
+    QVERIFY(!list->isVisibleTo(o.page)); // none by default: "Nothing in this list yet."
+
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral(" Master "));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(field, QStringLiteral("Attending superintendent"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(storedRoles(),
+             (QStringList {QStringLiteral("Master"), QStringLiteral("Attending superintendent")}));
+    QCOMPARE(roles(), storedRoles());
+    QVERIFY(list->isVisibleTo(o.page));
+
+    // A role listed already is not added twice: a signature is known by its role.
+    QTest::keyClicks(field, QStringLiteral("Master"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->text(), QStringLiteral("Master"));
+    QCOMPARE(o.tmpl->settings.signOffRoles.size(), 2);
+
+    list->setCurrentIndex(list->rows()->index(1));
+    list->moveUpAction()->trigger();
+    QCOMPARE(storedRoles(),
+             (QStringList {QStringLiteral("Attending superintendent"), QStringLiteral("Master")}));
+
+    Q_EMIT list->buttonClicked(1, TemplateSettingsScreen::editRoleButton);
+    ModalDialog *dialog = waitForDialog();
+    QVERIFY(dialog);
+    QCOMPARE(textQuestionField(dialog)->text(), QStringLiteral("Master"));
+    textQuestionField(dialog)->setText(QStringLiteral("Master of the vessel"));
+    QVERIFY(chooseInDialog(QStringLiteral("Save")));
+    QVERIFY(waitForNoDialog());
+    QCOMPARE(
+        storedRoles(),
+        (QStringList {QStringLiteral("Attending superintendent"), QStringLiteral("Master of the vessel")}));
+
+    Q_EMIT list->buttonClicked(0, TemplateSettingsScreen::deleteRoleButton);
+    QCOMPARE(storedRoles(), QStringList(QStringLiteral("Master of the vessel")));
+    QCOMPARE(roles(), storedRoles());
 }
 
 QTEST_MAIN(TestTemplateSettings)

@@ -99,6 +99,12 @@ QFuture<QStringList> FakeImagePicker::pickImages(Pick pick)
     return answered(answers);
 }
 
+QFuture<QImage> FakeSignatureAsker::askSignature(const QString &role, const QString &name)
+{
+    asked.append({role, name});
+    return answered(answers);
+}
+
 Template smallTemplate(const QString &name, bool jobsEnabled)
 {
     Template tmpl;

@@ -7,6 +7,7 @@
 #include "core/template.h"
 #include "state/app_state.h"
 #include "state/image_picker.h"
+#include "state/signature_asker.h"
 #include "store/repository.h"
 #include "support/memory_storage.h"
 #include "ui/kit/hullmark_app.h"
@@ -77,6 +78,17 @@ public:
     QList<Pick> asked;
 
     QFuture<QStringList> pickImages(Pick pick) override;
+};
+
+// A signature pad that gives the prepared answers (the drawn signatures) in order; none left,
+// or a null image, means cancelled. Notes the role and name of every call.
+class FakeSignatureAsker : public SignatureAsker
+{
+public:
+    QList<QImage> answers;
+    QList<std::pair<QString, QString>> asked; // role, name
+
+    QFuture<QImage> askSignature(const QString &role, const QString &name) override;
 };
 
 // A small template: one section "General" with two choice topics, optionally jobs on.

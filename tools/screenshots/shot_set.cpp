@@ -9,6 +9,7 @@
 #include "state/app_state.h"
 #include "state/inspection_controller.h"
 #include "state/inspection_entry.h"
+#include "state/signature_asker.h"
 #include "store/io_storage.h"
 #include "store/repository.h"
 #include "ui/controls/card.h"
@@ -210,6 +211,32 @@ void prepareInspections(AppState &state)
         wait(state.repository().saveInspection(*inspection));
         state.inspectionChanged();
     }
+}
+
+// A pad that is never shown: the sign-off rows are pictured as they stand before signing.
+class UnusedSignaturePad : public SignatureAsker
+{
+public:
+    QFuture<QImage> askSignature(const QString &, const QString &) override
+    {
+        return QtFuture::makeReadyFuture(QImage());
+    }
+};
+
+// The completed inspection signed off: two roles, the first signed, the master's name in its
+// header field.
+std::shared_ptr<Inspection> signedInspection(AppState &state, const QString &signaturePhotoId)
+{
+    std::shared_ptr<Inspection> inspection = completedInspection(state);
+    inspection->tmpl.settings.signOffRoles
+        = {QStringLiteral("Attending superintendent"), QStringLiteral("Master")};
+    inspection->signatures = {{QStringLiteral("Attending superintendent"), QStringLiteral("J. Hansen"),
+                               signaturePhotoId, DateTime::local(QDate(2026, 12, 2), 16, 45)}};
+    for (const TopicDef &field : inspection->tmpl.initialFields) {
+        if (field.label == QStringLiteral("Master"))
+            inspection->initialData.insert(field.id, QStringLiteral("P. Lindqvist"));
+    }
+    return inspection;
 }
 
 QAbstractButton *buttonNamed(QWidget *root, const QString &text)
@@ -552,10 +579,12 @@ ShotSet::ShotSet(AppState &state)
              auto tmpl = std::make_shared<Template>(*m_state.templates().first());
              tmpl->settings.exportIntro = QStringLiteral("A short introduction.\nIn two lines.");
              tmpl->settings.topicsPerPage = 5;
+             tmpl->settings.signOffRoles
+                 = {QStringLiteral("Attending superintendent"), QStringLiteral("Master")};
              auto *page = new TemplateSettingsScreen(app, tmpl);
              app.navigator().push(page);
              spinFor(200);
-             // The foot of the page: the introduction and the paging slider.
+             // The foot of the page: the introduction, the sign-off roles and the paging slider.
              if (auto *area = page->findChild<QScrollArea *>())
                  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
          }},
@@ -796,6 +825,22 @@ ShotSet::ShotSet(AppState &state)
              auto *shell = new InspectionShell(app, firstInspection(m_state));
              app.navigator().push(shell);
              shell->selectIndex(int(shell->tabs().size()) - 1);
+         }},
+        // The sign-off rows at the foot of the export page of the signed, completed inspection.
+        {QStringLiteral("export_sign_off"),
+         [this](HullmarkApp &app) {
+             if (m_state.signatureAsker() == nullptr)
+                 m_state.setSignatureAsker(std::make_unique<UnusedSignaturePad>());
+             auto *shell = new InspectionShell(app, signedInspection(m_state, m_photoIds.first()));
+             app.navigator().push(shell);
+             shell->selectIndex(int(shell->tabs().size()) - 1);
+             spinFor(200);
+             if (QWidget *card = shell->findChild<QWidget *>(QStringLiteral("signOffCard"))) {
+                 for (QScrollArea *area : shell->findChildren<QScrollArea *>()) {
+                     if (area->isAncestorOf(card))
+                         area->ensureWidgetVisible(card, 0, 40);
+                 }
+             }
          }},
         // A completed inspection: locked under its banner, its answers read-only. Before the
         // shots below, whose inspection is then written last and stays the first one.

@@ -2,6 +2,7 @@
 
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
+#include "ui/controls/line_field.h"
 #include "ui/controls/photo_thumb.h"
 #include "ui/controls/text_label.h"
 #include "ui/kit/hullmark_app.h"
@@ -29,11 +30,13 @@ namespace {
 constexpr int thumbSize = 84;
 constexpr int rowHeight = 88;
 constexpr int previewSize = 320;
+constexpr int captionHeight = 18;
 
 // What the preview was closed with; dismissing it (Escape) is closing.
 enum PreviewChoice { closed, removed, markUp };
 
-// A thumbnail that opens the preview: the thumbnail itself, focusable, with a focus ring.
+// A thumbnail that opens the preview: the thumbnail itself, focusable, with a focus ring, and
+// its caption under it on one line, elided.
 class ThumbButton : public QAbstractButton
 {
 public:
@@ -44,18 +47,41 @@ public:
         setFixedSize(thumb->size());
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        setFont(appFont(11.5));
+    }
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption)
+    {
+        if (caption == m_caption)
+            return;
+        m_caption = caption;
+        setFixedSize(thumbSize, thumbSize + (caption.isEmpty() ? 0 : captionHeight));
+        setToolTip(caption);
+        setAccessibleDescription(caption);
+        update();
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        QPainter painter(this);
+        if (!m_caption.isEmpty()) {
+            // Drawn as plain text: a caption is the user's words, never markup.
+            const QRect line(0, thumbSize, width(), captionHeight);
+            painter.setPen(palette::secondaryText);
+            painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                             fontMetrics().elidedText(m_caption, Qt::ElideRight, line.width()));
+        }
         if (!hasFocus())
             return;
-        QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(palette::accentBlue, 2));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+        painter.drawRoundedRect(QRectF(0, 0, thumbSize, thumbSize).adjusted(1, 1, -1, -1), 8, 8);
     }
+
+private:
+    QString m_caption;
 };
 
 // The row of thumbnails: 88 high, with a scroll bar below only when the photos do not fit.
@@ -80,8 +106,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QScrollArea::resizeEvent(event);
+        fitHeight();
+    }
+
+public:
+    // As high as the thumbnails and their captions.
+    void fitHeight()
+    {
         const bool overflows = widget()->width() > viewport()->width();
-        setFixedHeight(rowHeight + (overflows ? horizontalScrollBar()->sizeHint().height() : 0));
+        const int content = std::max(rowHeight, widget()->sizeHint().height());
+        setFixedHeight(content + (overflows ? horizontalScrollBar()->sizeHint().height() : 0));
     }
 };
 
@@ -151,7 +185,7 @@ void PhotoStrip::setPhotoIds(const QStringList &photoIds)
             button->show();
         }
         button->setAccessibleName(QStringLiteral("Photo %1 of %2").arg(i + 1).arg(photoIds.size()));
-        m_thumbs->addWidget(button);
+        m_thumbs->addWidget(button, 0, Qt::AlignTop);
         kept.insert(id, button);
     }
     for (QAbstractButton *gone : std::as_const(m_thumbButtons)) {
@@ -160,6 +194,25 @@ void PhotoStrip::setPhotoIds(const QStringList &photoIds)
     }
     m_thumbButtons = kept;
     m_row->setVisible(!photoIds.isEmpty());
+    showCaptions();
+}
+
+void PhotoStrip::setCaptions(const QHash<QString, QString> &captions)
+{
+    if (captions == m_captions)
+        return;
+    m_captions = captions;
+    showCaptions();
+}
+
+void PhotoStrip::showCaptions()
+{
+    if (m_row == nullptr)
+        return;
+    for (auto it = m_thumbButtons.cbegin(); it != m_thumbButtons.cend(); ++it)
+        static_cast<ThumbButton *>(it.value())->setCaption(m_captions.value(it.key()));
+    m_thumbs->activate();
+    static_cast<ThumbRow *>(m_row)->fitHeight();
 }
 
 void PhotoStrip::setOnDropFiles(OnDropFiles onDropFiles)
@@ -240,6 +293,18 @@ QFuture<void> PhotoStrip::preview(QString photoId)
     around->addWidget(new PhotoThumb(m_repository, photoId, previewSize, PhotoThumb::Fit::contain), 0,
                       Qt::AlignCenter);
     dialog->content()->addWidget(frame);
+    if (!m_readOnly && m_onCaption) {
+        auto *caption = new LineField(m_captions.value(photoId), dialog);
+        caption->setObjectName(QStringLiteral("photoCaption"));
+        caption->setPlaceholderText(QStringLiteral("Add a caption"));
+        caption->setAccessibleName(QStringLiteral("Caption"));
+        caption->setMaxLength(captionMaxLength);
+        connect(caption, &QLineEdit::textEdited, this,
+                [this, photoId](const QString &text) { m_onCaption(photoId, text); });
+        dialog->content()->addWidget(caption);
+    } else if (const QString caption = m_captions.value(photoId); !caption.isEmpty()) {
+        dialog->content()->addWidget(plainLabel(caption, 13, 400, palette::bodyText, dialog));
+    }
 
     if (!m_readOnly) {
         QPushButton *remove = dialog->addButton(QStringLiteral("Remove"), role::danger);

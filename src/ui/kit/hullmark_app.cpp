@@ -2,6 +2,7 @@
 
 #include "state/app_state.h"
 #include "state/future_coroutine.h"
+#include "ui/kit/dialog_question_asker.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/page.h"
 #include "ui/kit/snack_bar.h"
@@ -56,6 +57,8 @@ HullmarkApp::HullmarkApp(Repository &repository, AppState &state, Platform &plat
     layout->addWidget(m_navigator);
     m_snackBar = new SnackBar(central);
     setCentralWidget(central);
+    // Changes that take the signatures away ask over this window.
+    state.setQuestionAsker(std::make_unique<DialogQuestionAsker>(this));
 
     // Template editors store through savers that outlive them: a failed write is reported
     // here, whichever editor (if any) is still open.
@@ -142,8 +145,9 @@ void HullmarkApp::rememberPlaceIn(QSettings *settings)
 {
     m_placeSettings = settings;
     const QVariant stored = settings->value(placeKey);
-    const std::optional<QRect> saved
-        = stored.canConvert<QRect>() && stored.toRect().isValid() ? std::optional(stored.toRect()) : std::nullopt;
+    const std::optional<QRect> saved = stored.canConvert<QRect>() && stored.toRect().isValid()
+        ? std::optional(stored.toRect())
+        : std::nullopt;
     QList<QRect> areas;
     if (QScreen *primary = QGuiApplication::primaryScreen())
         areas.append(primary->availableGeometry());

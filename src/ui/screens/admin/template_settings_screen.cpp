@@ -1,18 +1,22 @@
 #include "ui/screens/admin/template_settings_screen.h"
 
 #include "core/template.h"
+#include "core/template_limits.h"
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
 #include "state/template_editor.h"
 #include "ui/controls/card.h"
 #include "ui/controls/labeled_field.h"
+#include "ui/controls/line_field.h"
 #include "ui/controls/photo_thumb.h"
+#include "ui/controls/reorder_list.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/step_slider.h"
 #include "ui/controls/text_label.h"
 #include "ui/controls/toggle_switch.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/modal_dialog.h"
 #include "ui/kit/theme.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -91,6 +95,7 @@ TemplateSettingsScreen::TemplateSettingsScreen(HullmarkApp &app, std::shared_ptr
     layout->addWidget(buildJobsCard());
     layout->addWidget(buildExportCard());
     layout->addWidget(buildHeaderFooterCard());
+    layout->addWidget(buildSignOffCard());
     layout->addWidget(buildPagingCard());
     auto *list = new ScrollColumn(8, 24);
     list->setColumn(column);
@@ -237,6 +242,93 @@ QWidget *TemplateSettingsScreen::buildPagingCard()
     return Card::inList(card);
 }
 
+QWidget *TemplateSettingsScreen::buildSignOffCard()
+{
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("signOffCard"));
+    QVBoxLayout *content = card->content();
+    content->setSpacing(8);
+    content->addWidget(heading(QStringLiteral("Sign-off")));
+    content->addWidget(greyText(QStringLiteral(
+        "Who signs the report, in order. The export page shows a row to sign for each, and both "
+        "reports end with their signatures. None: the reports have no sign-off.")));
+
+    m_signOffList = new ReorderList;
+    m_signOffList->setObjectName(QStringLiteral("Sign-off roles"));
+    m_signOffList->setAccessibleName(QStringLiteral("Sign-off roles"));
+    m_signOffList->addRowButton(Icon::edit, QStringLiteral("Edit"), palette::accentBlue);
+    m_signOffList->addRowButton(Icon::deleteBin, QStringLiteral("Delete"), palette::requiredRed);
+    content->addWidget(m_signOffList);
+    m_signOffEmpty = greyText(QStringLiteral("Nothing in this list yet."));
+    content->addWidget(m_signOffEmpty);
+    connect(m_signOffList->rows(), &ReorderListModel::moved, this,
+            [this](int from, int to) { (void)m_editor->moveSignOffRole(from, to); });
+    connect(m_signOffList, &ReorderList::buttonClicked, this, [this](int row, int button) {
+        if (button == editRoleButton)
+            (void)editSignOffRole(row);
+        else if (button == deleteRoleButton)
+            (void)m_editor->removeSignOffRole(row);
+    });
+
+    auto *addRow = new QHBoxLayout;
+    addRow->setSpacing(8);
+    m_signOffField = new LineField;
+    m_signOffField->setPlaceholderText(QStringLiteral("Add a role, e.g. Master"));
+    m_signOffField->setAccessibleName(QStringLiteral("Add a sign-off role"));
+    m_signOffField->setMaxLength(templatelimits::maxTextLength);
+    auto *add = new QPushButton(QStringLiteral("Add"));
+    setRole(add, role::filled);
+    add->setCursor(Qt::PointingHandCursor);
+    connect(add, &QPushButton::clicked, this, &TemplateSettingsScreen::addSignOffRole);
+    connect(m_signOffField, &QLineEdit::returnPressed, this, &TemplateSettingsScreen::addSignOffRole);
+    addRow->addWidget(m_signOffField, 1);
+    addRow->addWidget(add);
+    content->addLayout(addRow);
+    return Card::inList(card);
+}
+
+void TemplateSettingsScreen::addSignOffRole()
+{
+    const QString role = m_signOffField->text().trimmed();
+    if (role.isEmpty())
+        return;
+    if (settings().signOffRoles.contains(role)) {
+        showSnackBar(QStringLiteral("\"%1\" is in the list already.").arg(role));
+        return;
+    }
+    m_signOffField->clear();
+    (void)m_editor->addSignOffRole(role);
+}
+
+QFuture<void> TemplateSettingsScreen::editSignOffRole(int row)
+{
+    const QStringList roles = settings().signOffRoles;
+    if (row < 0 || row >= roles.size())
+        co_return;
+    const QString before = roles.at(row);
+    TextQuestion question;
+    question.title = QStringLiteral("Edit");
+    question.label = QStringLiteral("Role");
+    question.initialText = before;
+    question.acceptText = QStringLiteral("Save");
+    question.maxLength = templatelimits::maxTextLength;
+    const std::optional<QString> answer = co_await askText(this, question);
+    // The list may have changed while the dialog was open: only the same role is replaced.
+    if (answer)
+        (void)m_editor->replaceSignOffRole(row, before, *answer);
+}
+
+void TemplateSettingsScreen::showSignOffRoles()
+{
+    // A role is named once in the list, so it tells its row apart.
+    QList<ReorderEntry> rows;
+    for (const QString &role : settings().signOffRoles)
+        rows.append({role, role, {}, {}});
+    m_signOffList->setEntries(rows);
+    m_signOffList->setVisible(!rows.isEmpty());
+    m_signOffEmpty->setVisible(rows.isEmpty());
+}
+
 QWidget *TemplateSettingsScreen::settingField(const QString &label, QString TemplateSettings::*setting,
                                               int lines)
 {
@@ -285,6 +377,7 @@ void TemplateSettingsScreen::rebuild()
         showPaging(current.topicsPerPage);
     }
     showLogo();
+    showSignOffRoles();
 }
 
 void TemplateSettingsScreen::showLogo()

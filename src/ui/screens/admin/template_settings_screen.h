@@ -7,7 +7,9 @@
 
 #include <memory>
 
+class LineField;
 class PhotoThumb;
+class ReorderList;
 class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
@@ -19,10 +21,10 @@ struct Template;
 struct TemplateSettings;
 
 // The settings of one template and its logo: the jobs switch, whether unanswered topics are
-// printed, the controlled-document texts and the introduction of the reports, and the paging of
-// the section topics. Every change goes through the template's editor and is stored as it is
-// made; there is no save button. Inspections keep the copy of the template they were started
-// with, so a change applies to inspections started afterwards.
+// printed, the controlled-document texts and the introduction of the reports, the roles that
+// sign the reports, and the paging of the section topics. Every change goes through the template's editor and
+// is stored as it is made; there is no save button. Inspections keep the copy of the template they were
+// started with, so a change applies to inspections started afterwards.
 //
 // The page is built once: the fields show what the user types, and the switches, the slider
 // and the texts that follow a setting (the subtitles, the paging line, the logo row) are
@@ -46,6 +48,11 @@ public:
     ToggleSwitch *jobsSwitch() const { return m_jobs; }
     ToggleSwitch *unansweredSwitch() const { return m_unanswered; }
     StepSlider *topicsSlider() const { return m_slider; }
+    // The sign-off roles (rows with "Edit" and "Delete", reordered by drag) and the field
+    // that adds one.
+    ReorderList *signOffList() const { return m_signOffList; }
+    LineField *signOffField() const { return m_signOffField; }
+    enum { editRoleButton = 0, deleteRoleButton = 1 };
 
 protected:
     void rebuild() override;
@@ -56,6 +63,10 @@ private:
     QWidget *buildExportCard();
     QWidget *buildHeaderFooterCard();
     QWidget *buildPagingCard();
+    QWidget *buildSignOffCard();
+    void addSignOffRole();
+    QFuture<void> editSignOffRole(int row);
+    void showSignOffRoles();
     // One labelled text field showing the text setting; every edit is typed into it.
     QWidget *settingField(const QString &label, QString TemplateSettings::*setting, int lines = 1);
 
@@ -77,4 +88,7 @@ private:
     QLabel *m_pagingLine = nullptr;
     QLabel *m_bubble = nullptr;
     StepSlider *m_slider = nullptr;
+    ReorderList *m_signOffList = nullptr;
+    QLabel *m_signOffEmpty = nullptr;
+    LineField *m_signOffField = nullptr;
 };

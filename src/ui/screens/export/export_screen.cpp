@@ -1,12 +1,16 @@
 #include "ui/screens/export/export_screen.h"
 
+#include "core/dates.h"
 #include "core/inspection.h"
+#include "state/app_state.h"
 #include "state/error_text.h"
 #include "state/findings_sheet.h"
 #include "state/future_coroutine.h"
 #include "state/inspection_controller.h"
+#include "state/signature_asker.h"
 #include "ui/controls/busy_spinner.h"
 #include "ui/controls/card.h"
+#include "ui/controls/line_field.h"
 #include "ui/controls/scroll_column.h"
 #include "ui/controls/text_label.h"
 #include "ui/kit/app_bar.h"
@@ -81,6 +85,9 @@ void ExportScreen::rebuild()
                   QStringLiteral("The filled form only, without the findings and jobs lists.")));
     layout->addWidget(scopeCard(ExportScope::findingsOnly, QStringLiteral("Findings only"),
                                 QStringLiteral("Only the findings, with their photos.")));
+
+    if (!inspection.tmpl.settings.signOffRoles.isEmpty())
+        layout->addWidget(signOffCard());
 
     if (!m_progress.isEmpty())
         layout->addWidget(progressRow());
@@ -192,7 +199,8 @@ QWidget *ExportScreen::summaryCard()
         card->content()->addWidget(
             summaryRow(QStringLiteral("Jobs"), QString::number(inspection.jobs.size())));
     card->content()->addWidget(
-        summaryRow(QStringLiteral("Photos"), QString::number(inspection.allPhotoIds().size())));
+        summaryRow(QStringLiteral("Photos"),
+                   QString::number(inspection.allPhotoIds().size() - inspection.signaturePhotoIds().size())));
     return Card::inList(card);
 }
 
@@ -230,6 +238,105 @@ QWidget *ExportScreen::scopeCard(ExportScope scope, const QString &title, const 
     connect(card, &Card::clicked, this, choose);
     connect(radio, &QRadioButton::clicked, this, choose);
     return Card::inList(card, 4);
+}
+
+QString ExportScreen::signedText(const DateTime &signedAt)
+{
+    return QStringLiteral("Signed ") + formatDateTime(signedAt);
+}
+
+QString ExportScreen::signerName(const QString &role) const
+{
+    const Inspection &inspection = m_controller->inspection();
+    if (const Signature *signature = inspection.signatureFor(role))
+        return signature->name;
+    if (auto typed = m_typedNames.constFind(role); typed != m_typedNames.cend())
+        return *typed;
+    if (!role.contains(QLatin1String("master"), Qt::CaseInsensitive))
+        return {};
+    for (const TopicDef &field : inspection.tmpl.initialFields) {
+        if (field.label.trimmed().compare(QLatin1String("Master"), Qt::CaseInsensitive) == 0)
+            return inspection.initialData.value(field.id).trimmed();
+    }
+    return {};
+}
+
+QWidget *ExportScreen::signOffCard()
+{
+    const Inspection &inspection = m_controller->inspection();
+    // Signing needs the pad the window gives, and a record that takes changes.
+    const bool canSign = state().signatureAsker() != nullptr && !m_controller->readOnly() && !isBusy();
+    m_nameFields.clear();
+    m_signButtons.clear();
+    m_signedLabels.clear();
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("signOffCard"));
+    card->content()->setSpacing(8);
+    card->content()->addWidget(textLabel(QStringLiteral("Sign-off"), 14.5, 700, palette::bodyText));
+    for (const QString &role : inspection.tmpl.settings.signOffRoles) {
+        const Signature *signature = inspection.signatureFor(role);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(10);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        QLabel *roleLabel = textLabel(role, 13.5, 600, palette::labelText);
+        roleLabel->setWordWrap(true);
+        texts->addWidget(roleLabel);
+        auto *name = new LineField(signerName(role));
+        name->setObjectName(QStringLiteral("signOffName"));
+        name->setPlaceholderText(QStringLiteral("Name"));
+        name->setAccessibleName(QStringLiteral("Name of %1").arg(role));
+        name->setReadOnly(m_controller->readOnly());
+        connect(name, &QLineEdit::textEdited, this,
+                [this, role](const QString &text) { m_typedNames.insert(role, text); });
+        texts->addWidget(name);
+        QLabel *signedLine
+            = textLabel(signature && signature->signedAt ? signedText(*signature->signedAt)
+                                                         : QStringLiteral("Not signed"),
+                        12.5, 400, signature ? palette::answeredGreen : palette::secondaryText);
+        signedLine->setObjectName(QStringLiteral("signOffState"));
+        texts->addWidget(signedLine);
+        row->addLayout(texts, 1);
+        auto *sign = new QPushButton(signature ? QStringLiteral("Sign again") : QStringLiteral("Sign"));
+        setRole(sign, signature ? role::outlined : role::filled);
+        sign->setObjectName(QStringLiteral("signOffSign"));
+        sign->setAccessibleName(QStringLiteral("Sign as %1").arg(role));
+        sign->setCursor(Qt::PointingHandCursor);
+        sign->setEnabled(canSign);
+        if (state().signatureAsker() == nullptr)
+            sign->setToolTip(QStringLiteral("No signature pad is available."));
+        connect(sign, &QPushButton::clicked, this, [this, role] { (void)this->sign(role); });
+        row->addWidget(sign, 0, Qt::AlignVCenter);
+        card->content()->addLayout(row);
+        m_nameFields.insert(role, name);
+        m_signButtons.insert(role, sign);
+        m_signedLabels.insert(role, signedLine);
+    }
+    return Card::inList(card);
+}
+
+QFuture<void> ExportScreen::sign(QString role)
+{
+    SignatureAsker *asker = state().signatureAsker();
+    if (asker == nullptr || !m_controller || m_controller->readOnly() || isBusy())
+        co_return;
+    const QString name = signerName(role).trimmed();
+    bool signedNow = false;
+    {
+        const BusyGuard busy(*this, m_signButtons.value(role));
+        const QImage signature = co_await asker->askSignature(role, name);
+        if (!signature.isNull() && m_controller) { // a null image: the signer cancelled
+            try {
+                co_await m_controller->sign(role, name, signature);
+                signedNow = true;
+            } catch (...) {
+                showSnackBar(QStringLiteral("Could not sign: %1").arg(errorText(std::current_exception())));
+            }
+        }
+    }
+    if (signedNow)
+        m_typedNames.remove(role); // the signature holds the name now
+    rebuild();
 }
 
 QWidget *ExportScreen::progressRow()

@@ -116,6 +116,10 @@ TopicCard::TopicCard(InspectionController *controller, const TopicDef &topic, Ti
         [this](const QString &id) { return removePhoto(id); }, QStringLiteral("Photos"), this);
     m_photos->setOnDropFiles([this](const QStringList &paths) { return addFiles(paths); });
     m_photos->setOnMarkUp([this](const QString &id) { return markUpPhoto(id); });
+    m_photos->setOnCaptionChanged([this](const QString &photoId, const QString &caption) {
+        if (m_controller)
+            m_controller->setPhotoCaption(photoId, caption);
+    });
     m_column->addWidget(m_photos);
 
     m_column->addSpacing(8);
@@ -246,6 +250,8 @@ void TopicCard::refresh()
         m_notice->setMessages(now.notices);
     if (first || now.photoIds != before.photoIds)
         m_photos->setPhotoIds(now.photoIds);
+    if (m_controller)
+        m_photos->setCaptions(m_controller->photoCaptions(now.photoIds));
     if (first || now.findings != before.findings)
         showItems(m_findingRows, now.findings, Icon::warning, palette::issueOrange, 12, m_photos,
                   &TopicCard::editFinding);

@@ -140,6 +140,14 @@ void RecordEditScreen::addPhotoStrip()
     m_photoStrip->setRemoveMessage(
         QStringLiteral("The photo is removed from this %1. Its file is deleted when the %1 is saved.")
             .arg(m_name.toLower()));
+    // A caption belongs to the photo in the inspection: it is kept as typed, saved or not.
+    m_photoStrip->setOnCaptionChanged([this](const QString &photoId, const QString &caption) {
+        if (!m_controller)
+            return;
+        m_controller->setPhotoCaption(photoId, caption);
+        m_photoStrip->setCaptions(m_controller->photoCaptions(draftPhotoIds()));
+    });
+    m_photoStrip->setCaptions(m_controller->photoCaptions(draftPhotoIds()));
     m_layout->addWidget(m_photoStrip);
 }
 
@@ -215,6 +223,7 @@ void RecordEditScreen::refresh()
             toggle->setChecked(*value);
     }
     m_photoStrip->setPhotoIds(draftPhotoIds());
+    m_photoStrip->setCaptions(m_controller->photoCaptions(draftPhotoIds()));
     const QStringList messages = m_showErrors ? errors() : QStringList();
     m_notice->setMessages(messages);
     LabeledField::markFields(m_columnWidget, messages);
