@@ -6,11 +6,11 @@
 
 #include <QFuture>
 #include <QHash>
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 
 class InspectionController;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class ScrollColumn;

@@ -99,7 +99,6 @@ private:
     QListView *m_list = nullptr;
     RecordRowModel *m_model = nullptr;
     QAbstractScrollArea *m_emptyColumn = nullptr;
-    QLabel *m_emptyTitle = nullptr;
     QLabel *m_footer = nullptr;
     QPointer<QLabel> m_progress;
 };
