@@ -8,8 +8,12 @@ source scripts/setup.sh
 # dpkg-dev: dpkg-shlibdeps; file: the stripping of cpack.
 hullmark_install "${hullmark_packages[@]}" dpkg-dev file
 
+# Debian's hardening flags (stack protector, fortified functions, full RELRO).
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DHULLMARK_TESTS=OFF -DHULLMARK_BENCH=OFF \
-    -DHULLMARK_TOOLS=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+    -DHULLMARK_TOOLS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build build/package
 (cd build/package && cpack -G DEB)
 deb=$(ls build/package/hullmark_*_amd64.deb)
