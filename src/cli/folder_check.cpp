@@ -1,5 +1,6 @@
 #include "cli/folder_check.h"
 
+#include "state/error_text.h"
 #include "store/repository.h"
 
 #include <QMap>
@@ -37,37 +38,102 @@ QStringList photosOf(const Template &tmpl)
     return tmpl.logoPhotoId ? QStringList {*tmpl.logoPhotoId} : QStringList();
 }
 
+// One inspection file as the check sees it: the photos its record names, or why it holds none.
+struct ScannedFile
+{
+    QString key;
+    bool gone = false; // removed since it was listed: no problem
+    QString problem;
+    bool copy = false;
+    QStringList photoIds;
+};
+
+ScannedFile scan(const QString &key, const std::optional<QByteArray> &bytes)
+{
+    ScannedFile file;
+    file.key = key;
+    if (!bytes) {
+        file.gone = true;
+        return file;
+    }
+    try {
+        // Read as the start reads it; only the photo ids are kept, so memory stays small.
+        const Inspection inspection = Repository::inspectionFromBytes(*bytes);
+        file.copy = Repository::isInspectionCopy(key, inspection.id);
+        file.photoIds = photosOf(inspection);
+    } catch (...) {
+        file.problem = errorText(std::current_exception());
+    }
+    return file;
+}
+
+// Every inspection file, each decoded on the thread pool as soon as the store's thread has read
+// it: reading and decoding overlap, and no record is held longer than its scan.
+QList<ScannedFile> scanInspections(Storage &storage)
+{
+    const QStringList keys = storage.listKeys(QStringLiteral("inspection/")).result();
+    QList<QFuture<ScannedFile>> scans;
+    scans.reserve(keys.size());
+    for (const QString &key : keys) {
+        if (!storage.isUsableKey(key)) {
+            scans.append(QtFuture::makeReadyFuture(
+                ScannedFile {key,
+                             false,
+                             QStringLiteral("Its name cannot be a file name of the data folder."),
+                             false,
+                             {}}));
+            continue;
+        }
+        scans.append(storage.readBytes(key)
+                         .then(QtFuture::Launch::Async,
+                               [key](const std::optional<QByteArray> &bytes) { return scan(key, bytes); })
+                         .onFailed([key](const std::exception &) {
+                             // A file that cannot be read (no permission): left as it is, named.
+                             return ScannedFile {key, false, errorText(std::current_exception()), false, {}};
+                         }));
+    }
+    QList<ScannedFile> files;
+    files.reserve(scans.size());
+    for (const QFuture<ScannedFile> &future : scans)
+        files.append(future.result());
+    return files;
+}
+
 } // namespace
 
 FolderCheck FolderCheck::run(Repository &repository)
 {
-    // Both kinds of record are read at once: the store's thread reads while the pool decodes.
+    // The templates are read while the inspections are.
     QFuture<Repository::TemplateFiles> templateReading = repository.loadTemplateFiles();
-    QFuture<Repository::InspectionFiles> inspectionReading = repository.loadInspectionFiles();
-    QFuture<QStringList> photoListing = repository.storage().listKeys(photoPrefix);
+    const QList<ScannedFile> inspections = scanInspections(repository.storage());
     const Repository::TemplateFiles templates = templateReading.result();
-    const Repository::InspectionFiles inspections = inspectionReading.result();
-    const QStringList photoKeys = photoListing.result();
+    const QStringList photoKeys = repository.storage().listKeys(photoPrefix).result();
 
     FolderCheck check;
     check.templates = int(templates.templates.size());
-    check.inspections = int(inspections.inspections.size());
     check.photos = int(photoKeys.size());
-    check.unreadable = templates.unreadable + inspections.unreadable;
+    check.unreadable = templates.unreadable;
+    QMap<QString, QString> named; // photo key: the record key naming it
+    for (const ScannedFile &file : inspections) {
+        if (file.gone)
+            continue;
+        if (!file.problem.isEmpty()) {
+            check.unreadable.append({file.key, file.problem});
+            continue;
+        }
+        noteNamed(named, file.key, file.photoIds);
+        if (file.copy)
+            check.copies.append(file.key);
+        else
+            ++check.inspections;
+    }
     std::sort(check.unreadable.begin(), check.unreadable.end(),
               [](const UnreadableFile &a, const UnreadableFile &b) { return a.key < b.key; });
 
-    QMap<QString, QString> named; // photo key: the record key naming it
     for (const Template &tmpl : templates.templates)
         noteNamed(named, Repository::templateKey(tmpl.id), photosOf(tmpl));
     for (const Repository::TemplateCopy &copy : templates.copies) {
         noteNamed(named, copy.key, photosOf(copy.tmpl));
-        check.copies.append(copy.key);
-    }
-    for (const Inspection &inspection : inspections.inspections)
-        noteNamed(named, Repository::inspectionKey(inspection.id), photosOf(inspection));
-    for (const Repository::InspectionCopy &copy : inspections.copies) {
-        noteNamed(named, copy.key, photosOf(copy.inspection));
         check.copies.append(copy.key);
     }
     check.copies.sort();

@@ -32,8 +32,8 @@ struct FolderCheck
         return unreadable.isEmpty() && unnamedPhotos.isEmpty() && missingPhotos.isEmpty() && copies.isEmpty();
     }
 
-    // Reads every template and inspection file (in parallel, as the window's start does) and
-    // lists the photos; nothing is written. Blocks; needs no event loop.
+    // Reads every template and inspection file (decoded in parallel, as the window's start
+    // decodes them) and lists the photos; nothing is written. Blocks; needs no event loop.
     static FolderCheck run(Repository &repository);
 
     // One line per problem, then a last line with the totals or the number of problems; files by
