@@ -11,7 +11,9 @@ hullmark_packages=(
     libbenchmark-dev
 )
 # fonts-wqy-zenhei: Chinese, Japanese and Korean outlines that the PDF report embeds as text.
-hullmark_test_packages=(clang poppler-utils qpdf python3 python3-docx python3-openpyxl fonts-wqy-zenhei)
+# desktop-file-utils and appstream: the validators of the menu entry and the AppStream metadata.
+hullmark_test_packages=(clang poppler-utils qpdf python3 python3-docx python3-openpyxl fonts-wqy-zenhei
+    desktop-file-utils appstream)
 
 hullmark_install() {
     local missing=()

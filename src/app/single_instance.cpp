@@ -71,6 +71,15 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds answerWait
     return Claim::first;
 }
 
+bool SingleInstance::holdWithoutWindow()
+{
+    if (m_base.isEmpty())
+        return true;
+    m_lock = std::make_unique<QLockFile>(lockFile());
+    m_lock->setStaleLockTime(0);
+    return m_lock->tryLock() || m_lock->error() != QLockFile::LockFailedError;
+}
+
 bool SingleInstance::askRunningCopy(std::chrono::milliseconds answerWait) const
 {
     QLocalSocket socket;

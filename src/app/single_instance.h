@@ -40,6 +40,11 @@ public:
     // Claims the data folder, once; waits at most answerWait for a running copy to answer.
     Claim claim(std::chrono::milliseconds answerWait = std::chrono::seconds(2));
 
+    // Claims the data folder, once, for a run without a window (a command that writes): the lock
+    // only, no socket, so that a window started meanwhile tells the user the folder is open.
+    // False when another copy holds it; true, unguarded, when no lock can be made.
+    bool holdWithoutWindow();
+
     // The lock file and the socket of this data folder.
     QString lockFile() const { return m_base + QStringLiteral(".lock"); }
     QString socketName() const { return m_base + QStringLiteral(".socket"); }

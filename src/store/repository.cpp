@@ -321,18 +321,28 @@ QFuture<Template> Repository::duplicateTemplate(const Template &tmpl, const QStr
 
 QFuture<QList<Inspection>> Repository::loadInspections()
 {
+    return loadInspectionFiles().then(direct,
+                                      [](InspectionFiles files) { return std::move(files.inspections); });
+}
+
+QFuture<Repository::InspectionFiles> Repository::loadInspectionFiles()
+{
     return loadRecords<Inspection>(m_storage, QStringLiteral("inspection/"))
         .then(direct, [](QList<RecordFile<Inspection>> read) {
-            QList<Inspection> inspections;
-            inspections.reserve(read.size());
+            InspectionFiles files;
+            files.inspections.reserve(read.size());
             for (RecordFile<Inspection> &file : read) {
-                if (file.record && !isInspectionCopy(file.key, file.record->id))
-                    inspections.append(std::move(*file.record));
+                if (!file.record)
+                    files.unreadable.append({std::move(file.key), std::move(file.problem)});
+                else if (isInspectionCopy(file.key, file.record->id))
+                    files.copies.append({std::move(file.key), std::move(*file.record)});
+                else
+                    files.inspections.append(std::move(*file.record));
             }
             std::stable_sort(
-                inspections.begin(), inspections.end(),
+                files.inspections.begin(), files.inspections.end(),
                 [](const Inspection &a, const Inspection &b) { return b.updatedAt < a.updatedAt; });
-            return inspections;
+            return files;
         });
 }
 

@@ -74,8 +74,23 @@ public:
     QString exportTemplateJson(const Template &tmpl) const;
     QFuture<Template> duplicateTemplate(const Template &tmpl, const QString &name);
 
+    // A stored inspection file whose name is not the key of the inspection it holds.
+    struct InspectionCopy
+    {
+        QString key;
+        Inspection inspection;
+    };
+    struct InspectionFiles
+    {
+        QList<Inspection> inspections; // newest change first
+        QList<InspectionCopy> copies; // in key order
+        QList<UnreadableFile> unreadable; // in key order
+    };
     // Newest change first; unreadable files and copies are skipped.
     QFuture<QList<Inspection>> loadInspections();
+    // Every inspection file, read once: the inspections apart from the copies, and the files
+    // that hold no readable inspection.
+    QFuture<InspectionFiles> loadInspectionFiles();
     // The inspection stored under the key; FormatError when it is not a readable inspection,
     // StoreError when the file is gone.
     QFuture<Inspection> loadInspection(const QString &key);

@@ -1,6 +1,9 @@
 // Renders every screen offscreen, over a prepared store in a temporary folder, at a wide and
 // a narrow window size, into PNG files:
 //   hullmark_screenshots [output folder]     (default: ./screenshots)
+// With --2x, five pages at the wide size with a scale factor of 2, as on a high-density screen,
+// into "{page}_1280x800@2x.png" (2560 x 1600 pixels):
+//   hullmark_screenshots --2x [output folder]
 
 #include "state/app_state.h"
 #include "state/auto_backup.h"
@@ -45,8 +48,13 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool doubled = argc > 1 && qstrcmp(argv[1], "--2x") == 0;
+    if (doubled)
+        qputenv("QT_SCALE_FACTOR", "2");
     QApplication application(argc, argv);
-    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    const int folderArgument = doubled ? 2 : 1;
+    const QString outDir = argc > folderArgument ? QString::fromLocal8Bit(argv[folderArgument])
+                                                 : QStringLiteral("screenshots");
     QDir().mkpath(outDir);
 
     QTemporaryDir dataDir;
@@ -62,7 +70,13 @@ int main(int argc, char *argv[])
     while (!loading.isFinished())
         spin(10);
     ShotSet set(state);
-    const QList<QSize> sizes {QSize(1280, 800), QSize(600, 900)};
+    const QList<QSize> sizes
+        = doubled ? QList<QSize> {QSize(1280, 800)} : QList<QSize> {QSize(1280, 800), QSize(600, 900)};
+    // The pages of the high-density set: a list, a section's questions, a question with its
+    // photos, the findings and the export page, each with icons of several sizes.
+    const QStringList doubledPages {QStringLiteral("home_inspections"), QStringLiteral("section_topics"),
+                                    QStringLiteral("topic"), QStringLiteral("findings"),
+                                    QStringLiteral("export")};
 
     // The same folder, as a later start finds it with a sync tool's conflict copy of the first
     // inspection and a hand-made copy of the first template beside them.
@@ -149,8 +163,11 @@ int main(int argc, char *argv[])
         spin(150);
         shot.setUp(window);
         spin(400);
-        const QString file
-            = QStringLiteral("%1/%2_%3x%4.png").arg(outDir, shot.name).arg(size.width()).arg(size.height());
+        const QString file = QStringLiteral("%1/%2_%3x%4%5.png")
+                                 .arg(outDir, shot.name)
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(doubled ? QStringLiteral("@2x") : QString());
         if (ShotSet::render(&window).save(file))
             ++written;
         else
@@ -159,6 +176,14 @@ int main(int argc, char *argv[])
             dialog->reject();
         spin(50);
     };
+    if (doubled) {
+        for (const Shot &shot : set.shots()) {
+            if (doubledPages.contains(shot.name))
+                renderShot(repository, state, shot, sizes.first());
+        }
+        std::printf("%d screenshots in %s\n", written, qPrintable(QDir(outDir).absolutePath()));
+        return written == doubledPages.size() ? 0 : 1;
+    }
     for (const QSize &size : sizes) {
         set.resetPin(); // each size starts without a PIN
         for (const Shot &shot : set.shots())
