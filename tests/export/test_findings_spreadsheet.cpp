@@ -234,6 +234,34 @@ private Q_SLOTS:
         QVERIFY(book[u"title_width"].toDouble() >= hostileTitle.size());
     }
 
+    // The register's workbook: the findings, then the jobs, each a sheet of its own with its
+    // header, filter and progress counted over both.
+    void workbookOfFindingsAndJobs()
+    {
+        REQUIRE_PYTHON(python, "openpyxl");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("register.xlsx"));
+        RegisterRow job = sampleRows().first();
+        job.title = QStringLiteral("Renew the gangway net");
+        job.status = QStringLiteral("Completed");
+        qsizetype reported = -1;
+        writeRegisterXlsx(path, {{QStringLiteral("Findings"), sampleRows()}, {QStringLiteral("Jobs"), {job}}},
+                          [&](qsizetype done, qsizetype total) { reported = total == 4 ? done : -2; });
+        QCOMPARE(reported, 4);
+        const QJsonObject book = runScript(python, QStringLiteral(R"(
+import json, sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+print(json.dumps({'sheets': [[s.title, s.max_row, s.auto_filter.ref, s.freeze_panes, s.cell(2, 5).value]
+                             for s in book.worksheets]}))
+)"), path);
+        const QJsonArray sheets = book[u"sheets"].toArray();
+        QCOMPARE(sheets.size(), 2);
+        QCOMPARE(sheets.at(0).toArray().at(0).toString(), QStringLiteral("Findings"));
+        QCOMPARE(sheets.at(0).toArray().at(1).toInt(), 4);
+        QCOMPARE(sheets.at(1).toArray(), (QJsonArray {QStringLiteral("Jobs"), 2, QStringLiteral("A1:L2"),
+                                                      QStringLiteral("A2"), QStringLiteral("Renew the gangway net")}));
+    }
+
     void csvReadBack()
     {
         REQUIRE_PYTHON(python, "csv");
