@@ -87,6 +87,15 @@ template<typename T> void settle(QFuture<T> future)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
 }
 
+// A key pressed and released in the widget, as the keyboard sends it.
+void typeKey(QWidget *widget, Qt::Key key, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
 struct Window
 {
     FullReportFixture &fixture = fullReportFixture();
@@ -353,10 +362,7 @@ void searchKeystroke(benchmark::State &bench)
         timer.start();
         const Qt::Key key = grow ? Qt::Key_E : Qt::Key_Backspace;
         const QString text = grow ? QStringLiteral("e") : QString();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(field, &release);
+        typeKey(field, key, text);
         chapter.window.app.repaint();
         QCoreApplication::processEvents();
         bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
@@ -454,11 +460,12 @@ BENCHMARK_CAPTURE(exportStall, docx, ExportFormat::docx)
 struct Fleet
 {
     QTemporaryDir dir;
-    IoStorage storage {dir.path()};
+    IoStorage storage {dir.path(), dir.filePath(QStringLiteral("cache"))};
     Repository repository {storage};
 
     Fleet()
     {
+        settle(storage.init());
         Template form;
         form.id = QStringLiteral("fleet-form");
         form.name = QStringLiteral("Fleet form");
@@ -556,6 +563,7 @@ void registerFirstScreen(benchmark::State &bench)
         window.showRegister();
         bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         rows = window.home()->findings()->model()->rowCount();
+        bench.counters["inspections"] = double(window.state.inspections().size());
     }
     bench.counters["rows"] = rows;
 }
@@ -594,10 +602,7 @@ void registerKeystroke(benchmark::State &bench)
         timer.start();
         const Qt::Key key = grow ? Qt::Key_2 : Qt::Key_Backspace;
         const QString text = grow ? QStringLiteral("2") : QString();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(field, &release);
+        typeKey(field, key, text);
         window.app->repaint();
         QCoreApplication::processEvents();
         bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);

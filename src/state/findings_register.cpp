@@ -16,7 +16,7 @@ QList<RegisterLine> registerLinesOf(const QList<std::shared_ptr<InspectionEntry>
             continue;
         const InspectionSummary summary = entry->summary();
         for (const RegisterItem &item : summary.registerItems)
-            lines.append({entry->key(), summary.completed, item});
+            lines.append({entry->key(), summary.completed, item, registerSearchText(item)});
     }
     return lines;
 }
@@ -61,12 +61,13 @@ QDate sortDate(const RegisterItem &item, RegisterColumn column)
     return item.dueDate.value_or(QDate());
 }
 
-bool containsFolded(const QString &text, const QString &needle)
-{
-    return text.contains(needle, Qt::CaseInsensitive);
-}
-
 } // namespace
+
+QString registerSearchText(const RegisterItem &item)
+{
+    // Folded once, so that a keystroke compares plain characters.
+    return (item.title + QLatin1Char('\n') + item.notes + QLatin1Char('\n') + item.topicText).toCaseFolded();
+}
 
 void sortRegisterLines(QList<RegisterLine> &lines, RegisterColumn column, bool descending, const QDate &today)
 {
@@ -129,7 +130,7 @@ RegisterView filterRegister(const QList<RegisterLine> &lines, const RegisterFilt
                             const QDate &today)
 {
     RegisterView view;
-    const QString search = filter.search.trimmed();
+    const QString search = filter.search.trimmed().toCaseFolded();
     QHash<QString, int> open;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const RegisterItem &item = lines.at(i).item;
@@ -141,9 +142,11 @@ RegisterView filterRegister(const QList<RegisterLine> &lines, const RegisterFilt
             continue;
         if (filter.to && (!item.inspectionDate.isValid() || item.inspectionDate > *filter.to))
             continue;
-        if (!search.isEmpty() && !containsFolded(item.title, search) && !containsFolded(item.notes, search)
-            && !containsFolded(item.topicText, search))
-            continue;
+        if (!search.isEmpty()) {
+            const QString &text = lines.at(i).searchText;
+            if (!(text.isEmpty() ? registerSearchText(item) : text).contains(search))
+                continue;
+        }
         if (!item.done)
             ++open[item.category.trimmed().isEmpty() ? noCategoryLabel : item.category];
         if (!filter.category.isEmpty()

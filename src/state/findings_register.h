@@ -24,9 +24,14 @@ struct RegisterLine
     QString inspectionKey; // the store key of the inspection's file
     bool inspectionCompleted = false;
     RegisterItem item;
+    // The title, the notes and the topic's text, case-folded, for the search; made when empty.
+    QString searchText;
 
     friend bool operator==(const RegisterLine &, const RegisterLine &) = default;
 };
+
+// What the search looks in: the item's title, notes and topic text, case-folded.
+QString registerSearchText(const RegisterItem &item);
 
 // The status chips, in order.
 enum class RegisterShow { all, open, overdue, done };

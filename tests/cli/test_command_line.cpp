@@ -422,11 +422,13 @@ private Q_SLOTS:
 
         const QString sent = m_home.filePath(QStringLiteral("sent.hullmark"));
         const QStringList photoIds {QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3"),
-                                    QStringLiteral("p4"), QStringLiteral("0b7e1f2a-1111-4111-8111-000000000002")};
+                                    QStringLiteral("p4"),
+                                    QStringLiteral("0b7e1f2a-1111-4111-8111-000000000002")};
         const QString store = m_store;
-        writeInspectionFile(sent, readAll(QDir(m_store).filePath(QStringLiteral("inspection__i1.json"))), photoIds,
-                            [store](const QString &id) -> std::optional<QByteArray> {
-                                return readAll(QDir(store).filePath(QStringLiteral("photos/photo__%1.jpg").arg(id)));
+        writeInspectionFile(sent, readAll(QDir(m_store).filePath(QStringLiteral("inspection__i1.json"))),
+                            photoIds, [store](const QString &id) -> std::optional<QByteArray> {
+                                return readAll(
+                                    QDir(store).filePath(QStringLiteral("photos/photo__%1.jpg").arg(id)));
                             });
         const Run imported = runOnStore({QStringLiteral("import-inspection"), sent});
         QCOMPARE(imported.status, 0);

@@ -253,13 +253,15 @@ import json, sys, openpyxl
 book = openpyxl.load_workbook(sys.argv[1])
 print(json.dumps({'sheets': [[s.title, s.max_row, s.auto_filter.ref, s.freeze_panes, s.cell(2, 5).value]
                              for s in book.worksheets]}))
-)"), path);
+)"),
+                                           path);
         const QJsonArray sheets = book[u"sheets"].toArray();
         QCOMPARE(sheets.size(), 2);
         QCOMPARE(sheets.at(0).toArray().at(0).toString(), QStringLiteral("Findings"));
         QCOMPARE(sheets.at(0).toArray().at(1).toInt(), 4);
-        QCOMPARE(sheets.at(1).toArray(), (QJsonArray {QStringLiteral("Jobs"), 2, QStringLiteral("A1:L2"),
-                                                      QStringLiteral("A2"), QStringLiteral("Renew the gangway net")}));
+        QCOMPARE(sheets.at(1).toArray(),
+                 (QJsonArray {QStringLiteral("Jobs"), 2, QStringLiteral("A1:L2"), QStringLiteral("A2"),
+                              QStringLiteral("Renew the gangway net")}));
     }
 
     void csvReadBack()

@@ -36,24 +36,38 @@ QList<RegisterLine> smallRegister()
 {
     const QDate march(2026, 3, 10), may(2026, 5, 2);
     QList<RegisterLine> lines {
-        {QStringLiteral("a"), false,
+        {QStringLiteral("a"),
+         false,
          item(QStringLiteral("a1"), QStringLiteral("Nordic Star"), march, QStringLiteral("Hull"),
-              today.addDays(-3))},
-        {QStringLiteral("a"), false,
-         item(QStringLiteral("a2"), QStringLiteral("Nordic Star"), march, QStringLiteral("Safety"), {},
-              true)},
-        {QStringLiteral("b"), true,
+              today.addDays(-3)),
+         {}},
+        {QStringLiteral("a"),
+         false,
+         item(QStringLiteral("a2"), QStringLiteral("Nordic Star"), march, QStringLiteral("Safety"), {}, true),
+         {}},
+        {QStringLiteral("b"),
+         true,
          item(QStringLiteral("b1"), QStringLiteral("Baltic Dawn"), may, QStringLiteral("Hull"),
-              today.addDays(4))},
-        {QStringLiteral("b"), true,
-         item(QStringLiteral("b2"), QStringLiteral("Baltic Dawn"), may, QString())},
-        {QStringLiteral("c"), false, item(QStringLiteral("c1"), QString(), QDate(), QStringLiteral("Hull"))},
-        {QStringLiteral("c"), false,
+              today.addDays(4)),
+         {}},
+        {QStringLiteral("b"),
+         true,
+         item(QStringLiteral("b2"), QStringLiteral("Baltic Dawn"), may, QString()),
+         {}},
+        {QStringLiteral("c"),
+         false,
+         item(QStringLiteral("c1"), QString(), QDate(), QStringLiteral("Hull")),
+         {}},
+        {QStringLiteral("c"),
+         false,
          item(QStringLiteral("j1"), QStringLiteral("Nordic Star"), march, QString(), today.addDays(-1), false,
-              RegisterItem::Kind::job)},
+              RegisterItem::Kind::job),
+         {}},
     };
     lines[2].item.notes = QStringLiteral("Pitting near the ballast tank");
     lines[3].item.topicText = QStringLiteral("Condition of the mooring winches");
+    for (RegisterLine &line : lines)
+        line.searchText = registerSearchText(line.item);
     return lines;
 }
 

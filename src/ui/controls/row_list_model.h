@@ -4,7 +4,7 @@
 #include <QList>
 
 // The rows of a list for a QListView, each row a plain value with a record key. New rows
-// become the smallest change the view understands: rows taken out are removed (a topic
+// become the smallest change the view understands: a few rows taken out are removed (a topic
 // answered from the unanswered list), rows of the same records in the same order that differ
 // are data changes; anything else resets the list. The view keeps its scroll position,
 // selection and focus through the first two.
@@ -24,7 +24,9 @@ protected:
     // sameRecord(a, b): whether two rows show the same record.
     template<class SameRecord> void replaceRows(const QList<Row> &rows, SameRecord sameRecord)
     {
-        if (isSubsequence(rows, sameRecord)) {
+        // Many rows taken out at once (a filter narrowing a long list) are cheaper as a reset
+        // than as a removal each, which the view lays out one by one.
+        if (m_rows.size() - rows.size() <= maxRemovals && isSubsequence(rows, sameRecord)) {
             // Removed from the end, so the positions before stay valid.
             qsizetype kept = rows.size() - 1;
             for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
@@ -58,6 +60,8 @@ protected:
     QList<Row> m_rows;
 
 private:
+    static constexpr qsizetype maxRemovals = 50;
+
     // Whether the new rows are the shown ones with some taken out.
     template<class SameRecord> bool isSubsequence(const QList<Row> &rows, SameRecord sameRecord) const
     {

@@ -39,6 +39,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr RegisterShow allShows[]
@@ -89,6 +91,9 @@ FindingsTab::FindingsTab(HullmarkApp &app, QWidget *parent)
     m_views = new QStackedWidget;
     m_list = new RowListView(QStringLiteral("Findings register"));
     m_list->setObjectName(QStringLiteral("registerList"));
+    // A filter lays the rows out again: a small first batch fills the screen, the rest follow
+    // between keystrokes.
+    m_list->setBatchSize(25);
     m_model = new RecordRowModel(m_list);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new RecordRowDelegate(m_list));
@@ -330,6 +335,12 @@ void FindingsTab::takeLines()
     m_rows.reserve(m_lines.size());
     for (const RegisterLine &line : std::as_const(m_lines))
         m_rows.append(rowOf(line));
+    // The filter lists change with the lines, not with the filters.
+    m_vessels.clear();
+    for (const auto kind : {RegisterItem::Kind::finding, RegisterItem::Kind::job})
+        m_vessels.append(registerVessels(m_lines, kind));
+    m_categories = registerCategories(m_lines, RegisterItem::Kind::finding);
+    m_anyJobs = anyJobs();
 }
 
 RecordRow FindingsTab::rowOf(const RegisterLine &line) const
@@ -374,13 +385,9 @@ void FindingsTab::refreshView()
     for (qsizetype at : std::as_const(m_view.shown))
         rows.append(m_rows.at(at));
     m_model->setRows(rows);
-    bool anyOfKind = false;
-    for (const RegisterLine &line : std::as_const(m_lines)) {
-        if (line.item.kind == m_filter.kind) {
-            anyOfKind = true;
-            break;
-        }
-    }
+    const bool anyOfKind = !m_vessels.value(m_filter.kind == RegisterItem::Kind::job ? 1 : 0).isEmpty()
+        || std::any_of(m_lines.cbegin(), m_lines.cend(),
+                       [this](const RegisterLine &line) { return line.item.kind == m_filter.kind; });
     m_views->setCurrentIndex(!rows.isEmpty() ? 0 : anyOfKind ? 2 : 1);
     // With nothing to list at all, there is nothing to filter either.
     m_filters->setVisible(!m_lines.isEmpty());
@@ -400,12 +407,12 @@ void FindingsTab::refreshControls()
         }
         setStyleFlag(chip, "selected", show == m_filter.show);
     }
-    m_jobsBox->setVisible(anyJobs());
+    m_jobsBox->setVisible(m_anyJobs);
     m_jobs->setChecked(jobs);
 
     m_vessel->setValue(QString());
     QStringList vessels {allVessels};
-    vessels += registerVessels(m_lines, m_filter.kind);
+    vessels += m_vessels.value(m_filter.kind == RegisterItem::Kind::job ? 1 : 0);
     // The dropdown is made again only when its entries change, never while it is open.
     if (m_vessel->property("entries").toStringList() != vessels) {
         m_vessel->blockSignals(true);
@@ -418,7 +425,7 @@ void FindingsTab::refreshControls()
 
     m_category->setVisible(!jobs);
     QStringList categories {allCategories};
-    categories += registerCategories(m_lines, RegisterItem::Kind::finding);
+    categories += m_categories;
     if (m_category->property("entries").toStringList() != categories) {
         m_category->blockSignals(true);
         m_category->clear();

@@ -82,6 +82,9 @@ private:
     QList<RegisterLine> m_lines; // every line, sorted
     QList<RecordRow> m_rows; // the row of each line
     RegisterView m_view;
+    QList<QStringList> m_vessels; // of the findings, of the jobs
+    QStringList m_categories; // of the findings
+    bool m_anyJobs = false; // a template has jobs on, or a job is listed
 
     QWidget *m_filters = nullptr; // the strip of filters and the chart
     QList<QPushButton *> m_chips;
