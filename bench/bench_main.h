@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
 #include <benchmark/benchmark.h>
 
 // The body of every benchmark program's main: the Qt application object the measured code
@@ -14,4 +18,21 @@ template<typename Application> int runBenchmarks(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// The text of a file the benchmark needs; a file that cannot be read ends the run.
+inline QString readBenchText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+// Writes a file of a benchmark's store; a failed write ends the run.
+inline void writeBenchFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
 }

@@ -49,21 +49,6 @@ QString storesDir()
     return set.isEmpty() ? QStringLiteral(HULLMARK_STORES_DIR) : set;
 }
 
-QString readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return QString::fromUtf8(file.readAll());
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 QByteArray smallJpeg()
 {
     QImage image(320, 240, QImage::Format_RGB32);
@@ -96,7 +81,7 @@ Inspection usedInspection(const Template &tmpl, const Vessel &vessel, int n, con
     const DateTime started = DateTime::now().addMicros(-qint64(n) * 3'600'000'000LL);
     const auto newPhoto = [&] {
         const QString id = newId();
-        writeFile(photosDir + QStringLiteral("/photo__%1.jpg").arg(id), photo);
+        writeBenchFile(photosDir + QStringLiteral("/photo__%1.jpg").arg(id), photo);
         return id;
     };
     Inspection inspection;
@@ -161,29 +146,29 @@ QString storeHome(int n)
     QDir().mkpath(photos);
 
     Template form
-        = buildF171Template(readText(QStringLiteral(HULLMARK_SOURCE_DIR "/assets/f171_form.txt")),
-                            readText(QStringLiteral(HULLMARK_SOURCE_DIR "/assets/findings_categories.txt")));
+        = buildF171Template(readBenchText(QStringLiteral(HULLMARK_SOURCE_DIR "/assets/f171_form.txt")),
+                            readBenchText(QStringLiteral(HULLMARK_SOURCE_DIR "/assets/findings_categories.txt")));
     Template second = form.copy(newId(), QStringLiteral("Tanker form"));
     second.settings.jobsEnabled = true;
     second.sections.removeLast();
     for (const Template *tmpl : {&form, &second})
-        writeFile(root + QStringLiteral("/template__%1.json").arg(tmpl->id),
+        writeBenchFile(root + QStringLiteral("/template__%1.json").arg(tmpl->id),
                   writeJsonCompact(tmpl->toJson()));
     const QList<Vessel> fleet = buildSampleFleet();
     boost::json::array vessels;
     for (const Vessel &vessel : fleet)
         vessels.emplace_back(vessel.toJson());
-    writeFile(root + QStringLiteral("/fleet.json"), writeJsonCompact(vessels));
-    writeFile(root + QStringLiteral("/seed_version"), "7");
+    writeBenchFile(root + QStringLiteral("/fleet.json"), writeJsonCompact(vessels));
+    writeBenchFile(root + QStringLiteral("/seed_version"), "7");
 
     const QByteArray photo = smallJpeg();
     for (int i = 0; i < n; ++i) {
         const Template &tmpl = i % 10 == 9 ? second : form;
         const Inspection inspection = usedInspection(tmpl, fleet[i % fleet.size()], i, photo, photos);
-        writeFile(root + QStringLiteral("/inspection__%1.json").arg(inspection.id),
+        writeBenchFile(root + QStringLiteral("/inspection__%1.json").arg(inspection.id),
                   writeJsonCompact(inspection.toJson()));
     }
-    writeFile(complete, storeGeneration);
+    writeBenchFile(complete, storeGeneration);
     return home;
 }
 

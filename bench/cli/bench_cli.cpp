@@ -29,21 +29,6 @@ namespace {
 // Changes of what a store holds make the stores of earlier runs stale.
 const QByteArray storeGeneration = "1";
 
-QString readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return QString::fromUtf8(file.readAll());
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 // A photo with detail, so that decoding and re-encoding cost what they cost for real ones: as a
 // phone's camera takes it reduced (1600 x 1200), or a small one.
 QByteArray jpeg(int seed, bool camera)
@@ -145,15 +130,15 @@ QString store(int n, int photosEach)
     QDir(root).removeRecursively();
     QDir().mkpath(root + QStringLiteral("/photos"));
     const Template form
-        = buildF171Template(readText(QStringLiteral(HULLMARK_SOURCE_DIR "/assets/f171_form.txt")),
-                            readText(QStringLiteral(HULLMARK_SOURCE_DIR "/assets/findings_categories.txt")));
-    writeFile(root + QStringLiteral("/template__%1.json").arg(form.id), writeJsonCompact(form.toJson()));
+        = buildF171Template(readBenchText(QStringLiteral(HULLMARK_SOURCE_DIR "/assets/f171_form.txt")),
+                            readBenchText(QStringLiteral(HULLMARK_SOURCE_DIR "/assets/findings_categories.txt")));
+    writeBenchFile(root + QStringLiteral("/template__%1.json").arg(form.id), writeJsonCompact(form.toJson()));
     const QList<Vessel> fleet = buildSampleFleet();
     boost::json::array vessels;
     for (const Vessel &vessel : fleet)
         vessels.emplace_back(vessel.toJson());
-    writeFile(root + QStringLiteral("/fleet.json"), writeJsonCompact(vessels));
-    writeFile(root + QStringLiteral("/seed_version"), "7");
+    writeBenchFile(root + QStringLiteral("/fleet.json"), writeJsonCompact(vessels));
+    writeBenchFile(root + QStringLiteral("/seed_version"), "7");
     QList<QByteArray> photos;
     for (int i = 0; i < std::min(photosEach, 20); ++i)
         photos.append(jpeg(i, photosEach >= 20));
@@ -161,14 +146,14 @@ QString store(int n, int photosEach)
         QStringList ids;
         for (int p = 0; p < photosEach; ++p) {
             ids.append(newId());
-            writeFile(root + QStringLiteral("/photos/photo__%1.jpg").arg(ids.last()),
+            writeBenchFile(root + QStringLiteral("/photos/photo__%1.jpg").arg(ids.last()),
                       photos[p % photos.size()]);
         }
         const Inspection inspection = filledInspection(form, fleet[i % fleet.size()], i, ids);
-        writeFile(root + QStringLiteral("/inspection__%1.json").arg(inspection.id),
+        writeBenchFile(root + QStringLiteral("/inspection__%1.json").arg(inspection.id),
                   writeJsonCompact(inspection.toJson()));
     }
-    writeFile(complete, storeGeneration);
+    writeBenchFile(complete, storeGeneration);
     return root;
 }
 
