@@ -43,9 +43,10 @@ int main(int argc, char *argv[])
     const QString dataFolder
         = givenFolder.isEmpty() ? defaultDataFolder() : QDir::cleanPath(QDir(givenFolder).absolutePath());
 
-    // One copy writes to a data folder; a second start brings the first one forward. Held
-    // until the last save at quit.
+    // One copy writes to a data folder; a second start brings the first one forward, handing
+    // it the inspection file it was started to open. Held until the last save at quit.
     SingleInstance instance(dataFolder);
+    instance.setFileToOpen(parsed.invocation->openFile);
     if (const std::optional<int> status = claimDataFolder(instance, &showNotice))
         return *status;
 
@@ -68,7 +69,11 @@ int main(int argc, char *argv[])
     auto window = std::make_unique<HullmarkApp>(repository, state, platform);
     window->rememberPlaceIn(&settings);
     QObject::connect(&instance, &SingleInstance::comeForwardRequested, window.get(),
-                     [shown = window.get()] { bringToFront(*shown); });
+                     [shown = window.get()](const QString &file) {
+                         bringToFront(*shown);
+                         if (Page *top = shown->navigator().top(); top && !file.isEmpty())
+                             (void)openInspectionFile(top, file);
+                     });
     // Start-up benchmarks measure until the first frame.
     if (qEnvironmentVariableIsSet(FirstPaintQuit::environmentVariable))
         new FirstPaintQuit(*window);

@@ -14,6 +14,10 @@ namespace {
 
 // What the running copy answers a later one.
 constexpr char comingForward = '!';
+// A later copy asks with one line: the file it was started to open, or nothing.
+constexpr char endOfRequest = '\n';
+// How long the running copy waits for that line before it comes forward without a file.
+constexpr int requestWaitMs = 1000;
 
 // The folder as the file system names it, links resolved, so that every path to one folder
 // gives one name.
@@ -93,8 +97,11 @@ bool SingleInstance::askRunningCopy(std::chrono::milliseconds answerWait) const
     QTimer::singleShot(answerWait, &loop, &QEventLoop::quit);
     socket.connectToServer(socketName());
     // A refused connection fails at once, before the loop would run.
-    if (socket.state() != QLocalSocket::UnconnectedState)
+    if (socket.state() != QLocalSocket::UnconnectedState) {
+        const QString file = m_fileToOpen.isEmpty() ? QString() : QFileInfo(m_fileToOpen).absoluteFilePath();
+        socket.write(file.toUtf8() + endOfRequest);
         loop.exec();
+    }
     return answer == QByteArray(1, comingForward);
 }
 
@@ -102,8 +109,23 @@ void SingleInstance::answer()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        Q_EMIT comeForwardRequested();
-        socket->write(&comingForward, 1);
-        socket->disconnectFromServer();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { serve(socket, false); });
+        // A caller that sends no line still brings the window forward.
+        QTimer::singleShot(requestWaitMs, socket, [this, socket] { serve(socket, true); });
+        serve(socket, false);
     }
+}
+
+// Answers the later copy once its line is in, or once the wait is over: a name in a path may
+// come in several reads.
+void SingleInstance::serve(QLocalSocket *socket, bool waitOver)
+{
+    const bool lineIn = socket->canReadLine();
+    if (socket->property("served").toBool() || (!lineIn && !waitOver))
+        return;
+    socket->setProperty("served", true);
+    const QByteArray line = lineIn ? socket->readLine().chopped(1) : QByteArray();
+    Q_EMIT comeForwardRequested(QString::fromUtf8(line));
+    socket->write(&comingForward, 1);
+    socket->disconnectFromServer();
 }

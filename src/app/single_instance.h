@@ -7,15 +7,16 @@
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 class QLockFile;
 
 // Keeps one running copy of the program per data folder, so that two copies never write over
 // each other's changes. The copy that claims the folder first holds a lock file and listens on a
 // local socket; a later claim on the same folder asks it, over that socket, to bring its window
-// to the front. Both live in a folder of this user's own (the runtime folder), named from a hash
-// of the data folder's canonical path: nothing is added to the data folder, where a sync tool
-// would carry the lock to another copy of the folder and keep that folder's program out.
-// A lock left by a copy that died is taken over.
+// to the front, handing over the file the later copy was started to open, if any. Both live in a folder of
+// this user's own (the runtime folder), named from a hash of the data folder's canonical path: nothing is
+// added to the data folder, where a sync tool would carry the lock to another copy of the folder and keep
+// that folder's program out. A lock left by a copy that died is taken over.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -37,6 +38,10 @@ public:
     explicit SingleInstance(const QString &dataFolder, const QString &runtimeFolder = defaultRuntimeFolder());
     ~SingleInstance() override;
 
+    // The file this copy was started to open (an inspection file from the file manager): when
+    // another copy holds the folder, claim() hands it over to that one.
+    void setFileToOpen(const QString &file) { m_fileToOpen = file; }
+
     // Claims the data folder, once; waits at most answerWait for a running copy to answer.
     Claim claim(std::chrono::milliseconds answerWait = std::chrono::seconds(2));
 
@@ -50,14 +55,17 @@ public:
     QString socketName() const { return m_base + QStringLiteral(".socket"); }
 
 Q_SIGNALS:
-    // A later copy was started on the same data folder: the window should come to the front.
-    void comeForwardRequested();
+    // A later copy was started on the same data folder: the window should come to the front,
+    // and open the file the later copy was started to open (an absolute path; empty for none).
+    void comeForwardRequested(const QString &fileToOpen);
 
 private:
     bool askRunningCopy(std::chrono::milliseconds answerWait) const;
     void answer();
+    void serve(QLocalSocket *socket, bool waitOver);
 
     QString m_base; // the lock and the socket, without their endings
+    QString m_fileToOpen;
     std::unique_ptr<QLockFile> m_lock;
     // Declared after the lock, so that it closes first: once the lock is free, a new copy may
     // listen under the same name, and closing removes the socket file.

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -105,6 +106,27 @@ private Q_SLOTS:
         SingleInstance later(data.path(), runtime());
         QCOMPARE(later.claim(), SingleInstance::Claim::broughtForward);
         QCOMPARE(forward.size(), 1);
+    }
+
+    // A start to open an inspection file hands the file to the copy that holds the folder, by
+    // its absolute path; a plain start hands over nothing.
+    void secondStartHandsOverItsFile()
+    {
+        QTemporaryDir data;
+        SingleInstance running(data.path(), runtime());
+        QCOMPARE(running.claim(), SingleInstance::Claim::first);
+        QSignalSpy forward(&running, &SingleInstance::comeForwardRequested);
+
+        SingleInstance opening(data.path(), runtime());
+        opening.setFileToOpen(QStringLiteral("received/Nordic Star 2026-12-01.hullmark"));
+        QCOMPARE(opening.claim(), SingleInstance::Claim::broughtForward);
+        SingleInstance plain(data.path(), runtime());
+        QCOMPARE(plain.claim(), SingleInstance::Claim::broughtForward);
+
+        QCOMPARE(forward.size(), 2);
+        QCOMPARE(forward.at(0).at(0).toString(),
+                 QFileInfo(QStringLiteral("received/Nordic Star 2026-12-01.hullmark")).absoluteFilePath());
+        QCOMPARE(forward.at(1).at(0).toString(), QString());
     }
 
     void lockIsGoneAfterTheRun()
