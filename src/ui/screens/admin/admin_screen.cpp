@@ -5,7 +5,6 @@
 #include "state/admin_settings.h"
 #include "state/app_state.h"
 #include "state/auto_backup.h"
-#include "state/backup_restore.h"
 #include "state/error_text.h"
 #include "state/future_coroutine.h"
 #include "store/repository.h"
@@ -25,7 +24,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/platform.h"
 #include "ui/kit/theme.h"
-#include "ui/screens/admin/backup_dialogs.h"
+#include "ui/screens/admin/backup_actions.h"
 #include "ui/screens/admin/deleted_items_screen.h"
 #include "ui/screens/admin/fleet_editor_screen.h"
 #include "ui/screens/admin/lookups_editor_screen.h"
@@ -35,9 +34,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -131,7 +128,7 @@ QWidget *withMargins(QWidget *child, int left, int top, int right, int bottom)
 AdminScreen::AdminScreen(HullmarkApp &app, QWidget *parent)
     : Page(app, parent)
     , m_list(new ScrollColumn(8, 24))
-    , m_backups(new BackupRestore(app.state(), this))
+    , m_backups(new BackupActions(*this))
 {
     appBar()->setTitle(title);
     setBody(m_list);
@@ -362,18 +359,18 @@ QWidget *AdminScreen::buildBackupCard()
     auto *card = new Card;
     card->setObjectName(QStringLiteral("backupCard"));
     card->content()->setSpacing(0);
-    card->content()->addWidget(
-        adminAction(Icon::download, QStringLiteral("Back up everything..."), [this] { (void)backUp(); }));
+    card->content()->addWidget(adminAction(Icon::download, QStringLiteral("Back up everything..."),
+                                           [this] { (void)m_backups->backUp(); }));
     card->content()->addWidget(adminAction(Icon::upload, QStringLiteral("Restore from a backup..."),
-                                           [this] { (void)restoreBackup(); }));
+                                           [this] { (void)m_backups->restore(); }));
     const AutoBackup *automatic = state().autoBackup();
     std::function<void()> setUp;
     if (automatic != nullptr)
-        setUp = [this] { (void)setUpAutoBackup(); };
+        setUp = [this] { (void)m_backups->setUpAutomatic(); };
     card->content()->addWidget(adminAction(Icon::folder, QStringLiteral("Automatic backup..."), setUp));
     if (automatic != nullptr && !automatic->folder().isEmpty())
         card->content()->addWidget(adminAction(Icon::close, QStringLiteral("Turn off automatic backups"),
-                                               [this] { turnOffAutoBackup(); }));
+                                               [this] { m_backups->turnOffAutomatic(); }));
     QLabel *status = textLabel(
         automatic == nullptr || automatic->folder().isEmpty()
             ? QStringLiteral("Automatic backups are off.")
@@ -481,153 +478,4 @@ void AdminScreen::copyRevision()
 {
     QGuiApplication::clipboard()->setText(appversion::revision);
     showSnackBar(QStringLiteral("Version copied"));
-}
-
-// ---- Backup and restore -------------------------------------------------------------------
-
-namespace {
-
-QWidget *backupCardOf(QWidget *page)
-{
-    return page->findChild<QWidget *>(QStringLiteral("backupCard"));
-}
-
-} // namespace
-
-QFuture<void> AdminScreen::backUp()
-{
-    const BusyGuard busy(*this, backupCardOf(this));
-    const QFuture<std::optional<QString>> picked = app().platform().saveFileLocation(
-        this, backupFileName(QDateTime::currentDateTime()), QStringLiteral("Backup"), QStringLiteral("zip"));
-    const std::optional<QString> destination = co_await picked;
-    if (!destination || !isShown())
-        co_return;
-    ProgressDialog progress
-        = showProgress(this, QStringLiteral("Back up everything"), QStringLiteral("Backing up..."), true);
-    connect(m_backups, &BackupRestore::progress, progress.dialog.data(),
-            [progress](int done, int total) mutable {
-                progress.setProgress(done, total,
-                                     QStringLiteral("Backing up... %1 of %2 files").arg(done).arg(total));
-            });
-    connect(progress.cancel.data(), &QPushButton::clicked, m_backups, &BackupRestore::cancel);
-    // Escape closes the dialog: the backup stops too.
-    connect(progress.dialog.data(), &QDialog::rejected, m_backups, &BackupRestore::cancel);
-    BackupResult result;
-    try {
-        result = co_await m_backups->backUp(*destination);
-    } catch (...) {
-        progress.close();
-        showSnackBar(QStringLiteral("Could not back up: %1").arg(errorText(std::current_exception())));
-        scheduleRebuild();
-        co_return;
-    }
-    progress.close();
-    scheduleRebuild();
-    const QString name = QFileInfo(*destination).fileName();
-    if (result.cancelled) {
-        showSnackBar(QStringLiteral("Backup cancelled"));
-    } else if (result.leftOut.isEmpty()) {
-        showSnackBar(QStringLiteral("Backed up to %1").arg(name));
-    } else {
-        QStringList names;
-        for (const BackupLeftOut &file : std::as_const(result.leftOut))
-            names.append(file.path);
-        showSnackBar(QStringLiteral("Backed up to %1. Left out, as they cannot be read: %2")
-                         .arg(name, names.join(QStringLiteral(", "))));
-    }
-}
-
-QFuture<void> AdminScreen::restoreBackup()
-{
-    const BusyGuard busy(*this, backupCardOf(this));
-    const QFuture<std::optional<QString>> picked
-        = app().platform().openFile(this, QStringLiteral("Backup"), QStringLiteral("zip"));
-    const std::optional<QString> archive = co_await picked;
-    if (!archive || !isShown())
-        co_return;
-    ProgressDialog checking = showProgress(this, QStringLiteral("Restore from a backup"),
-                                           QStringLiteral("Checking the backup..."), false);
-    BackupSummary summary;
-    try {
-        summary = co_await m_backups->check(*archive);
-    } catch (...) {
-        checking.close();
-        showSnackBar(QStringLiteral("Could not restore: %1").arg(errorText(std::current_exception())));
-        scheduleRebuild();
-        co_return;
-    }
-    checking.close();
-    const QFuture<std::optional<RestoreMode>> asked = askRestoreMode(this, summary);
-    const std::optional<RestoreMode> mode = co_await asked;
-    if (!mode || !isShown()) {
-        scheduleRebuild();
-        co_return;
-    }
-    ProgressDialog restoring = showProgress(this, QStringLiteral("Restore from a backup"),
-                                            QStringLiteral("Restoring the backup..."), false);
-    RestoreOutcome outcome;
-    try {
-        outcome = co_await m_backups->restore(*archive, *mode);
-    } catch (...) {
-        restoring.close();
-        showSnackBar(QStringLiteral("Could not restore: %1").arg(errorText(std::current_exception())));
-        scheduleRebuild();
-        co_return;
-    }
-    restoring.close();
-    scheduleRebuild();
-    if (*mode == RestoreMode::replaceAll) {
-        showSnackBar(QStringLiteral("Backup restored. The previous data folder is kept as %1.")
-                         .arg(outcome.keptFolder));
-    } else if (outcome.keptAside == 0) {
-        showSnackBar(
-            QStringLiteral("Added %1 from the backup").arg(countText(outcome.added, QStringLiteral("file"))));
-    } else {
-        showSnackBar(QStringLiteral("Added %1 from the backup; %2 kept in the conflicts folder")
-                         .arg(countText(outcome.added, QStringLiteral("file")),
-                              countText(outcome.keptAside, QStringLiteral("other version"))));
-    }
-}
-
-QFuture<void> AdminScreen::setUpAutoBackup()
-{
-    AutoBackup *automatic = state().autoBackup();
-    if (automatic == nullptr)
-        co_return;
-    const BusyGuard busy(*this, backupCardOf(this));
-    const QFuture<std::optional<QString>> picked = app().platform().chooseFolder(this, automatic->folder());
-    const std::optional<QString> folder = co_await picked;
-    if (!folder || !isShown())
-        co_return;
-    TextQuestion question;
-    question.title = QStringLiteral("Automatic backup");
-    question.label = QStringLiteral("How many backups to keep");
-    question.initialText = QString::number(automatic->keep());
-    question.acceptText = QStringLiteral("Save");
-    question.digitsKeyboard = true;
-    question.maxLength = 3;
-    const QFuture<std::optional<QString>> asked = askText(this, question);
-    const std::optional<QString> answer = co_await asked;
-    if (!answer || !isShown())
-        co_return;
-    bool number = false;
-    const int keep = answer->trimmed().toInt(&number);
-    if (!number || keep < 1) {
-        showSnackBar(QStringLiteral("Type how many backups to keep: 1 or more"));
-        co_return;
-    }
-    automatic->setUp(*folder, keep);
-    scheduleRebuild();
-    showSnackBar(QStringLiteral("Automatic backups go to %1").arg(QDir::toNativeSeparators(*folder)));
-    // The day's first, when none was written today.
-    (void)automatic->runIfDue(AutoBackup::Moment::start);
-}
-
-void AdminScreen::turnOffAutoBackup()
-{
-    if (AutoBackup *automatic = state().autoBackup()) {
-        automatic->setUp(QString(), automatic->keep());
-        scheduleRebuild();
-        showSnackBar(QStringLiteral("Automatic backups are off"));
-    }
 }

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-class BackupRestore;
+class BackupActions;
 class ScrollColumn;
 struct Template;
 
@@ -51,13 +51,6 @@ private:
     QFuture<std::optional<QString>> askName();
     QFuture<void> newTemplate();
     void copyRevision();
-    // Writes every file of the data folder into one archive where the user chooses.
-    QFuture<void> backUp();
-    // Checks a backup the user picks, shows what it holds and restores it as asked.
-    QFuture<void> restoreBackup();
-    // Asks for the folder and the count of automatic backups, or turns them off.
-    QFuture<void> setUpAutoBackup();
-    void turnOffAutoBackup();
     // Awaits a write of the state; then shows the message, or the failure (and rebuilds, so
     // that the page shows what the state holds), while the page is shown. Never fails.
     QFuture<void> follow(QFuture<void> write, QString doneMessage);
@@ -65,7 +58,7 @@ private:
     // The list keeps its scroll area across rebuilds, so its position stays; only the column
     // inside is made anew.
     ScrollColumn *m_list;
-    BackupRestore *m_backups;
+    BackupActions *m_backups;
     // The ids of the template cards shown open.
     QSet<QString> m_expanded;
 };
