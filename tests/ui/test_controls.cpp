@@ -298,6 +298,21 @@ void TestControls::dropdownList()
     QVERIFY(windowBounds(dropdown).contains(view->window()->geometry()));
     QVERIFY(shows(view->viewport(), palette::bodyText));
     QVERIFY(!shows(view->viewport(), palette::mutedGrey));
+
+    // The first entry, current but not picked, is drawn as the others: on white, its text
+    // inset as the box's own text, not in the platform's grey "current" frame.
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect first = view->visualRect(view->model()->index(0, 0));
+    const int middle = first.center().y();
+    QCOMPARE(shot.pixelColor(first.left() + 2, middle), QColor(Qt::white));
+    int textStart = first.right();
+    for (int y = first.top(); y <= first.bottom(); ++y) {
+        for (int x = first.left(); x < textStart; ++x) {
+            if (shot.pixelColor(x, y).lightness() < 160)
+                textStart = x;
+        }
+    }
+    QVERIFY2(textStart - first.left() >= 10, qPrintable(QString::number(textStart - first.left())));
 }
 
 void TestControls::popupPlace_data()
@@ -335,7 +350,8 @@ void TestControls::fieldMarks()
     m_page->show({form});
 
     // A field is marked by the message that names it; the first in the messages' order comes back.
-    const QStringList messages {QStringLiteral("Place is required."), QStringLiteral("Choose a template first."),
+    const QStringList messages {QStringLiteral("Place is required."),
+                                QStringLiteral("Choose a template first."),
                                 QStringLiteral("Port is required.")};
     QCOMPARE(LabeledField::markFields(form, messages), place);
     QCOMPARE(port->error(), QStringLiteral("Port is required."));
@@ -702,11 +718,12 @@ void TestControls::timeIsTypedOnThe24HourClock_data()
     QTest::newRow("typed 00:00") << us << QTime(16, 30) << u"00:00"_s << QTime(0, 0) << u"00:00"_s;
     QTest::newRow("typed 12:00") << us << QTime(16, 30) << u"12:00"_s << QTime(12, 0) << u"12:00"_s;
     QTest::newRow("typed 23:59") << us << QTime(16, 30) << u"23:59"_s << QTime(23, 59) << u"23:59"_s;
-    QTest::newRow("typed 14:30 over 16:30") << us << QTime(16, 30) << u"14:30"_s << QTime(14, 30) << u"14:30"_s;
+    QTest::newRow("typed 14:30 over 16:30")
+        << us << QTime(16, 30) << u"14:30"_s << QTime(14, 30) << u"14:30"_s;
     // No day period to type: the letters are refused and the hour is the one typed.
     QTest::newRow("typed 2:30 PM") << us << QTime(16, 30) << u"2:30 PM"_s << QTime(2, 30) << u"02:30"_s;
-    QTest::newRow("other digits in the locale") << u"ar_EG"_s << QTime(16, 30) << u"23:59"_s << QTime(23, 59)
-                                                << u"23:59"_s;
+    QTest::newRow("other digits in the locale")
+        << u"ar_EG"_s << QTime(16, 30) << u"23:59"_s << QTime(23, 59) << u"23:59"_s;
     QTest::newRow("24-hour locale") << u"de_DE"_s << QTime(9, 5) << QString() << QTime(9, 5) << u"09:05"_s;
 }
 
@@ -744,7 +761,8 @@ void TestControls::timeIsTypedOnThe24HourClock()
     QCOMPARE(answer.result(), std::optional<QTime>(picked));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The answer reads the same once the field shows it.
-    QVERIFY(formatDateTime(DateTime::local(QDate(2024, 3, 5), picked.hour(), picked.minute())).endsWith(shown));
+    QVERIFY(
+        formatDateTime(DateTime::local(QDate(2024, 3, 5), picked.hour(), picked.minute())).endsWith(shown));
 }
 
 void TestControls::dateRangeDisplay()

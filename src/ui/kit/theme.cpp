@@ -116,8 +116,8 @@ QComboBox::drop-down { border: none; width: 28px; }
 QComboBox { combobox-popup: 0; }
 QComboBox QAbstractItemView { background: white; color: %7; border: 1px solid %6; selection-background-color: %13;
     selection-color: %7; outline: none; padding: 4px 0; }
-QComboBox QAbstractItemView::item { color: %7; padding: 8px 12px; }
-QComboBox QAbstractItemView::item:selected { background: %13; }
+QComboBox QAbstractItemView::item { background: white; color: %7; padding: 8px 12px; border: none; }
+QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:hover { background: %13; }
 QPushButton { border-radius: 8px; padding: 8px 16px; }
 QPushButton[role="filled"] { background: %2; color: white; border: none; font-weight: 600; min-height: 32px; }
 QPushButton[role="filled"]:hover { background: %8; }
