@@ -135,6 +135,10 @@ void prepareDeletedItem(AppState &state)
     inspection.id = QStringLiteral("deleted-ocean-pearl");
     inspection.tmpl = state.templates().first()->copy();
     inspection.templateId = inspection.tmpl.id;
+    for (const TopicDef &field : inspection.tmpl.initialFields) {
+        if (field.label.compare(QStringLiteral("Vessel"), Qt::CaseInsensitive) == 0)
+            inspection.initialData.insert(field.id, QStringLiteral("OCEAN PEARL"));
+    }
     wait(state.repository().saveInspection(inspection));
     wait(state.repository().storage().moveToDeleted({Repository::inspectionKey(inspection.id)},
                                                     QDateTime(QDate(2026, 12, 1), QTime(9, 30), Qt::UTC)));
