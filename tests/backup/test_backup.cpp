@@ -5,6 +5,7 @@
 #include "backup/backup_reader.h"
 #include "backup/backup_writer.h"
 #include "backup/crc32.h"
+#include "backup/sha256_hardware.h"
 #include "backup/sha256_hasher.h"
 #include "core/ids.h"
 #include "core/json_writer.h"
@@ -265,6 +266,10 @@ private Q_SLOTS:
     void keepsAsideAPhotoThatIsNoJpeg();
     void removesWhatAFailedUnpackingWrote();
     void crcContinuesOverPieces();
+    void sha256GivesKnownDigests_data();
+    void sha256GivesKnownDigests();
+    void sha256HardwareMatchesLibsodium_data();
+    void sha256HardwareMatchesLibsodium();
 };
 
 void TestBackup::roundTrip()
@@ -593,7 +598,6 @@ void TestBackup::removesWhatAFailedUnpackingWrote()
     QCOMPARE(treeOf(target), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestBackup)
 void TestBackup::crcContinuesOverPieces()
 {
     // The check value of the zip format's CRC-32, in one piece and in two.
@@ -602,4 +606,71 @@ void TestBackup::crcContinuesOverPieces()
     QCOMPARE(crc32Update(crc32Update(0, digits.constData(), 4), digits.constData() + 4, 5), 0xCBF43926u);
 }
 
+void TestBackup::sha256GivesKnownDigests_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("digest");
+
+    // FIPS 180-4's examples: one block, and 448 bits whose padding takes a second block.
+    QTest::addRow("empty") << QByteArray()
+                           << QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    QTest::addRow("abc") << QByteArray("abc")
+                         << QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    QTest::addRow("448 bits") << QByteArray("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")
+                              << QByteArray(
+                                     "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+}
+
+void TestBackup::sha256GivesKnownDigests()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QByteArray, digest);
+
+    QCOMPARE(Sha256Hasher::hexOf(message), digest);
+    // Byte by byte, and again from the same hasher once it gave its digest.
+    Sha256Hasher hasher;
+    for (int round = 0; round < 2; ++round) {
+        for (const char byte : std::as_const(message))
+            hasher.add(&byte, 1);
+        QCOMPARE(hasher.hexDigest(), digest);
+    }
+}
+
+void TestBackup::sha256HardwareMatchesLibsodium_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<QList<qsizetype>>("pieces"); // repeated until the bytes end; none: all at once
+
+    const QList<qsizetype> uneven {1, 63, 64, 4097};
+    for (const qsizetype length : {0, 1, 55, 56, 63, 64, 65, 119, 120, 1000, 1024 * 1024 + 7}) {
+        QTest::addRow("%lld at once", qlonglong(length)) << length << QList<qsizetype>();
+        QTest::addRow("%lld in pieces", qlonglong(length)) << length << uneven;
+    }
+}
+
+void TestBackup::sha256HardwareMatchesLibsodium()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(QList<qsizetype>, pieces);
+    if (!sha256_hardware::available())
+        QSKIP("This processor has no SHA extensions: libsodium hashes.");
+
+    QByteArray bytes(length, Qt::Uninitialized);
+    for (qsizetype i = 0; i < length; ++i)
+        bytes[i] = char((i * 131 + i / 251) & 0xFF);
+    unsigned char expected[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(expected, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                       static_cast<unsigned long long>(bytes.size()));
+
+    Sha256Hasher hasher;
+    for (qsizetype at = 0, piece = 0; at < length; ++piece) {
+        const qsizetype n = pieces.isEmpty() ? length : qMin(pieces[piece % pieces.size()], length - at);
+        hasher.add(bytes.constData() + at, n);
+        at += n;
+    }
+    QCOMPARE(hasher.hexDigest(),
+             QByteArray(reinterpret_cast<const char *>(expected), sizeof expected).toHex());
+}
+
+QTEST_GUILESS_MAIN(TestBackup)
 #include "test_backup.moc"
