@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -158,6 +159,7 @@ struct Entry
     qint64 declaredSize = -1; // -1: its size
     QByteArray declaredBytes; // empty: the checksum of its bytes
     bool symbolicLink = false;
+    bool stored = false; // else deflated
 };
 
 // A template record, a photo and a settings file: an archive of them passes.
@@ -207,6 +209,8 @@ QByteArray buildArchive(const QString &path, const QList<Entry> &entries,
     }
     for (const Entry &entry : entries) {
         const zip_int64_t index = add(entry.name, entry.bytes);
+        if (entry.stored && index >= 0)
+            zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
         if (entry.symbolicLink && index >= 0)
             zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
                                              (S_IFLNK | 0777u) << 16);
@@ -432,6 +436,14 @@ void TestBackup::refusesHostileArchives_data()
         << "\"seed_version\" in the backup is 1 bytes, but its manifest declares 2 bytes";
     QTest::addRow("checksum mismatch") << "checksum"
                                        << "\"photos/photo__p1.jpg\" in the backup is damaged";
+    // Entries stored as they are, as a backup stores its photos.
+    QTest::addRow("declared size differs, stored")
+        << "size stored"
+        << "\"seed_version\" in the backup is 1 bytes, but its manifest declares 2 bytes";
+    QTest::addRow("checksum mismatch, stored") << "checksum stored"
+                                               << "\"photos/photo__p1.jpg\" in the backup is damaged";
+    QTest::addRow("bytes changed, stored") << "changed stored"
+                                           << "\"photos/photo__p1.jpg\" from the backup, which is damaged";
     QTest::addRow("past 8 GB") << "huge"
                                << "more than the 8 GB";
     QTest::addRow("past 200 times its size") << "ratio"
@@ -462,6 +474,11 @@ void TestBackup::refusesHostileArchives()
     const QString target = dir.filePath(QStringLiteral("target"));
     QVERIFY(QDir().mkpath(target));
     QList<Entry> entries = plainEntries();
+    if (kind.endsWith(QLatin1String(" stored"))) {
+        kind.chop(7);
+        for (Entry &entry : entries)
+            entry.stored = true;
+    }
     const auto with = [&entries](Entry entry) {
         QList<Entry> all = entries;
         all.append(std::move(entry));
@@ -499,6 +516,13 @@ void TestBackup::refusesHostileArchives()
     } else if (kind == QLatin1String("checksum")) {
         entries[1].declaredBytes = jpegBytes(9);
         buildArchive(archive, entries);
+    } else if (kind == QLatin1String("changed")) {
+        // Bytes of the photo changed inside the archive; its sizes and CRC-32 stay as they were.
+        buildArchive(archive, entries);
+        const QByteArray piece = entries[1].bytes.mid(1000, 16);
+        QByteArray other = piece;
+        std::reverse(other.begin(), other.end());
+        patch(archive, piece, other);
     } else if (kind == QLatin1String("huge")) {
         for (int i = 0; i < 3; ++i)
             entries.append(Entry(QByteArray("big-") + QByteArray::number(i), "x"));
