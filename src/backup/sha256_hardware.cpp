@@ -21,8 +21,9 @@ alignas(16) constexpr quint32 roundConstants[64] = {
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
 };
 
-// The instructions keep the working variables as two vectors, {a, b, e, f} and {c, d, g, h}
-// from the highest lane down, and take two rounds' message words plus constants in the low lanes.
+// The instructions keep the working variables as two vectors, a b e f and c d g h from the
+// highest lane down, and take two rounds' message words plus constants in the low lanes. Vectors
+// are named by their lanes from the highest down: dcba holds a in its lowest lane.
 __attribute__((target("sha,sse4.1,ssse3"))) void
 compressWithShaExtensions(quint32 state[8], const unsigned char *blocks, qsizetype count)
 {
@@ -30,10 +31,10 @@ compressWithShaExtensions(quint32 state[8], const unsigned char *blocks, qsizety
     const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
     const __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i *>(state));
     const __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i *>(state + 4));
-    const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1); // lanes b a d c
-    const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B); // lanes h g f e
-    __m128i abef = _mm_alignr_epi8(cdab, efgh, 8); // lanes f e b a
-    __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0); // lanes h g d c
+    const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+    const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+    __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+    __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
 
     for (; count > 0; --count, blocks += 64) {
         const __m128i abefBefore = abef;
@@ -66,8 +67,8 @@ compressWithShaExtensions(quint32 state[8], const unsigned char *blocks, qsizety
         cdgh = _mm_add_epi32(cdgh, cdghBefore);
     }
 
-    const __m128i feba = _mm_shuffle_epi32(abef, 0x1B); // lanes a b e f
-    const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1); // lanes g h c d
+    const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+    const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(state), _mm_blend_epi16(feba, dchg, 0xF0));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(state + 4), _mm_alignr_epi8(dchg, feba, 8));
 }
