@@ -5,6 +5,7 @@
 #include "backup/crc32.h"
 #include "backup/parallel_indexes.h"
 #include "backup/sha256_hasher.h"
+#include "backup/zip_archive_writer.h"
 #include "store/file_descriptor.h"
 #include "store/store_error.h"
 
@@ -155,19 +156,19 @@ struct FileSource
     BackupFile expected;
     time_t mtime = 0;
     int fd = -1;
-    qint64 read = 0;
+    qint64 bytesRead = 0;
     zip_error_t error;
 
     FileSource() { zip_error_init(&error); }
     ~FileSource()
     {
-        closeFile();
+        close();
         zip_error_fini(&error);
     }
     FileSource(const FileSource &) = delete;
     FileSource &operator=(const FileSource &) = delete;
 
-    void closeFile()
+    void close()
     {
         if (fd >= 0)
             ::close(fd);
@@ -197,7 +198,7 @@ struct FileSource
             return fail({}, ZIP_ER_CANCELLED);
         }
         struct stat info = {};
-        closeFile();
+        close();
         fd = openRegular(absolute, info);
         if (fd < 0)
             return fail(
@@ -205,14 +206,14 @@ struct FileSource
                 ZIP_ER_OPEN, errno);
         if (info.st_size != expected.size)
             return changed();
-        read = 0;
+        bytesRead = 0;
         state->bufferAt = state->bufferEnd = 0;
         return 0;
     }
 
     // libzip asks for a few KiB at a time: the file is read in larger pieces into the buffer
     // that the sources share, one after the other.
-    zip_int64_t readInto(void *data, zip_uint64_t length)
+    zip_int64_t read(void *data, zip_uint64_t length)
     {
         if (state->bufferAt == state->bufferEnd) {
             const ssize_t n = readSome(fd, state->buffer.data(), size_t(state->buffer.size()));
@@ -222,15 +223,15 @@ struct FileSource
                     ZIP_ER_READ, errno);
             if (n == 0) {
                 // The end: the bytes in the archive are those the manifest describes, or none are.
-                if (read != expected.size)
+                if (bytesRead != expected.size)
                     return changed();
                 state->report();
                 return 0;
             }
             state->bufferAt = 0;
             state->bufferEnd = n;
-            read += n;
-            if (read > expected.size)
+            bytesRead += n;
+            if (bytesRead > expected.size)
                 return changed();
         }
         const qsizetype n
@@ -240,96 +241,12 @@ struct FileSource
         return n;
     }
 
-    static zip_int64_t callback(void *userdata, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    void stat(zip_stat_t &stat) const
     {
-        auto *self = static_cast<FileSource *>(userdata);
-        switch (command) {
-        case ZIP_SOURCE_OPEN:
-            return self->open();
-        case ZIP_SOURCE_READ:
-            return self->readInto(data, length);
-        case ZIP_SOURCE_CLOSE:
-            self->closeFile();
-            return 0;
-        case ZIP_SOURCE_STAT: {
-            auto *stat = static_cast<zip_stat_t *>(data);
-            zip_stat_init(stat);
-            stat->size = zip_uint64_t(self->expected.size);
-            stat->mtime = self->mtime;
-            stat->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&self->error, data, length);
-        case ZIP_SOURCE_FREE:
-            self->closeFile();
-            return 0;
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-        default:
-            zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-        }
+        stat.size = zip_uint64_t(expected.size);
+        stat.mtime = mtime;
+        stat.valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
     }
-};
-
-// The archive being written, discarded unless it closes.
-class ArchiveFile
-{
-public:
-    explicit ArchiveFile(const QString &path)
-    {
-        int error = 0;
-        m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &error);
-        if (!m_zip) {
-            zip_error_t details;
-            zip_error_init_with_code(&details, error);
-            const QString message = QString::fromUtf8(zip_error_strerror(&details));
-            zip_error_fini(&details);
-            throw StoreError(QStringLiteral("Could not write %1: %2").arg(nativeName(path), message));
-        }
-    }
-    ~ArchiveFile()
-    {
-        if (m_zip)
-            zip_discard(m_zip);
-    }
-    ArchiveFile(const ArchiveFile &) = delete;
-    ArchiveFile &operator=(const ArchiveFile &) = delete;
-
-    zip_t *get() const { return m_zip; }
-    QString errorText() const { return QString::fromUtf8(zip_strerror(m_zip)); }
-
-    // Adds the source under the name; the archive owns the source from here on.
-    void add(const QString &name, zip_source_t *source, bool stored)
-    {
-        if (!source)
-            throw StoreError(QStringLiteral("Could not add %1 to the backup: %2").arg(name, errorText()));
-        const zip_int64_t index = zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            throw StoreError(QStringLiteral("Could not add %1 to the backup: %2").arg(name, errorText()));
-        }
-        // The fastest deflate: records are repetitive text that it still shrinks several times over.
-        if (zip_set_file_compression(m_zip, zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                     stored ? 0 : 1)
-            != 0)
-            throw StoreError(QStringLiteral("Could not add %1 to the backup: %2").arg(name, errorText()));
-    }
-
-    // Writes the archive out; false when that failed, the archive then discarded.
-    bool close()
-    {
-        if (zip_close(m_zip) == 0) {
-            m_zip = nullptr;
-            return true;
-        }
-        return false;
-    }
-
-private:
-    zip_t *m_zip = nullptr;
 };
 
 // The first entry of the written archive whose size or CRC-32 (as libzip took it of the bytes it
@@ -485,10 +402,17 @@ BackupResult writeBackup(const QString &dataFolder, const QString &destination, 
     sources.reserve(size_t(manifest.files.size()));
     bool written = false;
     {
-        ArchiveFile archive(temporary);
-        zip_source_t *manifestSource = zip_source_buffer(archive.get(), manifestBytes.constData(),
-                                                         zip_uint64_t(manifestBytes.size()), 0);
-        archive.add(BackupManifest::entryName, manifestSource, false);
+        ZipArchiveWriter archive(temporary);
+        if (!archive.isOpen())
+            throw StoreError(
+                QStringLiteral("Could not write %1: %2").arg(nativeName(temporary), archive.errorText()));
+        const auto add = [&archive](const QString &name, zip_source_t *source, bool stored) {
+            // The fastest deflate: records are repetitive text that it still shrinks several times over.
+            if (!archive.add(name, source, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, stored ? 0 : 1))
+                throw StoreError(
+                    QStringLiteral("Could not add %1 to the backup: %2").arg(name, archive.errorText()));
+        };
+        add(BackupManifest::entryName, archive.bytesSource(manifestBytes), false);
         zip_file_set_mtime(archive.get(), 0, manifest.createdAt.toSecsSinceEpoch(), 0);
         for (qsizetype i = 0; i < manifest.files.size(); ++i) {
             const BackupFile &file = manifest.files[i];
@@ -497,9 +421,9 @@ BackupResult writeBackup(const QString &dataFolder, const QString &destination, 
             source->absolute = dataFolder + QLatin1Char('/') + file.path;
             source->expected = file;
             source->mtime = mtimes[i];
-            zip_source_t *zipSource = zip_source_function(archive.get(), &FileSource::callback, source.get());
+            zip_source_t *zipSource = archive.readerSource(*source);
             sources.push_back(std::move(source));
-            archive.add(file.path, zipSource, backupFileKind(file.path) == BackupFileKind::photo);
+            add(file.path, zipSource, backupFileKind(file.path) == BackupFileKind::photo);
         }
         written = archive.close();
         if (!written && state.failure.isEmpty() && !state.cancelled)

@@ -6,6 +6,7 @@
 #include "backup/backup_writer.h"
 #include "backup/crc32.h"
 #include "backup/sha256_hasher.h"
+#include "backup/zip_archive_writer.h"
 #include "core/file_name_parts.h"
 #include "core/format_error.h"
 #include "store/repository.h"
@@ -57,14 +58,6 @@ StoreError inInspectionFileWords(const StoreError &error, const QString &fileNam
     return StoreError(worded.join(fileName));
 }
 
-[[noreturn]] void failToWrite(zip_t *zip, const QString &name)
-{
-    const QString message = QString::fromUtf8(zip_strerror(zip));
-    throw StoreError(name.isEmpty()
-                         ? QStringLiteral("Could not make the inspection file: %1").arg(message)
-                         : QStringLiteral("Could not add %1 to the inspection file: %2").arg(name, message));
-}
-
 // A photo as libzip asks for it while it writes the archive: read anew from the store when the
 // entry opens and let go when it closes, so that one photo is in memory at a time. Its bytes
 // must be those the manifest describes.
@@ -114,107 +107,35 @@ struct PhotoSource
         return 0;
     }
 
-    static zip_int64_t callback(void *userdata, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    zip_int64_t read(void *data, zip_uint64_t length)
     {
-        auto *self = static_cast<PhotoSource *>(userdata);
-        switch (command) {
-        case ZIP_SOURCE_OPEN:
-            return self->open();
-        case ZIP_SOURCE_READ: {
-            const qsizetype n
-                = qsizetype(qMin<zip_uint64_t>(length, zip_uint64_t(self->bytes.size() - self->at)));
-            std::memcpy(data, self->bytes.constData() + self->at, size_t(n));
-            self->at += n;
-            return n;
-        }
-        case ZIP_SOURCE_CLOSE:
-        case ZIP_SOURCE_FREE:
-            self->bytes = QByteArray();
-            return 0;
-        case ZIP_SOURCE_STAT: {
-            auto *stat = static_cast<zip_stat_t *>(data);
-            zip_stat_init(stat);
-            stat->size = zip_uint64_t(self->size);
-            stat->valid = ZIP_STAT_SIZE;
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&self->error, data, length);
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-        default:
-            zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-        }
+        const qsizetype n = qsizetype(qMin<zip_uint64_t>(length, zip_uint64_t(bytes.size() - at)));
+        std::memcpy(data, bytes.constData() + at, size_t(n));
+        at += n;
+        return n;
+    }
+
+    void close() { bytes = QByteArray(); }
+
+    void stat(zip_stat_t &stat) const
+    {
+        stat.size = zip_uint64_t(size);
+        stat.valid = ZIP_STAT_SIZE;
     }
 };
 
-// The archive being written to a temporary file, discarded and removed unless it closes.
-class TemporaryArchive
+// The file an archive is written to before it takes its destination's place, removed unless
+// it is kept.
+struct TemporaryFile
 {
-public:
-    explicit TemporaryArchive(const QString &path)
-        : m_path(path)
-    {
-        int error = 0;
-        m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &error);
-        if (!m_zip) {
-            zip_error_t details;
-            zip_error_init_with_code(&details, error);
-            const QString message = QString::fromUtf8(zip_error_strerror(&details));
-            zip_error_fini(&details);
-            throw StoreError(QStringLiteral("Could not make the inspection file: %1").arg(message));
-        }
-    }
-    ~TemporaryArchive()
-    {
-        if (m_zip)
-            zip_discard(m_zip);
-        if (!m_kept)
-            ::unlink(QFile::encodeName(m_path).constData());
-    }
-    TemporaryArchive(const TemporaryArchive &) = delete;
-    TemporaryArchive &operator=(const TemporaryArchive &) = delete;
+    QString path;
+    bool kept = false;
 
-    zip_t *get() const { return m_zip; }
-
-    // Adds the source under the name; the archive owns the source from here on.
-    void add(const QString &name, zip_source_t *source, bool stored)
+    ~TemporaryFile()
     {
-        const zip_int64_t index
-            = source ? zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0) {
-            if (source)
-                zip_source_free(source);
-            failToWrite(m_zip, name);
-        }
-        if (zip_set_file_compression(m_zip, zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0)
-            != 0)
-            failToWrite(m_zip, name);
+        if (!kept)
+            ::unlink(QFile::encodeName(path).constData());
     }
-
-    // Writes the archive out; false when that failed.
-    bool close()
-    {
-        if (zip_close(m_zip) != 0)
-            return false;
-        m_zip = nullptr;
-        return true;
-    }
-    QString errorText() const { return QString::fromUtf8(zip_strerror(m_zip)); }
-
-    // Puts the written archive in the destination's place.
-    void commit(const QString &destination)
-    {
-        commitArchive(m_path, destination);
-        m_kept = true;
-    }
-
-private:
-    QString m_path;
-    zip_t *m_zip = nullptr;
-    bool m_kept = false;
 };
 
 QByteArray readWhole(const QString &path)
@@ -288,13 +209,17 @@ BackupManifest writeInspectionFile(const QString &destination, const QByteArray 
     const QByteArray manifestBytes = manifest.toJson();
     QString failure;
     std::vector<std::unique_ptr<PhotoSource>> sources;
-    TemporaryArchive archive(archiveTemporaryPath(destination));
-    archive.add(
-        BackupManifest::entryName,
-        zip_source_buffer(archive.get(), manifestBytes.constData(), zip_uint64_t(manifestBytes.size()), 0),
-        false);
-    archive.add(manifest.files.first().path,
-                zip_source_buffer(archive.get(), record.constData(), zip_uint64_t(record.size()), 0), false);
+    TemporaryFile temporary {archiveTemporaryPath(destination)};
+    ZipArchiveWriter archive(temporary.path);
+    if (!archive.isOpen())
+        throw StoreError(QStringLiteral("Could not make the inspection file: %1").arg(archive.errorText()));
+    const auto add = [&archive](const QString &name, zip_source_t *source, bool stored) {
+        if (!archive.add(name, source, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0))
+            throw StoreError(
+                QStringLiteral("Could not add %1 to the inspection file: %2").arg(name, archive.errorText()));
+    };
+    add(BackupManifest::entryName, archive.bytesSource(manifestBytes), false);
+    add(manifest.files.first().path, archive.bytesSource(record), false);
     for (qsizetype i = 0; i < ids.size(); ++i) {
         auto source = std::make_unique<PhotoSource>();
         source->readPhoto = &readPhoto;
@@ -302,10 +227,10 @@ BackupManifest writeInspectionFile(const QString &destination, const QByteArray 
         source->size = manifest.files[i + 1].size;
         source->crc = crcs[i];
         source->failure = &failure;
-        zip_source_t *zipSource = zip_source_function(archive.get(), &PhotoSource::callback, source.get());
+        zip_source_t *zipSource = archive.readerSource(*source);
         sources.push_back(std::move(source));
         // A JPEG does not shrink: stored as it is.
-        archive.add(manifest.files[i + 1].path, zipSource, true);
+        add(manifest.files[i + 1].path, zipSource, true);
     }
     if (!archive.close() || !failure.isEmpty()) {
         if (failure.isEmpty())
@@ -313,7 +238,8 @@ BackupManifest writeInspectionFile(const QString &destination, const QByteArray 
                           .arg(QDir::toNativeSeparators(destination), archive.errorText());
         throw StoreError(failure);
     }
-    archive.commit(destination);
+    commitArchive(temporary.path, destination);
+    temporary.kept = true;
     return manifest;
 }
 

@@ -5,7 +5,8 @@
 #include <sodium.h>
 
 // The SHA-256 of bytes given piece by piece, so that a file of any size is hashed in bounded
-// memory.
+// memory. Where the processor has SHA extensions it hashes with them (sha256_hardware.h), at a
+// fraction of the cost; elsewhere libsodium hashes.
 class Sha256Hasher
 {
 public:
@@ -19,5 +20,18 @@ public:
     static QByteArray hexOf(const QByteArray &bytes);
 
 private:
-    crypto_hash_sha256_state m_state;
+    // The running state where the processor hashes.
+    struct Blocks
+    {
+        quint32 state[8];
+        unsigned char pending[64]; // the bytes of the block not yet whole
+        qsizetype pendingLength;
+        quint64 length; // of all the bytes added
+    };
+
+    void start();
+
+    bool m_hardware;
+    Blocks m_blocks;
+    crypto_hash_sha256_state m_sodium;
 };

@@ -5,6 +5,7 @@
 #include "backup/backup_reader.h"
 #include "backup/backup_writer.h"
 #include "backup/crc32.h"
+#include "backup/sha256_hardware.h"
 #include "backup/sha256_hasher.h"
 #include "core/ids.h"
 #include "core/json_writer.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -157,6 +159,7 @@ struct Entry
     qint64 declaredSize = -1; // -1: its size
     QByteArray declaredBytes; // empty: the checksum of its bytes
     bool symbolicLink = false;
+    bool stored = false; // else deflated
 };
 
 // A template record, a photo and a settings file: an archive of them passes.
@@ -206,6 +209,8 @@ QByteArray buildArchive(const QString &path, const QList<Entry> &entries,
     }
     for (const Entry &entry : entries) {
         const zip_int64_t index = add(entry.name, entry.bytes);
+        if (entry.stored && index >= 0)
+            zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
         if (entry.symbolicLink && index >= 0)
             zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
                                              (S_IFLNK | 0777u) << 16);
@@ -265,6 +270,10 @@ private Q_SLOTS:
     void keepsAsideAPhotoThatIsNoJpeg();
     void removesWhatAFailedUnpackingWrote();
     void crcContinuesOverPieces();
+    void sha256GivesKnownDigests_data();
+    void sha256GivesKnownDigests();
+    void sha256HardwareMatchesLibsodium_data();
+    void sha256HardwareMatchesLibsodium();
 };
 
 void TestBackup::roundTrip()
@@ -427,6 +436,14 @@ void TestBackup::refusesHostileArchives_data()
         << "\"seed_version\" in the backup is 1 bytes, but its manifest declares 2 bytes";
     QTest::addRow("checksum mismatch") << "checksum"
                                        << "\"photos/photo__p1.jpg\" in the backup is damaged";
+    // Entries stored as they are, as a backup stores its photos.
+    QTest::addRow("declared size differs, stored")
+        << "size stored"
+        << "\"seed_version\" in the backup is 1 bytes, but its manifest declares 2 bytes";
+    QTest::addRow("checksum mismatch, stored") << "checksum stored"
+                                               << "\"photos/photo__p1.jpg\" in the backup is damaged";
+    QTest::addRow("bytes changed, stored") << "changed stored"
+                                           << "\"photos/photo__p1.jpg\" from the backup, which is damaged";
     QTest::addRow("past 8 GB") << "huge"
                                << "more than the 8 GB";
     QTest::addRow("past 200 times its size") << "ratio"
@@ -457,6 +474,11 @@ void TestBackup::refusesHostileArchives()
     const QString target = dir.filePath(QStringLiteral("target"));
     QVERIFY(QDir().mkpath(target));
     QList<Entry> entries = plainEntries();
+    if (kind.endsWith(QLatin1String(" stored"))) {
+        kind.chop(7);
+        for (Entry &entry : entries)
+            entry.stored = true;
+    }
     const auto with = [&entries](Entry entry) {
         QList<Entry> all = entries;
         all.append(std::move(entry));
@@ -494,6 +516,13 @@ void TestBackup::refusesHostileArchives()
     } else if (kind == QLatin1String("checksum")) {
         entries[1].declaredBytes = jpegBytes(9);
         buildArchive(archive, entries);
+    } else if (kind == QLatin1String("changed")) {
+        // Bytes of the photo changed inside the archive; its sizes and CRC-32 stay as they were.
+        buildArchive(archive, entries);
+        const QByteArray piece = entries[1].bytes.mid(1000, 16);
+        QByteArray other = piece;
+        std::reverse(other.begin(), other.end());
+        patch(archive, piece, other);
     } else if (kind == QLatin1String("huge")) {
         for (int i = 0; i < 3; ++i)
             entries.append(Entry(QByteArray("big-") + QByteArray::number(i), "x"));
@@ -593,7 +622,6 @@ void TestBackup::removesWhatAFailedUnpackingWrote()
     QCOMPARE(treeOf(target), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestBackup)
 void TestBackup::crcContinuesOverPieces()
 {
     // The check value of the zip format's CRC-32, in one piece and in two.
@@ -602,4 +630,71 @@ void TestBackup::crcContinuesOverPieces()
     QCOMPARE(crc32Update(crc32Update(0, digits.constData(), 4), digits.constData() + 4, 5), 0xCBF43926u);
 }
 
+void TestBackup::sha256GivesKnownDigests_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("digest");
+
+    // FIPS 180-4's examples: one block, and 448 bits whose padding takes a second block.
+    QTest::addRow("empty") << QByteArray()
+                           << QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    QTest::addRow("abc") << QByteArray("abc")
+                         << QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    QTest::addRow("448 bits") << QByteArray("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")
+                              << QByteArray(
+                                     "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+}
+
+void TestBackup::sha256GivesKnownDigests()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QByteArray, digest);
+
+    QCOMPARE(Sha256Hasher::hexOf(message), digest);
+    // Byte by byte, and again from the same hasher once it gave its digest.
+    Sha256Hasher hasher;
+    for (int round = 0; round < 2; ++round) {
+        for (const char byte : std::as_const(message))
+            hasher.add(&byte, 1);
+        QCOMPARE(hasher.hexDigest(), digest);
+    }
+}
+
+void TestBackup::sha256HardwareMatchesLibsodium_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<QList<qsizetype>>("pieces"); // repeated until the bytes end; none: all at once
+
+    const QList<qsizetype> uneven {1, 63, 64, 4097};
+    for (const qsizetype length : {0, 1, 55, 56, 63, 64, 65, 119, 120, 1000, 1024 * 1024 + 7}) {
+        QTest::addRow("%lld at once", qlonglong(length)) << length << QList<qsizetype>();
+        QTest::addRow("%lld in pieces", qlonglong(length)) << length << uneven;
+    }
+}
+
+void TestBackup::sha256HardwareMatchesLibsodium()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(QList<qsizetype>, pieces);
+    if (!sha256_hardware::available())
+        QSKIP("This processor has no SHA extensions: libsodium hashes.");
+
+    QByteArray bytes(length, Qt::Uninitialized);
+    for (qsizetype i = 0; i < length; ++i)
+        bytes[i] = char((i * 131 + i / 251) & 0xFF);
+    unsigned char expected[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(expected, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                       static_cast<unsigned long long>(bytes.size()));
+
+    Sha256Hasher hasher;
+    for (qsizetype at = 0, piece = 0; at < length; ++piece) {
+        const qsizetype n = pieces.isEmpty() ? length : qMin(pieces[piece % pieces.size()], length - at);
+        hasher.add(bytes.constData() + at, n);
+        at += n;
+    }
+    QCOMPARE(hasher.hexDigest(),
+             QByteArray(reinterpret_cast<const char *>(expected), sizeof expected).toHex());
+}
+
+QTEST_GUILESS_MAIN(TestBackup)
 #include "test_backup.moc"
