@@ -21,6 +21,7 @@
 #include "ui/screens/home/inspection_file_flow.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -284,6 +285,7 @@ QWidget *ExportScreen::signOffCard()
         texts->addWidget(roleLabel);
         auto *name = new LineField(signerName(role));
         name->setObjectName(QStringLiteral("signOffName"));
+        name->setFont(appFont(15));
         name->setPlaceholderText(QStringLiteral("Name"));
         name->setAccessibleName(QStringLiteral("Name of %1").arg(role));
         name->setReadOnly(m_controller->readOnly());
@@ -299,6 +301,11 @@ QWidget *ExportScreen::signOffCard()
         row->addLayout(texts, 1);
         auto *sign = new QPushButton(signature ? QStringLiteral("Sign again") : QStringLiteral("Sign"));
         setRole(sign, signature ? role::outlined : role::filled);
+        // The outlined look sets its own size; the filled one takes the same, and both are as
+        // wide as the wider text, so that the name fields line up and keep their width once signed.
+        sign->setFont(appFont(15, 600));
+        sign->setMinimumWidth(QFontMetrics(sign->font()).horizontalAdvance(QStringLiteral("Sign again"))
+                              + 34);
         sign->setObjectName(QStringLiteral("signOffSign"));
         sign->setAccessibleName(QStringLiteral("Sign as %1").arg(role));
         sign->setCursor(Qt::PointingHandCursor);
