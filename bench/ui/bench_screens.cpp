@@ -46,6 +46,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -94,6 +95,26 @@ void typeKey(QWidget *widget, Qt::Key key, const QString &text)
     QCoreApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(widget, &release);
+}
+
+// Types the character into the field and takes it back, in turn, timing each keystroke until
+// the window has repainted; the most rows shown is counted.
+void timeKeystrokes(benchmark::State &bench, QLineEdit *field, QWidget *window, Qt::Key key,
+                    const QString &text, const std::function<int()> &rowsShown)
+{
+    bool grow = true;
+    int rows = 0;
+    for (auto _ : bench) {
+        QElapsedTimer timer;
+        timer.start();
+        typeKey(field, grow ? key : Qt::Key_Backspace, grow ? text : QString());
+        window->repaint();
+        QCoreApplication::processEvents();
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        rows = std::max(rows, rowsShown());
+        grow = !grow;
+    }
+    bench.counters["rows"] = rows;
 }
 
 struct Window
@@ -355,21 +376,8 @@ void searchKeystroke(benchmark::State &bench)
     field->setFocus();
     field->setText(QStringLiteral("th"));
     QCoreApplication::processEvents();
-    bool grow = true;
-    int rows = 0;
-    for (auto _ : bench) {
-        QElapsedTimer timer;
-        timer.start();
-        const Qt::Key key = grow ? Qt::Key_E : Qt::Key_Backspace;
-        const QString text = grow ? QStringLiteral("e") : QString();
-        typeKey(field, key, text);
-        chapter.window.app.repaint();
-        QCoreApplication::processEvents();
-        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        rows = std::max(rows, int(page->model()->rows().size()));
-        grow = !grow;
-    }
-    bench.counters["rows"] = rows;
+    timeKeystrokes(bench, field, &chapter.window.app, Qt::Key_E, QStringLiteral("e"),
+                   [page] { return int(page->model()->rows().size()); });
 }
 BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 
@@ -595,21 +603,8 @@ void registerKeystroke(benchmark::State &bench)
     field->setFocus();
     field->setText(QStringLiteral("frame 1"));
     QCoreApplication::processEvents();
-    bool grow = true;
-    int rows = 0;
-    for (auto _ : bench) {
-        QElapsedTimer timer;
-        timer.start();
-        const Qt::Key key = grow ? Qt::Key_2 : Qt::Key_Backspace;
-        const QString text = grow ? QStringLiteral("2") : QString();
-        typeKey(field, key, text);
-        window.app->repaint();
-        QCoreApplication::processEvents();
-        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        rows = std::max(rows, window.home()->findings()->model()->rowCount());
-        grow = !grow;
-    }
-    bench.counters["rows"] = rows;
+    timeKeystrokes(bench, field, window.app.get(), Qt::Key_2, QStringLiteral("2"),
+                   [&window] { return window.home()->findings()->model()->rowCount(); });
 }
 BENCHMARK(registerKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
