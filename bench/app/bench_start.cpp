@@ -8,11 +8,11 @@
 // another build of the program to start, for comparisons.
 
 #include "bench_main.h"
+#include "bench_store_files.h"
 #include "core/dates.h"
 #include "core/ids.h"
 #include "core/inspection.h"
 #include "core/json_writer.h"
-#include "store/f171_form.h"
 #include "store/sample_fleet.h"
 
 #include <QBuffer>
@@ -134,39 +134,27 @@ QString storeHome(int n)
 {
     const QString home = storesDir() + QStringLiteral("/n%1").arg(n);
     const QString complete = home + QStringLiteral("/complete");
-    {
-        QFile marker(complete);
-        if (marker.open(QIODevice::ReadOnly) && marker.readAll() == storeGeneration)
-            return home;
-    }
+    if (benchStoreReady(complete, storeGeneration))
+        return home;
     std::fprintf(stderr, "writing the store of %d inspections in %s\n", n, qPrintable(home));
     QDir(home).removeRecursively();
     const QString root = home + QStringLiteral("/Documents/hullmark");
     const QString photos = root + QStringLiteral("/photos");
     QDir().mkpath(photos);
 
-    Template form
-        = buildF171Template(readBenchText(QStringLiteral(HULLMARK_SOURCE_DIR "/assets/f171_form.txt")),
-                            readBenchText(QStringLiteral(HULLMARK_SOURCE_DIR "/assets/findings_categories.txt")));
+    Template form = benchShippedForm();
     Template second = form.copy(newId(), QStringLiteral("Tanker form"));
     second.settings.jobsEnabled = true;
     second.sections.removeLast();
-    for (const Template *tmpl : {&form, &second})
-        writeBenchFile(root + QStringLiteral("/template__%1.json").arg(tmpl->id),
-                  writeJsonCompact(tmpl->toJson()));
     const QList<Vessel> fleet = buildSampleFleet();
-    boost::json::array vessels;
-    for (const Vessel &vessel : fleet)
-        vessels.emplace_back(vessel.toJson());
-    writeBenchFile(root + QStringLiteral("/fleet.json"), writeJsonCompact(vessels));
-    writeBenchFile(root + QStringLiteral("/seed_version"), "7");
+    writeBenchStoreBase(root, {&form, &second}, fleet);
 
     const QByteArray photo = smallJpeg();
     for (int i = 0; i < n; ++i) {
         const Template &tmpl = i % 10 == 9 ? second : form;
         const Inspection inspection = usedInspection(tmpl, fleet[i % fleet.size()], i, photo, photos);
         writeBenchFile(root + QStringLiteral("/inspection__%1.json").arg(inspection.id),
-                  writeJsonCompact(inspection.toJson()));
+                       writeJsonCompact(inspection.toJson()));
     }
     writeBenchFile(complete, storeGeneration);
     return home;

@@ -6,11 +6,11 @@
 // reused; HULLMARK_BENCH_PROGRAM names another build of the program (use a Release build).
 
 #include "bench_main.h"
+#include "bench_store_files.h"
 #include "core/dates.h"
 #include "core/ids.h"
 #include "core/inspection.h"
 #include "core/json_writer.h"
-#include "store/f171_form.h"
 #include "store/sample_fleet.h"
 
 #include <QBuffer>
@@ -121,24 +121,14 @@ QString store(int n, int photosEach)
 {
     const QString root = storesDir() + QStringLiteral("/cli-n%1-p%2").arg(n).arg(photosEach);
     const QString complete = root + QStringLiteral(".complete");
-    {
-        QFile marker(complete);
-        if (marker.open(QIODevice::ReadOnly) && marker.readAll() == storeGeneration)
-            return root;
-    }
+    if (benchStoreReady(complete, storeGeneration))
+        return root;
     std::fprintf(stderr, "writing the store of %d inspections in %s\n", n, qPrintable(root));
     QDir(root).removeRecursively();
     QDir().mkpath(root + QStringLiteral("/photos"));
-    const Template form
-        = buildF171Template(readBenchText(QStringLiteral(HULLMARK_SOURCE_DIR "/assets/f171_form.txt")),
-                            readBenchText(QStringLiteral(HULLMARK_SOURCE_DIR "/assets/findings_categories.txt")));
-    writeBenchFile(root + QStringLiteral("/template__%1.json").arg(form.id), writeJsonCompact(form.toJson()));
+    const Template form = benchShippedForm();
     const QList<Vessel> fleet = buildSampleFleet();
-    boost::json::array vessels;
-    for (const Vessel &vessel : fleet)
-        vessels.emplace_back(vessel.toJson());
-    writeBenchFile(root + QStringLiteral("/fleet.json"), writeJsonCompact(vessels));
-    writeBenchFile(root + QStringLiteral("/seed_version"), "7");
+    writeBenchStoreBase(root, {&form}, fleet);
     QList<QByteArray> photos;
     for (int i = 0; i < std::min(photosEach, 20); ++i)
         photos.append(jpeg(i, photosEach >= 20));
@@ -147,11 +137,11 @@ QString store(int n, int photosEach)
         for (int p = 0; p < photosEach; ++p) {
             ids.append(newId());
             writeBenchFile(root + QStringLiteral("/photos/photo__%1.jpg").arg(ids.last()),
-                      photos[p % photos.size()]);
+                           photos[p % photos.size()]);
         }
         const Inspection inspection = filledInspection(form, fleet[i % fleet.size()], i, ids);
         writeBenchFile(root + QStringLiteral("/inspection__%1.json").arg(inspection.id),
-                  writeJsonCompact(inspection.toJson()));
+                       writeJsonCompact(inspection.toJson()));
     }
     writeBenchFile(complete, storeGeneration);
     return root;

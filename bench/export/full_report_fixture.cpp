@@ -1,7 +1,7 @@
 #include "full_report_fixture.h"
 
+#include "bench_store_files.h"
 #include "core/date_time.h"
-#include "store/f171_form.h"
 #include "store/photo_service.h"
 
 #include <QBuffer>
@@ -57,12 +57,7 @@ QString sampleValue(const TopicDef &topic)
 
 FullReportFixture::FullReportFixture(BenchPhotos photos)
 {
-    QFile form(f171FormAsset);
-    QFile categories(findingCategoriesAsset);
-    if (!form.open(QIODevice::ReadOnly) || !categories.open(QIODevice::ReadOnly))
-        qFatal("The form assets are missing.");
-    inspection.tmpl
-        = buildF171Template(QString::fromUtf8(form.readAll()), QString::fromUtf8(categories.readAll()));
+    inspection.tmpl = benchShippedForm();
     inspection.tmpl.settings.jobsEnabled = true;
     inspection.id = QStringLiteral("bench");
     for (const TopicDef &field : inspection.tmpl.initialFields)

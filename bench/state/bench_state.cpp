@@ -2,11 +2,11 @@
 // work a save does on the user-interface thread.
 
 #include "bench_main.h"
+#include "bench_store_files.h"
 #include "core/ids.h"
 #include "core/json_reader.h"
 #include "core/json_writer.h"
 #include "state/app_state.h"
-#include "store/f171_form.h"
 #include "store/io_storage.h"
 #include "store/repository.h"
 
@@ -35,19 +35,6 @@ template<typename T> void await(QFuture<T> future)
         loop.exec();
     }
     future.waitForFinished();
-}
-
-QString readText(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
-
-Template builtForm()
-{
-    return buildF171Template(readText(QStringLiteral(HULLMARK_SOURCE_DIR "/assets/f171_form.txt")),
-                             readText(QStringLiteral(HULLMARK_SOURCE_DIR "/assets/findings_categories.txt")));
 }
 
 // An inspection of the form with every topic answered, remarks on every third topic and
@@ -202,7 +189,7 @@ void BM_saveOnUiThread(benchmark::State &bench)
 {
     NullStorage storage;
     Repository repository(storage);
-    Inspection inspection = usedInspection(builtForm());
+    Inspection inspection = usedInspection(benchShippedForm());
     for (auto _ : bench)
         repository.saveInspection(inspection);
     bench.counters["bytes"] = double(writeJsonCompact(inspection.toJson()).size());
